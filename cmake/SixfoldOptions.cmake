@@ -1,0 +1,22 @@
+# Build-wide switches and compiler flags. Warnings are errors everywhere in our own code.
+option(SIXFOLD_SANITIZE "Build everything with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+option(SIXFOLD_FUZZ "Build the libFuzzer targets under fuzz/ (needs clang)" OFF)
+
+set(SIXFOLD_ASSET_DIR "${CMAKE_SOURCE_DIR}/assets" CACHE PATH
+    "Where the game finds its shipped content when it is not found beside the binary")
+
+add_compile_options(-Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
+                    -Wcast-align -Woverloaded-virtual -Wformat=2 -Wimplicit-fallthrough -Werror)
+
+if(SIXFOLD_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(SIXFOLD_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        message(FATAL_ERROR "The fuzz targets need clang: use the 'fuzz' preset")
+    endif()
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+endif()

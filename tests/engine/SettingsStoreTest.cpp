@@ -1,0 +1,87 @@
+#include "engine/platform/SettingsStore.h"
+
+#include "engine/core/Log.h"
+#include "engine/platform/AtomicFile.h"
+#include "engine/platform/FileUtils.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using engine::SettingsStore;
+using testsupport::TempDir;
+
+class SettingsStoreTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        engine::setAtomicWriteFaultForTesting(std::nullopt);
+        engine::setLogSink({});
+    }
+
+    TempDir dir;
+    std::filesystem::path file = dir / "settings.json";
+};
+
+TEST_F(SettingsStoreTest, ValuesSurviveAFlushAndReload) {
+    SettingsStore store(file);
+    store.setBool("IS_SOUND_ON", false);
+    store.setInt("launches", 7);
+    store.setDouble("ratio", 0.25);
+    store.setString("name", "Ana");
+    ASSERT_TRUE(store.flush());
+
+    SettingsStore reloaded(file);
+    EXPECT_FALSE(reloaded.getBool("IS_SOUND_ON", true));
+    EXPECT_EQ(reloaded.getInt("launches"), 7);
+    EXPECT_DOUBLE_EQ(reloaded.getDouble("ratio"), 0.25);
+    EXPECT_EQ(reloaded.getString("name"), "Ana");
+    EXPECT_TRUE(reloaded.getBool("missing", true));
+}
+
+TEST_F(SettingsStoreTest, AValueOfAnotherTypeReadsAsTheDefault) {
+    testsupport::writeFile(file, R"({"flag": "yes", "count": "12", "text": 3})");
+    SettingsStore store(file);
+    EXPECT_TRUE(store.getBool("flag", true));
+    EXPECT_EQ(store.getInt("count", -1), -1);
+    EXPECT_EQ(store.getString("text", "none"), "none");
+}
+
+TEST_F(SettingsStoreTest, AFlushThatFailsHalfwayLeavesThePreviousFileIntact) {
+    SettingsStore store(file);
+    store.setInt("best", 100);
+    ASSERT_TRUE(store.flush());
+    const auto before = engine::readWholeFile(file);
+
+    store.setInt("best", 200);
+    store.setString("padding", std::string(500, 'x'));
+    engine::setAtomicWriteFaultForTesting(10);
+    EXPECT_FALSE(store.flush());
+    engine::setAtomicWriteFaultForTesting(std::nullopt);
+
+    EXPECT_EQ(engine::readWholeFile(file), before);
+    EXPECT_EQ(SettingsStore(file).getInt("best"), 100);
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        EXPECT_EQ(entry.path().filename(), "settings.json") << "left a temporary file behind";
+    }
+}
+
+TEST_F(SettingsStoreTest, AnInvalidFileReadsAsDefaultsLogsOnceAndIsReplacedAtTheNextFlush) {
+    for (const std::string damaged : {"{not json", "[1, 2]", "42", ""}) {
+        testsupport::writeFile(file, damaged);
+        std::vector<std::string> lines;
+        engine::setLogSink([&](const std::string& line) { lines.push_back(line); });
+        SettingsStore store(file);
+        engine::setLogSink({});
+
+        EXPECT_EQ(lines.size(), 1u) << damaged;
+        EXPECT_EQ(store.getInt("best", 5), 5) << damaged;
+        store.setInt("best", 9);
+        ASSERT_TRUE(store.flush());
+        EXPECT_EQ(SettingsStore(file).getInt("best"), 9) << damaged;
+    }
+}
+
+} // namespace
