@@ -1,6 +1,7 @@
-#include "tests/catalogues/CatalogueTable.h"
-#include "tests/catalogues/PrintfFormat.h"
+#include "tests/catalogues/FormatCheck.h"
+#include "tests/catalogues/ShippedAssets.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <json/json.h>
@@ -10,11 +11,10 @@
 
 namespace {
 
+using catalogues::checkFormat;
 using catalogues::leadingInt;
 using catalogues::loadCatalogue;
 using catalogues::readAsset;
-using catalogues::scanPrintfFormat;
-using catalogues::Table;
 
 // Unlock types of the themes catalogue.
 constexpr int kFree = 1;
@@ -33,8 +33,8 @@ constexpr int kLivesCap = 2;
 constexpr int kTheme = 3;
 constexpr int kThemesKind = 6;
 
-int intAt(const Table& table, std::size_t record, std::string_view column) {
-    return leadingInt(table.value(record, column));
+int intAt(const Csv& table, std::size_t row, std::string_view column) {
+    return leadingInt(table[row][column]);
 }
 
 TEST(Catalogues, EachParsesWithTheColumnsItsReaderReads) {
@@ -51,18 +51,23 @@ TEST(Catalogues, EachParsesWithTheColumnsItsReaderReads) {
     };
     for (const auto& [name, columns] : catalogues) {
         SCOPED_TRACE(name);
-        const Table table = loadCatalogue(name);
-        ASSERT_EQ(table.error, "");
+        const auto text = readAsset(name);
+        ASSERT_TRUE(text.has_value()) << "not shipped";
+        // The reader silently drops a last record closed by a CR alone; the script writes CR LF.
+        EXPECT_TRUE(text->ends_with("\r\n"));
+        const Csv table = loadCatalogue(name);
+        ASSERT_EQ(table.errorText(), "");
         for (const auto& column : columns) {
-            EXPECT_TRUE(table.hasColumn(column)) << "no column " << column;
+            EXPECT_NE(std::find(table.header().begin(), table.header().end(), column), table.header().end())
+                << "no column " << column;
         }
-        EXPECT_FALSE(table.records.empty());
-        for (std::size_t r = 0; r < table.records.size(); ++r) {
-            EXPECT_EQ(table.records[r].size(), table.header.size())
-                << "record " << r + 1 << " is not complete";
-            for (const auto& field : table.records[r]) {
+        EXPECT_GE(table.size(), 2u) << "no records";
+        for (std::size_t r = 1; r < table.size(); ++r) {
+            const auto& values = table[r].values();
+            EXPECT_EQ(values.size(), table.header().size()) << "record " << r << " is not complete";
+            for (const auto& field : values) {
                 // A line break inside a text is written as backslash, n; a real one is a slip.
-                EXPECT_EQ(field.find_first_of("\r\n"), std::string::npos) << "record " << r + 1;
+                EXPECT_EQ(field.find_first_of("\r\n"), std::string::npos) << "record " << r;
             }
         }
     }
@@ -72,14 +77,14 @@ TEST(Catalogues, EachParsesWithTheColumnsItsReaderReads) {
 // the themes achievement asks for all of them, so exactly the default theme may be free and every
 // other theme needs a rule that runs the step.
 TEST(Themes, EveryThemeButTheDefaultHasAnUnlockRuleThatCanRun) {
-    const Table themes = loadCatalogue("player.csv");
-    ASSERT_EQ(themes.records.size(), 6u);
+    const Csv themes = loadCatalogue("player.csv");
+    ASSERT_EQ(themes.size(), 7u) << "six themes after the header";
     std::multiset<int> types;
-    for (std::size_t r = 0; r < themes.records.size(); ++r) {
+    for (std::size_t r = 1; r < themes.size(); ++r) {
         const int id = intAt(themes, r, "ID");
         const int type = intAt(themes, r, "UnlcokType");
         SCOPED_TRACE("theme " + std::to_string(id));
-        EXPECT_EQ(id, static_cast<int>(r) + 1) << "screens walk the themes by index from 1";
+        EXPECT_EQ(id, static_cast<int>(r)) << "screens walk the themes by index from 1";
         types.insert(type);
         const bool free = type == kFree || type == kFromStart;
         EXPECT_EQ(free, id == kDefaultTheme);
@@ -98,9 +103,9 @@ struct Level {
     int id, kind, level, count, goal, rewardKind, rewardNumber;
 };
 
-std::vector<Level> achievementLevels(const Table& table) {
+std::vector<Level> achievementLevels(const Csv& table) {
     std::vector<Level> levels;
-    for (std::size_t r = 0; r < table.records.size(); ++r) {
+    for (std::size_t r = 1; r < table.size(); ++r) {
         levels.push_back({intAt(table, r, "ID"), intAt(table, r, "Type"), intAt(table, r, "Level"),
                           intAt(table, r, "Max"), intAt(table, r, "GoalNumber"),
                           intAt(table, r, "RewardType"), intAt(table, r, "RewardNumber")});
@@ -128,15 +133,15 @@ TEST(Achievements, SixChainsRiseLevelByLevelWithoutGaps) {
         }
     }
     ASSERT_EQ(chains[kThemesKind].size(), 1u);
-    EXPECT_EQ(chains[kThemesKind].front().goal, static_cast<int>(loadCatalogue("player.csv").records.size()))
+    EXPECT_EQ(chains[kThemesKind].front().goal, static_cast<int>(loadCatalogue("player.csv").size()) - 1)
         << "the themes achievement asks for every theme";
 }
 
 TEST(Achievements, RewardsAreOfAllThreeKindsAndEachThemeRewardFitsItsTheme) {
     const auto levels = achievementLevels(loadCatalogue("Achievement.csv"));
-    const Table themes = loadCatalogue("player.csv");
+    const Csv themes = loadCatalogue("player.csv");
     std::map<int, int> unlockTypeOf;
-    for (std::size_t r = 0; r < themes.records.size(); ++r) {
+    for (std::size_t r = 1; r < themes.size(); ++r) {
         unlockTypeOf[intAt(themes, r, "ID")] = intAt(themes, r, "UnlcokType");
     }
     std::set<int> rewardKinds;
@@ -165,30 +170,28 @@ TEST(Achievements, RewardsAreOfAllThreeKindsAndEachThemeRewardFitsItsTheme) {
 // The achievements screen shows the condition text followed by the max number as a format that
 // receives the progress value; the unlock popup shows the text alone.
 TEST(Achievements, ConditionLinesTakeOneNumberAndTitlesAreTextsInBothLanguages) {
-    const Table table = loadCatalogue("Achievement.csv");
-    for (std::size_t r = 0; r < table.records.size(); ++r) {
+    const Csv table = loadCatalogue("Achievement.csv");
+    for (std::size_t r = 1; r < table.size(); ++r) {
         for (const std::string language : {"_CN", "_EN"}) {
-            const auto& title = table.value(r, "Title" + language);
-            const auto& text = table.value(r, "Text" + language);
-            const auto line = text + table.value(r, "MaxNumber");
+            const auto& title = table[r]["Title" + language];
+            const auto& text = table[r]["Text" + language];
+            const auto line = text + table[r]["MaxNumber"];
             SCOPED_TRACE(line);
             EXPECT_FALSE(title.empty());
             EXPECT_FALSE(text.empty());
             EXPECT_EQ(title.find('%'), std::string::npos);
             EXPECT_EQ(text.find('%'), std::string::npos);
-            const auto scan = scanPrintfFormat(line);
-            EXPECT_EQ(scan.error, "");
-            EXPECT_EQ(scan.conversions, std::vector<std::string>{"%d"});
+            EXPECT_EQ(checkFormat(line, {"%d"}), "");
         }
     }
 }
 
 TEST(Sounds, EveryPathTheGamePlaysHasOneRowWithASensibleInterval) {
-    const Table table = loadCatalogue("sound.csv");
+    const Csv table = loadCatalogue("sound.csv");
     std::map<std::string, std::pair<int, double>> rows;
-    for (std::size_t r = 0; r < table.records.size(); ++r) {
-        const auto& path = table.value(r, "ID");
-        const auto& interval = table.value(r, "Interval");
+    for (std::size_t r = 1; r < table.size(); ++r) {
+        const auto& path = table[r]["ID"];
+        const auto& interval = table[r]["Interval"];
         char* end = nullptr;
         const double milliseconds = std::strtod(interval.c_str(), &end);
         EXPECT_TRUE(!interval.empty() && *end == '\0' && milliseconds >= 0) << path << ": " << interval;
@@ -228,13 +231,13 @@ TEST(Sounds, EveryPathTheGamePlaysHasOneRowWithASensibleInterval) {
 }
 
 TEST(Textures, RowsNameAKnownKindAndFormatAndListBothAtlases) {
-    const Table table = loadCatalogue("textures.csv");
+    const Csv table = loadCatalogue("textures.csv");
     std::set<std::string> atlases;
     std::set<std::string> ids;
-    for (std::size_t r = 0; r < table.records.size(); ++r) {
-        const auto& id = table.value(r, "ID");
-        const auto& type = table.value(r, "Type");
-        const auto& format = table.value(r, "Format");
+    for (std::size_t r = 1; r < table.size(); ++r) {
+        const auto& id = table[r]["ID"];
+        const auto& type = table[r]["Type"];
+        const auto& format = table[r]["Format"];
         SCOPED_TRACE(id);
         EXPECT_TRUE(ids.insert(id).second) << "repeats";
         EXPECT_FALSE(id.ends_with(".png")) << "the loader adds the extension";
@@ -249,7 +252,7 @@ TEST(Textures, RowsNameAKnownKindAndFormatAndListBothAtlases) {
 }
 
 TEST(Channels, TheBuildChannelHasANameAndAnAdvertisingConfiguration) {
-    const Table channels = loadCatalogue("channel.csv");
+    const Csv channels = loadCatalogue("channel.csv");
     const auto adsText = readAsset("ads.json");
     ASSERT_TRUE(adsText.has_value());
     Json::Value ads;
@@ -259,10 +262,10 @@ TEST(Channels, TheBuildChannelHasANameAndAnAdvertisingConfiguration) {
     ASSERT_TRUE(ads.isObject());
 
     int buildChannels = 0;
-    for (std::size_t r = 0; r < channels.records.size(); ++r) {
-        const auto& parameter = channels.value(r, "AdParameter");
-        SCOPED_TRACE("channel " + channels.value(r, "ID") + " " + parameter);
-        EXPECT_FALSE(channels.value(r, "Name").empty());
+    for (std::size_t r = 1; r < channels.size(); ++r) {
+        const auto& parameter = channels[r]["AdParameter"];
+        SCOPED_TRACE("channel " + channels[r]["ID"] + " " + parameter);
+        EXPECT_FALSE(channels[r]["Name"].empty());
         ASSERT_TRUE(ads.isMember(parameter) && ads[parameter].isObject());
         int primary = 0;
         for (const auto& network : ads[parameter].getMemberNames()) {
@@ -279,10 +282,10 @@ TEST(Channels, TheBuildChannelHasANameAndAnAdvertisingConfiguration) {
 }
 
 TEST(Leaderboards, TheBoardTheScoreGoesToIsTheOneListed) {
-    const Table boards = loadCatalogue("csv/lb.csv");
-    ASSERT_EQ(boards.records.size(), 1u) << "the leaderboard screen shows a single board";
-    EXPECT_EQ(boards.value(0, "ID"), "Ranking_list");
-    EXPECT_FALSE(boards.value(0, "KTID").empty());
+    const Csv boards = loadCatalogue("csv/lb.csv");
+    ASSERT_EQ(boards.size(), 2u) << "the leaderboard screen shows a single board";
+    EXPECT_EQ(boards[1]["ID"], "Ranking_list");
+    EXPECT_FALSE(boards[1]["KTID"].empty());
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-#include "tests/catalogues/CatalogueTable.h"
-#include "tests/catalogues/PrintfFormat.h"
+#include "tests/catalogues/FormatCheck.h"
+#include "tests/catalogues/ShippedAssets.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -8,9 +8,9 @@
 
 namespace {
 
+using catalogues::checkFormat;
 using catalogues::loadCatalogue;
 using catalogues::loadTexts;
-using catalogues::scanPrintfFormat;
 
 // One id the game looks up, with the printf conversions its caller passes (none for a plain text).
 struct RequiredText {
@@ -37,8 +37,8 @@ std::vector<RequiredText> requiredTexts() {
     for (const auto& [catalogue, column] :
          {std::pair{"csv/lb.csv", "NameTID"}, std::pair{"player.csv", "ShopTID"}}) {
         const auto table = loadCatalogue(catalogue);
-        for (std::size_t r = 0; r < table.records.size(); ++r) {
-            required.push_back({table.value(r, column), {}});
+        for (std::size_t r = 1; r < table.size(); ++r) {
+            required.push_back({table[r][column], {}});
         }
     }
     return required;
@@ -86,14 +86,14 @@ TEST(Texts, EveryIdTheGameLooksUpHasBothLanguages) {
 
 TEST(Texts, EveryRowIsLookedUpAndNoIdRepeats) {
     const auto table = loadCatalogue("texts.csv");
-    ASSERT_EQ(table.error, "");
+    ASSERT_EQ(table.errorText(), "");
     std::set<std::string, std::less<>> required;
     for (const auto& text : requiredTexts()) {
         required.insert(text.id);
     }
     std::set<std::string, std::less<>> seen;
-    for (std::size_t r = 0; r < table.records.size(); ++r) {
-        const auto& id = table.value(r, "TID");
+    for (std::size_t r = 1; r < table.size(); ++r) {
+        const auto& id = table[r]["TID"];
         EXPECT_TRUE(seen.insert(id).second) << id << " repeats; only its first row would count";
         EXPECT_TRUE(required.contains(id)) << id << " is never looked up (a misspelt id?)";
     }
@@ -109,9 +109,7 @@ TEST(Texts, FormatsHoldExactlyThePlaceholdersTheirCallersPass) {
         for (const auto& [language, value] :
              {std::pair{"CN", &found->second.cn}, std::pair{"EN", &found->second.en}}) {
             SCOPED_TRACE(text.id + " " + language + ": " + *value);
-            const auto scan = scanPrintfFormat(*value);
-            EXPECT_EQ(scan.error, "");
-            EXPECT_EQ(scan.conversions, text.conversions);
+            EXPECT_EQ(checkFormat(*value, text.conversions), "");
         }
     }
 }
@@ -127,9 +125,9 @@ TEST(Texts, ShownTextsAreUtf8AndTheCharsetListsEveryNonAsciiCharacter) {
     };
     for (const auto& [catalogue, columns] : shown) {
         const auto table = loadCatalogue(catalogue);
-        for (std::size_t r = 0; r < table.records.size(); ++r) {
+        for (std::size_t r = 1; r < table.size(); ++r) {
             for (const auto& column : columns) {
-                const auto& value = table.value(r, column);
+                const auto& value = table[r][column];
                 SCOPED_TRACE(catalogue + " " + column + ": " + value);
                 const auto points = decodeUtf8(value);
                 ASSERT_TRUE(points.has_value()) << "not UTF-8";
