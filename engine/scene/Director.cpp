@@ -123,10 +123,11 @@ void Director::step(float dt) {
     inStep_ = true;
     mainThreadQueue_->drain();
     if (!paused_) {
-        scheduler_->update(dt);
-        actionManager_->update(dt);
+        // Call-backs of this frame see the time at its end.
         totalTime_ += dt;
         ++frameCount_;
+        scheduler_->update(dt);
+        actionManager_->update(dt);
     }
     inStep_ = false;
     if (nextScene_) {

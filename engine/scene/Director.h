@@ -84,7 +84,8 @@ public:
     // Keeps a removed node alive until the end of the frame (or the next frame when outside one).
     void releaseLater(std::shared_ptr<Node> node);
 
-    // Seconds of frame time stepped so far, and the number of frames.
+    // Seconds of frame time stepped so far, and the number of frames; during a frame's call-backs
+    // they include that frame.
     double getTotalTime() const { return totalTime_; }
     uint64_t getFrameCount() const { return frameCount_; }
 
