@@ -73,6 +73,7 @@ def pack(frames, page_width=MAX_SIDE):
     used = y + shelf + PADDING
     if used > MAX_SIDE:
         raise RuntimeError(f"atlas overflow: {used} px high")
+    print(f"  packed {len(frames)} frames into {page_width} x {used} px")
     height = 64
     while height < used:
         height *= 2

@@ -34,10 +34,10 @@ def entries():
                   f"block of the {theme[1]} theme, 85 px on the 91 px pitch; the level is the label",
                   atlas=1, group="Board", trim=False))
     add(Entry("board_bg.png", pieces.board_bg(),
-              "board picture (ImageBlockBg), 552 px, wells of 85 px every 91 px from 6 px in", atlas=1,
+              "board picture (ImageBlockBg), 552 px, wells of 85 px every 91 px from 6 px in", atlas=2,
               group="Board", trim=False))
     add(Entry("board_backdrop.png", pieces.board_backdrop(),
-              "board backdrop (spriteBlockBg), 572 px rounded square, tinted theme colour", atlas=1,
+              "board backdrop (spriteBlockBg), 572 px rounded square, tinted theme colour", atlas=2,
               tint=True, group="Board", trim=False))
     for k in range(1, 6):
         add(Entry(f"baozha{k}.png", pieces.burst_white(k), f"blast animation frame {k}, tinted theme colour",
@@ -96,6 +96,7 @@ def entries():
 
     g = "Buttons, panels and bubbles (white, tinted)"
     for name, doc, what in (
+            ("btn_start.png", pieces.start_button(), "start button, 300 x 104, with its play mark cut out"),
             ("btn_wide.png", pieces.pill(300, 92), "wide button, 300 x 92; a button-colour copy 8 px lower is its shade"),
             ("btn_medium.png", pieces.pill(220, 80), "medium button, 220 x 80"),
             ("btn_small.png", pieces.pill(150, 64), "small button, 150 x 64"),
@@ -105,6 +106,7 @@ def entries():
             ("ring_start.png", pieces.ring(240, 10), "pulsing ring around the start button (linxkuang)"),
             ("panel_dialog.png", pieces.panel_dialog(), "dialog box, 540 x 620 with a soft lower edge"),
             ("panel_card.png", pieces.panel_card(), "list card, 560 x 150 (achievements, leaderboard, themes)"),
+            ("panel_row.png", pieces.rounded(580, 100, 26), "leaderboard row, 580 x 100"),
             ("bubble_speech.png", pieces.bubble(340, 150, 0.25), "speech bubble, tail at the lower left"),
             ("bubble_follow.png", pieces.bubble(300, 130, 0.5), "follow bubble (Follow_Bg), tail at the middle"),
             ("progress_track.png", pieces.progress(400, 28, True), "progress bar track, 400 x 28, half white"),
@@ -114,7 +116,8 @@ def entries():
             ("ripple.png", pieces.ring(300, 4), "game screen ripple ring (game_ripple_1)"),
             ("glow.png", pieces.soft_disc(128, 0.8), "soft round glow"),
             ("sparkle.png", pieces.sparkle(), "four-point sparkle for ambient effects")):
-        add(Entry(name, doc, what, atlas=1, tint=True, group=g, trim=False))
+        big = name == "panel_dialog.png"
+        add(Entry(name, doc, what, atlas=2 if big else 1, tint=True, group=g, trim=False))
 
     g = "Icons (white, 64 px)"
     for name, (fn, purpose) in icons.ICONS.items():

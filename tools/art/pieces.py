@@ -102,10 +102,10 @@ def theme_burst(theme, k):
     c = s / 2
     out = []
     if k <= 6:
-        grow = 0.44 + 0.05 * k
+        grow = 0.42 + 0.04 * k
         wobble = 0.06 * math.sin(k * 2.2)
         pose = Pose(sx=1 + wobble, sy=1 - wobble, eyes="squeeze", mouth="o", shadow=0)
-        out.append(placed(theme, pose, c, c + 6, grow))
+        out.append(placed(theme, pose, c, c + 14, grow))
     elif k <= 8:
         r = 52 + 10 * (k - 7)
         out.append(circle(c, c, r + 6, W))
@@ -285,3 +285,11 @@ def panel_card():
     w, h = 560, 150
     return document(w, h + 6, rect(0, 6, w, h, 30, rgb(mix(BACKGROUND, (0, 0, 0), 0.08)))
                     + rect(0, 0, w, h, 30, W))
+
+
+def start_button():
+    w, h = 300, 104
+    defs = ('<mask id="m"><rect width="300" height="104" fill="#fff"/>'
+            + path("M 136,30 L 172,52 L 136,74 Z", fill="#000", stroke="#000", stroke_width=8,
+                   stroke_linejoin="round") + "</mask>")
+    return document(w, h, f'<g mask="url(#m)">{rect(0, 0, w, h, h / 2, W)}</g>', defs)
