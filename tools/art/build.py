@@ -1,6 +1,5 @@
 """Draws every picture, packs the two atlases, writes the loose files, the manifest and the
 contact sheet. Run through tools/art/make.sh; the output is the same, byte for byte, every run."""
-import base64
 import json
 import os
 import re
@@ -76,7 +75,8 @@ def main():
                                        "purpose": entry.purpose})
 
     # one entry per line: easy to read, to diff and to scan from a test
-    lines = ["{"]
+    lines = ["{", '  "about": "Pictures of the game. Frames are named sprite frames of the two atlases; files are '
+             'paths under assets/. tint: white picture that the screens colour (theme or button colour).",']
     for key in ("atlases", "frames", "files"):
         lines.append(f'  "{key}": [')
         items = [json.dumps(item, ensure_ascii=False) for item in manifest[key]]

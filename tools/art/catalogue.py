@@ -58,6 +58,8 @@ def entries():
 
     g = "Titles and badges"
     add(Entry("title_en.png", pieces.title_en(), "game title, English", atlas=1, group=g))
+    add(Entry("title_cn.png", pieces.title_cn(), "game title, Chinese (the layouts' default title frame)",
+              atlas=1, group=g))
     add(Entry("heart_02.png", icons.heart_white(), "heart of the look-ads box, tinted theme colour",
               atlas=1, tint=True, group=g))
     add(Entry("lives_heart.png", icons.lives_heart(True), "lives screen heart outline (Lives_Heart), tinted",
@@ -91,7 +93,7 @@ def entries():
     add(Entry("badge_dot.png", icons.badge_dot(), "news badge (shequ_03_1)", atlas=1, group=g))
     add(Entry("avatar_default.png", icons.avatar_default(), "leaderboard: player without a picture", atlas=1,
               group=g))
-    add(Entry("tutorial_hand.png", icons.tutorial_hand(), "tutorial pointer, fingertip at (50, 20)", atlas=1,
+    add(Entry("tutorial_hand.png", icons.tutorial_hand(), "tutorial pointer, fingertip at (51, 14)", atlas=1,
               group=g, trim=False))
 
     g = "Buttons, panels and bubbles (white, tinted)"

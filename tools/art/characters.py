@@ -7,7 +7,7 @@ drawing with a transform, so the same code gives the menu animations, the bursts
 import math
 from dataclasses import dataclass
 
-from palette import INK, WHITE, LEAF_GREEN, THEMES, rgb, lighter, darker
+from palette import INK, WHITE, LEAF_GREEN, rgb, lighter, darker, mix
 from svg import circle, ellipse, group, path, stroke_path
 
 BODY_RX, BODY_RY = 60, 54
@@ -70,7 +70,7 @@ def _feature_shapes(theme, sway, fill_override=None, rim=0):
                 piece += ellipse(side * 24, -78, 7, 24, inner)
             out.append(group(piece, transform=_rot(side * (14 + sway * 0.8), side * 22, -48)))
     elif index == 5:  # little curled horns
-        horn = fill_override or rgb(lighter(colour, 0.62))
+        horn = fill_override or rgb(mix(lighter(colour, 0.5), (255, 226, 170), 0.35))
         for side in (-1, 1):
             d = (f"M {side*40},-36 C {side*52},-58 {side*54},-80 {side*40},-92 "
                  f"C {side*38},-76 {side*30},-62 {side*16},-50 Z")
@@ -169,7 +169,7 @@ def idle_pose(k):
     phase = 2 * math.pi * k / IDLE_FRAMES
     breath = math.cos(phase)
     eyes = "closed" if k in (9, 10) else "open"
-    return Pose(dy=-2.5 * (1 - breath), sx=1 - 0.025 * breath, sy=1 + 0.03 * breath,
+    return Pose(dy=-3.5 * (1 - breath), sx=1 - 0.035 * breath, sy=1 + 0.04 * breath,
                 sway=7 * math.sin(phase), eyes=eyes, mouth="smile")
 
 

@@ -57,7 +57,7 @@ def sheet(entries, images, target):
                     f'height="{h:.1f}" href="data:image/png;base64,{data}"'
                     + (' filter="url(#tint)"' if entry.tint else "") + "/>")
         label = entry.path or entry.name
-        size = 11 if len(label) <= 22 else 9
+        size = 11 if len(label) <= 20 else 9 if len(label) <= 25 else 7.5
         body.append(text(x + CELL_W / 2, y + BOX + 20, label, size, ink, weight="normal"))
         body.append(text(x + CELL_W / 2, y + BOX + 32, f"{image.width} x {image.height}", 9,
                          rgb(mix(INK, BACKGROUND, 0.5)), weight="normal"))

@@ -1,9 +1,7 @@
 """Icons and badges. Plain icons are white on a transparent ground: the screens tint them or lay
 them on theme-coloured buttons. Badges (medals, rewards, selection mark) carry their own colours."""
-import math
-
 from lettering import word_paths, width_of
-from palette import INK, WHITE, THEMES, GOLD, SILVER, BRONZE, rgb, lighter, darker, mix
+from palette import INK, WHITE, THEMES, GOLD, SILVER, BRONZE, rgb, darker
 from pieces import star_shape
 from svg import document, group, circle, ellipse, rect, path, stroke_path
 
@@ -392,12 +390,23 @@ def avatar_default():
 
 
 def tutorial_hand():
-    """A pointing hand with a tap mark, for the tutorial."""
+    """A pointing hand for the tutorial; the fingertip is at (51, 14)."""
     s = 120
     ink = rgb(INK)
-    hand = ("M 44,46 L 44,18 C 44,10 56,10 56,18 L 56,46 L 58,40 C 60,34 70,34 70,42 "
-            "L 70,48 C 72,42 82,42 82,50 L 82,54 C 84,48 94,48 94,56 L 94,80 "
-            "C 94,100 80,112 64,112 C 48,112 40,104 32,90 L 22,72 C 18,64 28,58 34,64 L 44,76 Z")
-    body = (circle(50, 20, 18, "none", stroke=rgb(WHITE, 0.9), stroke_width=5)
-            + path(hand, fill=W, stroke=ink, stroke_width=5, stroke_linejoin="round"))
-    return document(s, s, body)
+    shapes = [("rect", 36, 10, 19, 62, 9.5), ("rect", 32, 52, 64, 52, 22), ("thumb",)]
+
+    def draw(fill, stroke):
+        out = []
+        for shape in shapes:
+            if shape[0] == "rect":
+                _, x, y, w, h, r = shape
+                out.append(rect(x, y, w, h, r, fill, stroke=stroke, stroke_width=10 if stroke else None))
+            else:
+                out.append(ellipse(30, 84, 10, 17, fill, transform="rotate(-40 30 84)", stroke=stroke,
+                                   stroke_width=10 if stroke else None))
+        return "".join(out)
+
+    knuckles = stroke_path("M 62,56 L 62,68 M 74,56 L 74,68 M 86,58 L 86,68", ink, 4)
+    taps = stroke_path("M 45.5,-4 L 45.5,-2 M 28,4 L 30,6 M 63,4 L 61,6", rgb(INK, 0.55), 4)
+    body = draw(ink, ink) + draw(W, None) + knuckles + taps
+    return document(s, s, group(body, transform="translate(6 4)"))

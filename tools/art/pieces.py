@@ -1,11 +1,10 @@
 """Every picture of the game other than the character animations, as SVG documents."""
 import math
 
-from characters import Pose, placed, BURST_FRAMES
+from characters import Pose, placed
 from lettering import word_paths, width_of
-from palette import (BACKGROUND, INK, WHITE, THEMES, GOLD, SILVER, BRONZE, rgb, lighter, darker,
-                     mix)
-from svg import (document, group, circle, ellipse, rect, path, stroke_path, radial, linear)
+from palette import BACKGROUND, INK, WHITE, THEMES, rgb, lighter, darker, mix
+from svg import document, circle, ellipse, rect, path, stroke_path, radial, linear
 
 W = rgb(WHITE)
 
@@ -197,6 +196,30 @@ def title_en():
             + word_paths(word, x0 - 4, y0 - 4, scale, 5, [rgb(WHITE, 0.45)], spacing,
                          stroke_dasharray="10 400"))
     return document(width, height, body)
+
+
+CN_TITLE = "六六方块"
+CN_FONT = "Noto Sans CJK SC"
+
+
+def title_cn():
+    """The title in Chinese, the layouts' default: the same coloured, rimmed lettering."""
+    size, step = 120, 132
+    width, height = 70 + step * len(CN_TITLE), 180
+    layers = ((8, 30, lambda n: rgb((0, 0, 0), 0.12)), (0, 30, lambda n: W),
+              (4, 12, lambda n: rgb(darker(THEMES[n][3], 0.1))), (0, 12, lambda n: rgb(THEMES[n][2])))
+    body = []
+    for dy, stroke, colour in layers:
+        for n, char in enumerate(CN_TITLE):
+            x = 35 + step * n + step / 2
+            body.append(text_glyph(x, 138 + dy, char, size, colour(n), stroke))
+    return document(width, height, "".join(body))
+
+
+def text_glyph(x, y, char, size, colour, stroke):
+    return (f'<text x="{x:.1f}" y="{y}" font-family="{CN_FONT}" font-size="{size}" font-weight="bold" '
+            f'text-anchor="middle" fill="{colour}" stroke="{colour}" stroke-width="{stroke}" '
+            f'stroke-linejoin="round">{char}</text>')
 
 
 def six_flower(cx, cy, r):
