@@ -40,6 +40,15 @@ def opaque_bounds(image):
     return x0, y0, x1 - x0, y1 - y0
 
 
+def touches_edge(image):
+    """True when a pixel on the picture's border is not fully transparent."""
+    w, h = image.width, image.height
+    stride = w * 4
+    rows = image.pixels[3:stride:4] + image.pixels[(h - 1) * stride + 3::4]
+    columns = image.pixels[3::stride] + image.pixels[stride - 1::stride]
+    return any(rows) or any(columns)
+
+
 class Frame:
     def __init__(self, image):
         bounds = opaque_bounds(image) or (0, 0, image.width, image.height)

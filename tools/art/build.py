@@ -52,6 +52,11 @@ def main():
         with ThreadPoolExecutor(max_workers=min(8, os.cpu_count() or 1)) as pool:
             images = list(pool.map(render, [(n, e, work) for n, e in enumerate(entries)]))
 
+    cut_off = [e.name for e, img in zip(entries, images)
+               if not e.bleed and atlas.touches_edge(img)]
+    if cut_off:
+        sys.exit(f"pictures touching their edges (cut off?): {cut_off}")
+
     manifest = {"atlases": [], "frames": [], "files": []}
     for number, base in ATLASES.items():
         frames = [atlas.Frame(img) for e, img in zip(entries, images) if e.atlas == number]

@@ -2,7 +2,8 @@
 
 Atlas 1 ("res/animation/animation") holds the board, the interface pieces and the idle loops;
 atlas 2 ("res/animation/animation2") the start hops and the bursts. Loose files are written to
-their own paths under assets/. "tint" marks white pictures the screens colour at run time."""
+their own paths under assets/. "tint" marks white pictures the screens colour at run time; "bleed" marks shapes that fill their canvas
+(buttons, panels, icons), every other picture must keep a transparent margin so nothing is cut off."""
 import characters as ch
 import icons
 import pieces
@@ -10,16 +11,16 @@ from palette import THEMES
 
 
 class Entry:
-    def __init__(self, name, svg, purpose, atlas=None, path=None, tint=False, group="", trim=True):
+    def __init__(self, name, svg, purpose, atlas=None, path=None, tint=False, group="", bleed=False):
         self.name, self.svg, self.purpose = name, svg, purpose
-        self.atlas, self.path, self.tint, self.group, self.trim = atlas, path, tint, group, trim
+        self.atlas, self.path, self.tint, self.group, self.bleed = atlas, path, tint, group, bleed
 
 
 def character_frames(theme, prefix, count, pose_of, atlas, what):
     size = 180
     out = []
     for k in range(count):
-        doc = pieces.document(size, size, ch.placed(theme, pose_of(k), size / 2, 118, 0.82))
+        doc = pieces.document(size, size, ch.placed(theme, pose_of(k), size / 2, 122, 0.78))
         out.append(Entry(f"{prefix}{k}.png", doc, f"{theme[1]} {what}, frame {k}", atlas=atlas,
                          group=f"{prefix}"))
     return out
@@ -32,13 +33,13 @@ def entries():
     for theme in THEMES:
         add(Entry(f"color_0{theme[0]}.png", pieces.block(theme),
                   f"block of the {theme[1]} theme, 85 px on the 91 px pitch; the level is the label",
-                  atlas=1, group="Board", trim=False))
+                  atlas=1, group="Board", bleed=True))
     add(Entry("board_bg.png", pieces.board_bg(),
               "board picture (ImageBlockBg), 552 px, wells of 85 px every 91 px from 6 px in", atlas=2,
-              group="Board", trim=False))
+              group="Board", bleed=True))
     add(Entry("board_backdrop.png", pieces.board_backdrop(),
               "board backdrop (spriteBlockBg), 572 px rounded square, tinted theme colour", atlas=2,
-              tint=True, group="Board", trim=False))
+              tint=True, group="Board", bleed=True))
     for k in range(1, 6):
         add(Entry(f"baozha{k}.png", pieces.burst_white(k), f"blast animation frame {k}, tinted theme colour",
                   atlas=1, tint=True, group="Board"))
@@ -73,28 +74,28 @@ def entries():
                   f"achievement kind {kind} icon ({what}), tinted theme colour", atlas=1, tint=True, group=g))
     for number, what in ((1, "lives reward, 71 x 63"), (3, "higher lives cap reward, 77 x 77"),
                          (5, "theme reward ready to claim, 77 x 77"), (7, "theme reward not reached, 77 x 77")):
-        add(Entry(f"cj_hp_0{number}.png", icons.reward_icon(number), what, atlas=1, group=g, trim=False))
+        add(Entry(f"cj_hp_0{number}.png", icons.reward_icon(number), what, atlas=1, group=g, bleed=True))
     for n, word in ((1, "one"), (2, "two"), (3, "three")):
         add(Entry(f"{word}.png", icons.medal(n), f"leaderboard medal for rank {n}", atlas=1, group=g))
     add(Entry("selected_2.png", icons.selected_mark(), "themes screen: mark of the chosen theme", atlas=1,
               group=g))
     add(Entry("link_3.png", icons.link_chat(), "about screen follow button picture (Chinese)", atlas=1,
-              tint=True, group=g, trim=False))
+              tint=True, group=g, bleed=True))
     add(Entry("link_4.png", icons.link_out(), "about screen follow button picture, 30 x 39", atlas=1,
-              tint=True, group=g, trim=False))
+              tint=True, group=g, bleed=True))
     add(Entry("main_music_01.png", icons.main_music(True), "main menu sound switch: on", atlas=1, tint=True,
-              group=g, trim=False))
+              group=g, bleed=True))
     add(Entry("main_music_02.png", icons.main_music(False), "main menu sound switch: off", atlas=1, tint=True,
-              group=g, trim=False))
+              group=g, bleed=True))
     add(Entry("loading_bar_00.png", pieces.spinner(), "busy spinner (turned by the code)", atlas=1, tint=True,
-              group=g, trim=False))
+              group=g, bleed=True))
     add(Entry("badge_new_record.png", icons.new_record_badge(), "game over: new record ribbon (its label on top)",
               atlas=1, group=g))
     add(Entry("badge_dot.png", icons.badge_dot(), "news badge (shequ_03_1)", atlas=1, group=g))
     add(Entry("avatar_default.png", icons.avatar_default(), "leaderboard: player without a picture", atlas=1,
               group=g))
-    add(Entry("tutorial_hand.png", icons.tutorial_hand(), "tutorial pointer, fingertip at (51, 14)", atlas=1,
-              group=g, trim=False))
+    add(Entry("tutorial_hand.png", icons.tutorial_hand(), "tutorial pointer, fingertip at (51, 18)", atlas=1,
+              group=g))
 
     g = "Buttons, panels and bubbles (white, tinted)"
     for name, doc, what in (
@@ -119,11 +120,11 @@ def entries():
             ("glow.png", pieces.soft_disc(128, 0.8), "soft round glow"),
             ("sparkle.png", pieces.sparkle(), "four-point sparkle for ambient effects")):
         big = name == "panel_dialog.png"
-        add(Entry(name, doc, what, atlas=2 if big else 1, tint=True, group=g, trim=False))
+        add(Entry(name, doc, what, atlas=2 if big else 1, tint=True, group=g, bleed=True))
 
     g = "Icons (white, 64 px)"
     for name, (fn, purpose) in icons.ICONS.items():
-        add(Entry(f"{name}.png", fn(), purpose, atlas=1, tint=True, group=g, trim=False))
+        add(Entry(f"{name}.png", fn(), purpose, atlas=1, tint=True, group=g, bleed=True))
 
     g = "Loose pictures"
     loose = [
@@ -142,6 +143,7 @@ def entries():
                                       start=1):
         loose.append((f"ParticleEffect/dian{n}.png", pieces.dot(size, theme[2]),
                       f"soft rising dot, {size} px", False))
+    filled = ("res/common/logo.png", "res/tuowei.png", "res/touchAnima/elasticity.png")
     for path, doc, purpose, tint in loose:
-        add(Entry(path.rsplit("/", 1)[-1], doc, purpose, path=path, tint=tint, group=g))
+        add(Entry(path.rsplit("/", 1)[-1], doc, purpose, path=path, tint=tint, group=g, bleed=path in filled))
     return out

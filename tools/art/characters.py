@@ -104,7 +104,7 @@ def _eyes(theme, kind):
         elif kind == "happy":
             out.append(stroke_path(f"M {x-10},{y+4} Q {x},{y-8} {x+10},{y+4}", ink, 5))
         elif kind == "squeeze":
-            out.append(stroke_path(f"M {x-8*side},{y-8} L {x+7*side},{y} L {x-8*side},{y+8}", ink, 5))
+            out.append(stroke_path(f"M {x+8*side},{y-8} L {x-7*side},{y} L {x+8*side},{y+8}", ink, 5))
     return "".join(out)
 
 
@@ -177,7 +177,7 @@ def start_pose(k):
     """A wiggle and a hop: crouch, jump with a twist, land, settle back to the idle start."""
     t = k / (START_FRAMES - 1)
     crouch = 1 - 0.12 * math.sin(math.pi * min(1, k / 2)) if k <= 2 else 1.0
-    hop = -22 * math.sin(math.pi * (k - 2) / 8) if 2 <= k <= 10 else 0.0
+    hop = -17 * math.sin(math.pi * (k - 2) / 8) if 2 <= k <= 10 else 0.0
     land = 1 - 0.08 * math.sin(math.pi * (k - 10) / 3) if 10 <= k <= 13 else 1.0
     wiggle = 16 * math.sin(2 * math.pi * k * 2 / (START_FRAMES - 1)) * (1 - t)
     sy = crouch * land * (1.05 if 3 <= k <= 8 else 1.0)

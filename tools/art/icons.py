@@ -390,10 +390,10 @@ def avatar_default():
 
 
 def tutorial_hand():
-    """A pointing hand for the tutorial; the fingertip is at (51, 14)."""
+    """A pointing hand for the tutorial; the fingertip is at (51, 18)."""
     s = 120
     ink = rgb(INK)
-    shapes = [("rect", 36, 10, 19, 62, 9.5), ("rect", 32, 52, 64, 52, 22), ("thumb",)]
+    shapes = [("rect", 36, 10, 19, 62, 9.5), ("rect", 32, 52, 64, 48, 22), ("thumb",)]
 
     def draw(fill, stroke):
         out = []
@@ -409,4 +409,4 @@ def tutorial_hand():
     knuckles = stroke_path("M 62,56 L 62,68 M 74,56 L 74,68 M 86,58 L 86,68", ink, 4)
     taps = stroke_path("M 45.5,-4 L 45.5,-2 M 28,4 L 30,6 M 63,4 L 61,6", rgb(INK, 0.55), 4)
     body = draw(ink, ink) + draw(W, None) + knuckles + taps
-    return document(s, s, group(body, transform="translate(6 4)"))
+    return document(s, s, group(body, transform="translate(6 8)"))

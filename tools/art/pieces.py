@@ -116,7 +116,7 @@ def theme_burst(theme, k):
         out.append(circle(c, c, 40 * (1 - t) + 6, rgb(lighter(colour, 0.7)), opacity=1 - t))
         for n in range(10):
             a = n * math.pi / 5 + (0.3 if n % 2 else 0)
-            d = 30 + 38 * t + (6 if n % 2 else 0)
+            d = 30 + 30 * t + (5 if n % 2 else 0)
             r = 11 * (1 - t) + 3
             out.append(circle(c + d * math.cos(a), c + d * math.sin(a), r + 2, W, opacity=1 - 0.5 * t))
             out.append(circle(c + d * math.cos(a), c + d * math.sin(a), r, rgb(colour if n % 2 else shade),
@@ -137,7 +137,7 @@ def ring(size, width):
 
 def soft_disc(size, inner_alpha=0.9):
     defs = radial("g", [(0, "#fff", inner_alpha), (0.55, "#fff", inner_alpha * 0.7), (1, "#fff", 0)])
-    return document(size, size, circle(size / 2, size / 2, size / 2, "url(#g)"), defs)
+    return document(size, size, circle(size / 2, size / 2, size / 2 - 1, "url(#g)"), defs)
 
 
 def trail():
@@ -154,7 +154,7 @@ def elasticity():
 
 def dot(size, colour):
     defs = radial("g", [(0, rgb(colour), 0.95), (0.6, rgb(colour), 0.6), (1, rgb(colour), 0)])
-    return document(size, size, circle(size / 2, size / 2, size / 2, "url(#g)"), defs)
+    return document(size, size, circle(size / 2, size / 2, size / 2 - 1, "url(#g)"), defs)
 
 
 def note():
@@ -267,7 +267,7 @@ def app_icon(size=256):
 
 def character_portrait(theme):
     s = 260
-    return document(s, s, placed(theme, Pose(mouth="open"), s / 2, s / 2 + 30, 1.5))
+    return document(s, s, placed(theme, Pose(mouth="open"), s / 2, 162, 1.3))
 
 
 # ---- buttons, panels and bubbles (white: the screens tint them) ----------------------------
