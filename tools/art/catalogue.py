@@ -1,7 +1,8 @@
 """The list of every picture: name, where it goes, how it is drawn and what it is for.
 
-Atlas 1 ("res/animation/animation") holds the board, the interface pieces and the idle loops;
-atlas 2 ("res/animation/animation2") the start hops and the bursts. Loose files are written to
+Atlas 1 ("res/animation/animation") holds the blocks, the interface pieces, the idle loops and the
+Red and Orange bursts; atlas 2 ("res/animation/animation2") the board, the dialog panel, the start
+hops and the other bursts, so that both pages stay within 2048 x 2048. Loose files are written to
 their own paths under assets/. "tint" marks white pictures the screens colour at run time; "bleed" marks shapes that fill their canvas
 (buttons, panels, icons), every other picture must keep a transparent margin so nothing is cut off."""
 import characters as ch
@@ -17,10 +18,10 @@ class Entry:
 
 
 def character_frames(theme, prefix, count, pose_of, atlas, what):
-    size = 180
+    size = 200
     out = []
     for k in range(count):
-        doc = pieces.document(size, size, ch.placed(theme, pose_of(k), size / 2, 122, 0.78))
+        doc = pieces.document(size, size, ch.placed(theme, pose_of(k), size / 2, 136, 0.866))
         out.append(Entry(f"{prefix}{k}.png", doc, f"{theme[1]} {what}, frame {k}", atlas=atlas,
                          group=f"{prefix}"))
     return out
@@ -51,7 +52,8 @@ def entries():
     for theme in THEMES:
         for k in range(ch.BURST_FRAMES):
             add(Entry(f"Combie{theme[1]}_{k}.png", pieces.theme_burst(theme, k),
-                      f"{theme[1]} blast burst, frame {k}", atlas=2, group=f"Combie{theme[1]}_"))
+                      f"{theme[1]} blast burst, frame {k}", atlas=1 if theme[0] <= 2 else 2,
+                      group=f"Combie{theme[1]}_"))
     for theme in THEMES:
         add(Entry(f"character_{theme[0]}.png", pieces.character_portrait(theme),
                   f"{theme[1]} character portrait (game over, message box, share card)", atlas=1,
