@@ -3,8 +3,9 @@
 Atlas 1 ("res/animation/animation") holds the blocks, the interface pieces, the idle loops and the
 Red and Orange bursts; atlas 2 ("res/animation/animation2") the board, the dialog panel, the start
 hops and the other bursts, so that both pages stay within 2048 x 2048. Loose files are written to
-their own paths under assets/. "tint" marks white pictures the screens colour at run time; "bleed" marks shapes that fill their canvas
-(buttons, panels, icons), every other picture must keep a transparent margin so nothing is cut off."""
+their own paths under assets/. "tint" marks white pictures the screens colour at run time; "bleed"
+marks shapes that fill their canvas (buttons, panels, icons): every other picture must keep a
+transparent margin, so nothing is cut off."""
 import characters as ch
 import icons
 import pieces
