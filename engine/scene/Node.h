@@ -146,6 +146,9 @@ public:
     // A descendant by its path of child names separated by '/', such as "Panel/Button_Start"; each
     // step looks among the children of the previous one. Null when any step is missing.
     Node* findByPath(std::string_view path) const;
+    template <typename T> T* findByPath(std::string_view path) const {
+        return dynamic_cast<T*>(findByPath(path));
+    }
     // The first descendant (depth first, in drawing order) with this name; null when none.
     Node* findDescendantByName(std::string_view name) const;
 
