@@ -111,8 +111,8 @@ public:
     void setName(std::string name) { name_ = std::move(name); }
     const std::string& getName() const { return name_; }
 
-    // Lower z is drawn first and gets touches last. Equal z keeps the order of adding (a node whose
-    // z is set again moves behind the others of that z, as if added last).
+    // Lower z is drawn first and gets touches last. Equal z keeps the order of adding; a node whose
+    // z changes goes after the others of its new z, as if added last.
     void setLocalZOrder(int z);
     int getLocalZOrder() const { return z_; }
 
@@ -252,7 +252,6 @@ private:
     int tag_ = kInvalidTag;
     std::string name_;
     int z_ = 0;
-    uint64_t orderOfArrival_ = 0;
     Node* parent_ = nullptr;
     std::vector<Ptr> children_;
     bool running_ = false;

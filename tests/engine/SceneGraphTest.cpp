@@ -63,16 +63,20 @@ TEST(SceneGraphTest, ChildrenKeepZOrderThenOrderOfAddingAndNegativeZDrawsBeforeT
     parent->addChild(named("b"), 1);
     parent->addChild(named("c"), 0);
     parent->addChild(named("d"), -1);
-    parent->getChildByName("a")->setLocalZOrder(0);
-
     std::vector<std::string> order;
-    parent->forEachInDrawOrder([&](Node& node) { order.push_back(node.getName()); }, false);
-    EXPECT_EQ(order, (std::vector<std::string>{"d", "parent", "c", "a", "b"}));
+    const auto drawOrder = [&](bool visibleOnly) {
+        order.clear();
+        parent->forEachInDrawOrder([&](Node& node) { order.push_back(node.getName()); }, visibleOnly);
+        return order;
+    };
+    EXPECT_EQ(drawOrder(false), (std::vector<std::string>{"d", "parent", "a", "c", "b"}));
+    parent->getChildByName("a")->setLocalZOrder(0);
+    EXPECT_EQ(drawOrder(false), (std::vector<std::string>{"d", "parent", "a", "c", "b"}));
+    parent->getChildByName("a")->setLocalZOrder(1);
+    EXPECT_EQ(drawOrder(false), (std::vector<std::string>{"d", "parent", "c", "b", "a"}));
 
     parent->getChildByName("b")->setVisible(false);
-    order.clear();
-    parent->forEachInDrawOrder([&](Node& node) { order.push_back(node.getName()); }, true);
-    EXPECT_EQ(order, (std::vector<std::string>{"d", "parent", "c", "a"}));
+    EXPECT_EQ(drawOrder(true), (std::vector<std::string>{"d", "parent", "c", "a"}));
 }
 
 TEST(SceneGraphTest, NodesAreFoundByNameTagAndNamePath) {
