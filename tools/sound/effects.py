@@ -24,6 +24,14 @@ def mix(length, *parts):
     return out
 
 
+def finish(signal, seconds):
+    """Cuts a sound to `seconds`, letting its last third die away so the cut is never heard."""
+    out = signal[: int(seconds * RATE)].copy()
+    n = len(out) // 3
+    out[-n:] *= np.linspace(1, 0, n) ** 2
+    return out
+
+
 def blip(start_hz, end_hz, seconds, decay):
     """A pitched pop: a quick glide with a fast decay."""
     t = times(seconds)
@@ -76,7 +84,7 @@ def combine(level):
     shine = sequence(notes, "bell", 0.045, velocity=0.18 + 0.05 * level)
     thump = blip(180, 320, 0.12, 0.05) * 0.6
     out = mix(1.2, (bells, 0, 1.0), (shine, 0, 1.0), (thump, 0, 1.0))
-    return synth.trim_silence(reverb(out, 0.6, 0.12, "combine%d" % level))
+    return finish(reverb(out, 0.6, 0.12, "combine%d" % level), 0.75)
 
 
 def boom():
@@ -88,14 +96,14 @@ def boom():
     body = np.tanh(1.8 * (low + 0.7 * puff + crackle))
     sparkles = sequence(["G7", "E7", "C7", "G6"], "celesta", 0.06, velocity=0.16, start=0.12)
     out = mix(1.6, (body, 0, 1.0), (sparkles, 0, 1.0))
-    return synth.trim_silence(fade(reverb(out, 0.9, 0.15, "boom-room"), 0, 0.05))
+    return finish(reverb(out, 0.9, 0.15, "boom-room"), 1.3)
 
 
 def eliminate():
     """Blocks cleared away: a cascade of little bubble pops."""
     pops = [blip(f, f * 1.9, 0.07, 0.025) for f in (420, 560, 700, 880)]
     out = mix(0.45, *[(pop, 0.06 * i, 0.8) for i, pop in enumerate(pops)])
-    return synth.trim_silence(reverb(out, 0.4, 0.1, "eliminate"))
+    return finish(reverb(out, 0.4, 0.1, "eliminate"), 0.45)
 
 
 def show_block():
@@ -110,7 +118,7 @@ def themes_turn():
     run = sequence(["C6", "E6", "G6", "C7", "E7"], "celesta", 0.05, velocity=0.5)
     shimmer = noise_swell("themesTurn", 0.5, 7000, 14000, 0.3) * 0.08
     out = mix(1.4, (run, 0, 1.0), (shimmer, 0.05, 1.0))
-    return synth.trim_silence(reverb(out, 0.8, 0.15, "themesTurn-room"))
+    return finish(reverb(out, 0.8, 0.15, "themesTurn-room"), 0.9)
 
 
 def throw():
@@ -129,7 +137,7 @@ def unlock():
     warm = sum(synth.pad(hz(n), 0.5, 0.25) for n in ("C4", "G4", "E5"))
     shimmer = noise_swell("unlock", 1.0, 8000, 15000, 0.2) * 0.06
     out = mix(2.0, (run, 0, 1.0), (chord, 0.36, 1.0), (warm, 0.3, 1.0), (shimmer, 0.36, 1.0))
-    return synth.trim_silence(fade(reverb(out, 1.2, 0.2, "unlock-room"), 0, 0.1))
+    return finish(reverb(out, 1.2, 0.2, "unlock-room"), 1.8)
 
 
 def add_hp():
@@ -138,7 +146,7 @@ def add_hp():
     beat = np.sin(sweep(110, 60, 0.18)) * np.exp(-t / 0.06)
     ding = sequence(["G5", "C6"], "bell", 0.09, velocity=0.45)
     out = mix(1.2, (beat, 0, 0.9), (beat, 0.16, 0.7), (ding, 0.12, 1.0))
-    return synth.trim_silence(reverb(out, 0.6, 0.12, "addhp"))
+    return finish(reverb(out, 0.6, 0.12, "addhp"), 0.8)
 
 
 def new_record():
@@ -152,7 +160,7 @@ def new_record():
     long_cymbal = band(rng("newRecord-crash").standard_normal(len(t)), 5000, 15000) * np.exp(-t / 0.35) * 0.2
     sparkle = sequence(["C7", "G6", "E7"], "celesta", 0.08, velocity=0.15, start=0.35)
     out = mix(2.0, (horns, 0, 1.0), (cymbal, 0.3, 1.0), (long_cymbal, 0.3, 1.0), (sparkle, 0, 1.0))
-    return synth.trim_silence(fade(reverb(out, 1.0, 0.18, "newRecord-room"), 0, 0.1))
+    return finish(reverb(out, 1.0, 0.18, "newRecord-room"), 2.0)
 
 
 def over():
@@ -163,7 +171,7 @@ def over():
     t = times(0.8)
     last = vibrato_bend(hz("E4"), 0.8)
     place(out, last * synth.adsr(len(t), 0.02, 0.1, 0.8, 0.3, 0.5) * 0.6, 0.9 * RATE)
-    return synth.trim_silence(fade(reverb(out, 0.8, 0.15, "over-room"), 0, 0.08))
+    return finish(reverb(out, 0.8, 0.15, "over-room"), 2.0)
 
 
 def vibrato_bend(freq, seconds):

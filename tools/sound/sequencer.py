@@ -97,7 +97,8 @@ class Song:
             first_step += steps
         seconds, amount = self.spec.get("reverb", (1.0, 0.15))
         wet = synth.reverb(mix, seconds, amount, "room-" + self.spec["name"], circular=True)
-        return synth.soft_clip(wet * 0.8)
+        # A gentle limiter: the loudest hits are rounded off by a few dB, so the tune sits up under them.
+        return synth.soft_clip(1.5 * wet / np.max(np.abs(wet))) / np.tanh(1.5)
 
     def play_note(self, layer, instrument, midi, start_step, held_steps, velocity):
         start = self.step_time(start_step)

@@ -33,9 +33,9 @@ SONG = {
     },
     "tracks": [
         {"line": "melody", "instrument": "flute", "volume": 0.5},
-        {"line": "sparkle", "instrument": "celesta", "volume": 0.15},
+        {"line": "sparkle", "instrument": "celesta", "volume": 0.45},
         {"chords": "[1357] - - - . [35] - .", "instrument": "epiano", "octave": 4, "volume": 0.16},
-        {"chords": "1 - - - - - 5 -", "instrument": "sub_bass", "octave": 2, "volume": 0.45},
+        {"chords": "1 - - - - - 5 -", "instrument": "sub_bass", "octave": 2, "volume": 0.3},
         {"drums": "main", "volume": 0.4},
     ],
 }

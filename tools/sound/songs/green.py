@@ -40,7 +40,7 @@ SONG = {
         {"line": "melody", "instrument": "kalimba", "volume": 0.7},
         {"line": "counter", "instrument": "flute", "volume": 0.22},
         {"chords": "[135] - - . [135] - - .", "instrument": "pluck", "octave": 4, "volume": 0.12},
-        {"chords": "1 . . 5 . . 8 .", "instrument": "bass", "octave": 2, "volume": 0.5},
+        {"chords": "1 . . 5 . . 8 .", "instrument": "bass", "octave": 2, "volume": 0.4},
         {"drums": "main", "volume": 0.4},
     ],
 }

@@ -39,7 +39,7 @@ SONG = {
         {"line": "melody", "instrument": "marimba", "volume": 0.7},
         {"line": "melody", "instrument": "marimba", "octave_shift": 1, "volume": 0.12},
         {"chords": ". [135] . [135] . [135] . [135]", "instrument": "pluck", "octave": 4, "volume": 0.16},
-        {"chords": "1 . . 5 8 . 5 .", "instrument": "bass", "octave": 2, "volume": 0.55},
+        {"chords": "1 . . 5 8 . 5 .", "instrument": "bass", "octave": 2, "volume": 0.42},
         {"drums": "main", "volume": 0.45},
     ],
 }

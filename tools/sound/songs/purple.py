@@ -26,10 +26,10 @@ SONG = {
         },
     },
     "tracks": [
-        {"line": "melody", "instrument": "bell", "volume": 0.4},
+        {"line": "melody", "instrument": "bell", "volume": 0.6},
         {"chords": "1 5 8 9 8 5", "instrument": "celesta", "octave": 4, "volume": 0.22},
         {"chords": "[1357] - - - - -", "instrument": "pad", "octave": 3, "volume": 0.16},
-        {"chords": "1 - - - - -", "instrument": "sub_bass", "octave": 2, "volume": 0.4},
-        {"drums": "main", "volume": 0.3},
+        {"chords": "1 - - - - -", "instrument": "sub_bass", "octave": 2, "volume": 0.28},
+        {"drums": "main", "volume": 0.6},
     ],
 }

@@ -38,7 +38,7 @@ SONG = {
         {"line": "melody", "instrument": "lead", "volume": 0.55},
         {"line": "melody", "instrument": "lead", "octave_shift": -1, "volume": 0.12},
         {"chords": ". [135] . [135] . [135] . [135]", "instrument": "organ", "octave": 4, "volume": 0.12},
-        {"chords": "1 . 1 8 . 1 5 .", "instrument": "bass", "octave": 2, "volume": 0.55},
+        {"chords": "1 . 1 8 . 1 5 .", "instrument": "bass", "octave": 2, "volume": 0.42},
         {"drums": "main", "volume": 0.5},
     ],
 }

@@ -37,7 +37,7 @@ SONG = {
     "tracks": [
         {"line": "melody", "instrument": "whistle", "volume": 0.45},
         {"chords": "[135] . [135] [135] . [135] [135] .", "instrument": "pluck", "octave": 4, "volume": 0.16},
-        {"chords": "1 . . . 5 . . .", "instrument": "bass", "octave": 2, "volume": 0.55},
+        {"chords": "1 . . . 5 . . .", "instrument": "bass", "octave": 2, "volume": 0.48},
         {"drums": "main", "volume": 0.45},
     ],
 }
