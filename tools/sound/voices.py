@@ -12,7 +12,7 @@ import subprocess
 CHARACTERS = {
     # Red: bold, energetic, a bit of a show-off.
     "Red": {
-        "voice": "en+m3", "speed": 190, "raise": 500, "tempo": 1.15, "gap": 0.03,
+        "voice": "en+f1", "speed": 190, "raise": 700, "tempo": 1.15, "gap": 0.03,
         "colour": ["equalizer", "900", "1q", "+3", "reverb", "12", "50", "40"],
         "lines": {
             "Red_Talk_1": [("hey", 60, 0), ("yah", 80, 200)],
@@ -22,7 +22,7 @@ CHARACTERS = {
     },
     # Orange: warm and friendly, the first friend a player meets.
     "Orange": {
-        "voice": "en+f2", "speed": 170, "raise": 600, "tempo": 1.2, "gap": 0.04,
+        "voice": "en+f2", "speed": 170, "raise": 1100, "tempo": 1.2, "gap": 0.04,
         "colour": ["equalizer", "2500", "1q", "+3", "reverb", "15", "50", "45"],
         "lines": {
             "Orange_Talk_1": [("wah", 60, 0), ("hoo", 85, 300)],
@@ -32,7 +32,7 @@ CHARACTERS = {
     },
     # Yellow: tiny, chirpy and always excited.
     "Yellow": {
-        "voice": "en+f4", "speed": 200, "raise": 900, "tempo": 1.35, "gap": 0.025,
+        "voice": "en+f4", "speed": 200, "raise": 1500, "tempo": 1.35, "gap": 0.025,
         "colour": ["equalizer", "4000", "1q", "+4", "reverb", "10", "50", "35"],
         "lines": {
             "Yellow_Talk_1": [("pip", 70, 0), ("pip", 86, 200)],
@@ -42,7 +42,7 @@ CHARACTERS = {
     },
     # Blue: calm and gentle, speaks softly and slowly.
     "Blue": {
-        "voice": "en+f1", "speed": 140, "raise": 450, "tempo": 1.0, "gap": 0.07,
+        "voice": "en+f1", "speed": 140, "raise": 1250, "tempo": 1.0, "gap": 0.07,
         "colour": ["lowpass", "6000", "reverb", "35", "50", "70"],
         "lines": {
             "Blue_Talk_1": [("hmm", 42, 0), ("hmm", 56, 100)],
@@ -52,7 +52,7 @@ CHARACTERS = {
     },
     # Purple: dreamy, half singing, with a shimmer in the voice.
     "Purple": {
-        "voice": "en+f3", "speed": 150, "raise": 700, "tempo": 1.1, "gap": 0.05,
+        "voice": "en+f3", "speed": 150, "raise": 1150, "tempo": 1.1, "gap": 0.05,
         "colour": ["tremolo", "7", "25", "reverb", "55", "50", "85"],
         "lines": {
             "Purple_talk_1": [("lah", 60, 0), ("lee", 75, 0), ("loo", 90, 150)],
@@ -62,7 +62,7 @@ CHARACTERS = {
     },
     # Green: perky and bouncy, forever hopping about.
     "Green": {
-        "voice": "en+f4", "speed": 190, "raise": 750, "tempo": 1.3, "gap": 0.035,
+        "voice": "en+f4", "speed": 190, "raise": 1400, "tempo": 1.3, "gap": 0.035,
         "colour": ["equalizer", "1800", "1q", "+3", "reverb", "18", "50", "45"],
         "lines": {
             "Green_Talk_1": [("boing", 60, 350)],
