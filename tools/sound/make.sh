@@ -16,7 +16,7 @@ mkdir -p "$work/wav" "$work/tmp" "$work/mp3"
 PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 tools/sound/render.py "$work/wav" "$work/tmp"
 
 # Peak levels in dBFS: effects and voices sit well above the music under them.
-declare -A peak=([effects]=-1 [voices]=-1.5 [music]=-8)
+declare -A peak=([effects]=-1 [voices]=-1.5 [music]=-10)
 
 for kind in effects voices music; do
     for wav in "$work/wav/$kind"/*.wav; do

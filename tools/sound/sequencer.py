@@ -56,7 +56,7 @@ class Song:
         self.steps_per_bar = self.beats_per_bar * self.steps_per_beat
         self.step_seconds = 60.0 / self.tempo / self.steps_per_beat
         self.swing = spec.get("swing", 0.0)
-        self.sections = [dict(spec["sections"][name], name=name) for name in spec["form"]]
+        self.sections = [spec["sections"][name] for name in spec["form"]]
         self.bars = [len(section["chords"].split("|")) for section in self.sections]
         self.total_bars = sum(self.bars)
         self.seconds = self.total_bars * self.steps_per_bar * self.step_seconds
@@ -84,8 +84,6 @@ class Song:
             steps = bars * self.steps_per_bar
             chords = self.section_chords(section)
             for track in self.spec["tracks"]:
-                if "only" in track and section.get("name") not in track["only"]:
-                    continue
                 layer = np.zeros(self.length)
                 if "line" in track:
                     self.render_line(layer, section.get(track["line"], ""), track, first_step, steps)
@@ -109,7 +107,8 @@ class Song:
     def render_line(self, layer, text, track, first_step, steps):
         line = tokens(text)
         if line and len(line) != steps:
-            raise ValueError("%s: line %r has %d steps, its section %d" % (self.spec["name"], track["line"], len(line), steps))
+            raise ValueError("%s: line %r has %d steps where its section has %d"
+                             % (self.spec["name"], track["line"], len(line), steps))
         shift = 12 * track.get("octave_shift", 0)
         i = 0
         while i < len(line):
@@ -127,6 +126,8 @@ class Song:
 
     def render_pattern(self, layer, track, chords, steps, first_step):
         pattern = tokens(track["chords"])
+        if len(pattern) != self.steps_per_bar:
+            raise ValueError("%s: chord pattern %r does not fill a bar" % (self.spec["name"], track["chords"]))
         base = 12 * (track.get("octave", 3) + 1)
         for step in range(steps):
             tok = pattern[step % len(pattern)]
@@ -142,11 +143,8 @@ class Song:
 
     def render_drums(self, layer, section, track, bars, first_step):
         grooves = self.spec["grooves"]
-        groove_name = section.get("groove", track["drums"])
-        if groove_name is None:
-            return
         for bar in range(bars):
-            name = groove_name
+            name = track["drums"]
             if bar == bars - 1 and "fill" in section:
                 name = section["fill"]
             for drum, text in grooves[name].items():

@@ -278,16 +278,9 @@ def tom(vel, seed):
     return vel * 0.8 * np.sin(sweep(200, 110, 0.4, 2.0)) * np.exp(-t / 0.14)
 
 
-def chime(vel, seed):
-    """A soft triangle-like ting to mark phrase starts."""
-    t = times(1.2)
-    tone = np.sin(2 * np.pi * 2640 * t) + 0.4 * np.sin(2 * np.pi * 6860 * t) * np.exp(-t / 0.2)
-    return vel * 0.25 * tone * np.exp(-t / 0.5)
-
-
 DRUMS = {
     "kick": kick, "snare": snare, "clap": clap, "hat": hat, "open_hat": open_hat, "shaker": shaker,
-    "brush": brush, "woodblock": woodblock, "tom": tom, "chime": chime,
+    "brush": brush, "woodblock": woodblock, "tom": tom,
 }
 
 
