@@ -1,5 +1,5 @@
-// The font the screens name, "Yuanti.ttf", resolves to an installed font that draws every kind of
-// character our texts use: Simplified Chinese, Latin letters, digits and punctuation.
+// The font the screens name, "Yuanti.ttf", resolves to an installed font that draws every character
+// our texts use: Simplified Chinese, Latin letters, digits and punctuation.
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <filesystem>
@@ -12,10 +12,31 @@ namespace {
 
 const std::filesystem::path kAssets = SIXFOLD_ASSET_DIR;
 
-// A sample of what the texts show: menu words, a dialogue line, scores and signs.
-const std::u32string kSample = U"开始游戏解锁新角色最高分排行榜成就恭喜获得体力视频分享继续暂停"
-                               U"你好呀！今天也要加油哦～，。？"
-                               U"Play again! Tap to start. +1 x3 0123456789 %:/()";
+// Every character the texts can show: printable ASCII and the non-ASCII characters that the
+// catalogue generator lists from both columns of texts.csv.
+std::u32string shownCharacters() {
+    std::u32string chars;
+    for (char32_t ch = U'!'; ch <= U'~'; ++ch) {
+        chars.push_back(ch);
+    }
+    std::ifstream in(std::filesystem::path(SIXFOLD_TEST_SOURCE_DIR) / "tools/catalogues/zh_charset.txt",
+                     std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_FALSE(bytes.empty());
+    for (size_t i = 0; i < bytes.size();) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        char32_t ch = length == 1 ? lead : lead & (0x7F >> length);
+        for (size_t k = 1; k < length && i + k < bytes.size(); ++k) {
+            ch = (ch << 6) | (static_cast<unsigned char>(bytes[i + k]) & 0x3F);
+        }
+        if (ch > U'~') {
+            chars.push_back(ch);
+        }
+        i += length;
+    }
+    return chars;
+}
 
 Json::Value readAliases() {
     std::ifstream in(kAssets / "fonts" / "aliases.json");
@@ -33,6 +54,7 @@ TEST(FontAliases, YuantiResolvesToAnInstalledFontCoveringChineseAndLatin) {
     // The first choice comes from a package that scripts/install-deps.sh installs.
     EXPECT_TRUE(std::filesystem::exists(paths[0].asString())) << paths[0].asString();
 
+    const std::u32string shown = shownCharacters();
     ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
     int usable = 0;
     for (const Json::Value& entry : paths) {
@@ -43,11 +65,8 @@ TEST(FontAliases, YuantiResolvesToAnInstalledFontCoveringChineseAndLatin) {
         SCOPED_TRACE(path);
         TTF_Font* font = TTF_OpenFont(path.c_str(), 38);
         ASSERT_NE(font, nullptr) << TTF_GetError();
-        for (char32_t ch : kSample) {
-            if (ch != U' ') {
-                EXPECT_TRUE(TTF_GlyphIsProvided32(font, ch))
-                    << "missing U+" << std::hex << static_cast<int>(ch);
-            }
+        for (char32_t ch : shown) {
+            EXPECT_TRUE(TTF_GlyphIsProvided32(font, ch)) << "missing U+" << std::hex << static_cast<int>(ch);
         }
         TTF_CloseFont(font);
         ++usable;
