@@ -1,13 +1,14 @@
 #include "game/core/board/BoardModel.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
-constexpr int kRightSentinel = -1;
-constexpr int kLeftSentinel = -2;
-constexpr int kUpSentinel = -3;
-constexpr int kDownSentinel = -4;
+constexpr int8_t kRightSentinel = -1;
+constexpr int8_t kLeftSentinel = -2;
+constexpr int8_t kUpSentinel = -3;
+constexpr int8_t kDownSentinel = -4;
 constexpr int kTopLevel = 5;
 constexpr int kBlastLevel = 6;
 constexpr int kInitialBlocks = 14;
@@ -16,6 +17,51 @@ constexpr int kStuckBoardEmptyCells = 27;
 constexpr int kEasyDrawScore = 39999;
 constexpr int kStuckBoardBonus = 1000;
 constexpr int kPointsPerEliminatedBlock = 50;
+
+// The four nearest values of every cell at once, found by sweeping each row and column in both
+// directions and carrying the last block seen. For an empty cell they are what the four scans of
+// BoardModel::nearestBlocks find; listing every live cell uses this instead of 4 scans per cell.
+struct NearestTable {
+    // Per cell: right, left, up, down.
+    std::array<std::array<int8_t, 4>, kBoardCells> values;
+
+    explicit NearestTable(const std::array<int, kBoardCells>& board) {
+        auto at = [](int column, int row) {
+            return static_cast<std::size_t>(column * kBoardRows + row);
+        };
+        for (int column = 0; column < kBoardColumns; ++column) {
+            int8_t below = kDownSentinel;
+            int8_t above = kUpSentinel;
+            for (int step = 0; step < kBoardRows; ++step) {
+                std::size_t low = at(column, step);
+                std::size_t high = at(column, kBoardRows - 1 - step);
+                below = board[low] != 0 ? static_cast<int8_t>(board[low]) : below;
+                above = board[high] != 0 ? static_cast<int8_t>(board[high]) : above;
+                values[low][3] = below;
+                values[high][2] = above;
+            }
+        }
+        for (int row = 0; row < kBoardRows; ++row) {
+            int8_t toLeft = kLeftSentinel;
+            int8_t toRight = kRightSentinel;
+            for (int step = 0; step < kBoardColumns; ++step) {
+                std::size_t leftCell = at(step, row);
+                std::size_t rightCell = at(kBoardColumns - 1 - step, row);
+                toLeft = board[leftCell] != 0 ? static_cast<int8_t>(board[leftCell]) : toLeft;
+                toRight = board[rightCell] != 0 ? static_cast<int8_t>(board[rightCell]) : toRight;
+                values[leftCell][1] = toLeft;
+                values[rightCell][0] = toRight;
+            }
+        }
+    }
+
+    // The dead-cell test of the empty cell n: the four nearest values are pairwise different.
+    bool dead(int n) const {
+        const auto& v = values[static_cast<std::size_t>(n)];
+        return (v[0] != v[1]) & (v[0] != v[2]) & (v[0] != v[3]) & (v[1] != v[2]) & (v[1] != v[3]) &
+               (v[2] != v[3]);
+    }
+};
 
 BoardHooks& noHooks() {
     static BoardHooks hooks;
@@ -61,9 +107,16 @@ void BoardModel::touchLayoutCallBack(int n) {
 EmptyCellList BoardModel::getMapEmptySeat() const {
     EmptyCellList cells;
     for (int n = 0; n < kBoardCells; ++n) {
-        if (state_.board[static_cast<std::size_t>(n)] == 0) {
-            cells.push_back(n);
-        }
+        cells.pushIf(n, state_.board[static_cast<std::size_t>(n)] == 0);
+    }
+    return cells;
+}
+
+EmptyCellList BoardModel::cellsAllowingSynthesis() const {
+    NearestTable nearest(state_.board);
+    EmptyCellList cells;
+    for (int n = 0; n < kBoardCells; ++n) {
+        cells.pushIf(n, (state_.board[static_cast<std::size_t>(n)] == 0) & !nearest.dead(n));
     }
     return cells;
 }
@@ -115,6 +168,7 @@ bool BoardModel::inspectionIsMaySynthesis(int n) const {
 }
 
 bool BoardModel::getIsOver(const EmptyCellList& cells) const {
+    // Usually the first cell already allows a synthesis, so the cells are scanned one by one.
     return std::all_of(cells.begin(), cells.end(), [this](int n) { return inspectionIsMaySynthesis(n); });
 }
 
@@ -329,11 +383,9 @@ void BoardModel::markVacancies() {
         return;
     }
     // Cells already listed are left out, so a second marking never lists a cell twice.
-    EmptyCellList candidates;
-    for (int n : getMapEmptySeat()) {
-        if (!state_.vacancies.contains(n)) {
-            candidates.push_back(n);
-        }
+    EmptyCellList candidates = getMapEmptySeat();
+    for (int listed : state_.vacancies) {
+        candidates.removeFirst(listed);
     }
     for (int attempt = 0; attempt < kMaxVacancies; ++attempt) {
         if (state_.vacancies.size() < kMaxVacancies && !candidates.empty()) {

@@ -52,6 +52,8 @@ public:
     EmptyCellList getMapEmptySeat() const;
     // True when NO synthesis is possible at empty cell n (the cell is dead).
     bool inspectionIsMaySynthesis(int n) const;
+    // The empty cells where a tap makes a synthesis, ascending.
+    EmptyCellList cellsAllowingSynthesis() const;
     // True when every listed cell is dead; an empty list gives true.
     bool getIsOver(const EmptyCellList& cells) const;
     NearestBlocks nearestBlocks(int column, int row) const;
