@@ -98,13 +98,14 @@ GameResult GameSimulator::playGame(int gameNumber, const TurnSink& sink) const {
         runAskedMarks(model, recorder);
         int scoreAfterTurn = state.score;
         bool stuck = recorder.stuck;
-        bool over = recorder.over;
         recorder.collectingAdded = false;
         if (stuck) {
             model.addStuckBoardBonus();
             model.newGame(false);
             runAskedMarks(model, recorder);
         }
+        // The fresh board after a bonus can itself be over when its fill allows no synthesis.
+        bool over = recorder.over;
         if (sink) {
             record.game = gameNumber;
             record.turn = result.turns;

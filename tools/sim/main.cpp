@@ -44,9 +44,14 @@ int main(int argc, char** argv) {
     }
     std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
 
-    if (trace != nullptr && (std::ferror(trace) != 0) | (std::fclose(trace) != 0)) {
-        std::fprintf(stderr, "sixfold-sim: writing the trace to '%s' failed\n", options.tracePath.c_str());
-        return 1;
+    if (trace != nullptr) {
+        bool failed = std::ferror(trace) != 0;
+        failed = std::fclose(trace) != 0 || failed;
+        if (failed) {
+            std::fprintf(stderr, "sixfold-sim: writing the trace to '%s' failed\n",
+                         options.tracePath.c_str());
+            return 1;
+        }
     }
     std::printf("%s\n", summary.line(options.policy, options.seed, elapsed.count()).c_str());
     return 0;

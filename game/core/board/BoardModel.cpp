@@ -29,28 +29,34 @@ struct NearestTable {
         auto at = [](int column, int row) {
             return static_cast<std::size_t>(column * kBoardRows + row);
         };
+        // The block at a cell, or the one carried from before when the cell is empty; without a
+        // branch, as the outcome is random.
+        auto carry = [&board](std::size_t cell, int carried) {
+            int value = board[cell];
+            return value + (value == 0 ? carried : 0);
+        };
         for (int column = 0; column < kBoardColumns; ++column) {
-            int8_t below = kDownSentinel;
-            int8_t above = kUpSentinel;
+            int below = kDownSentinel;
+            int above = kUpSentinel;
             for (int step = 0; step < kBoardRows; ++step) {
                 std::size_t low = at(column, step);
                 std::size_t high = at(column, kBoardRows - 1 - step);
-                below = board[low] != 0 ? static_cast<int8_t>(board[low]) : below;
-                above = board[high] != 0 ? static_cast<int8_t>(board[high]) : above;
-                values[low][3] = below;
-                values[high][2] = above;
+                below = carry(low, below);
+                above = carry(high, above);
+                values[low][3] = static_cast<int8_t>(below);
+                values[high][2] = static_cast<int8_t>(above);
             }
         }
         for (int row = 0; row < kBoardRows; ++row) {
-            int8_t toLeft = kLeftSentinel;
-            int8_t toRight = kRightSentinel;
+            int toLeft = kLeftSentinel;
+            int toRight = kRightSentinel;
             for (int step = 0; step < kBoardColumns; ++step) {
                 std::size_t leftCell = at(step, row);
                 std::size_t rightCell = at(kBoardColumns - 1 - step, row);
-                toLeft = board[leftCell] != 0 ? static_cast<int8_t>(board[leftCell]) : toLeft;
-                toRight = board[rightCell] != 0 ? static_cast<int8_t>(board[rightCell]) : toRight;
-                values[leftCell][1] = toLeft;
-                values[rightCell][0] = toRight;
+                toLeft = carry(leftCell, toLeft);
+                toRight = carry(rightCell, toRight);
+                values[leftCell][1] = static_cast<int8_t>(toLeft);
+                values[rightCell][0] = static_cast<int8_t>(toRight);
             }
         }
     }
