@@ -64,8 +64,7 @@ struct NearestTable {
     // The dead-cell test of the empty cell n: the four nearest values are pairwise different.
     bool dead(int n) const {
         const auto& v = values[static_cast<std::size_t>(n)];
-        return (v[0] != v[1]) & (v[0] != v[2]) & (v[0] != v[3]) & (v[1] != v[2]) & (v[1] != v[3]) &
-               (v[2] != v[3]);
+        return v[0] != v[1] && v[0] != v[2] && v[0] != v[3] && v[1] != v[2] && v[1] != v[3] && v[2] != v[3];
     }
 };
 
@@ -122,7 +121,9 @@ EmptyCellList BoardModel::cellsAllowingSynthesis() const {
     NearestTable nearest(state_.board);
     EmptyCellList cells;
     for (int n = 0; n < kBoardCells; ++n) {
-        cells.pushIf(n, (state_.board[static_cast<std::size_t>(n)] == 0) & !nearest.dead(n));
+        int empty = state_.board[static_cast<std::size_t>(n)] == 0;
+        int live = !nearest.dead(n);
+        cells.pushIf(n, (empty & live) != 0);
     }
     return cells;
 }
