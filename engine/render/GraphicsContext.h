@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/render/AnimationCache.h"
 #include "engine/render/FontCache.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteFrameCache.h"
@@ -28,7 +27,6 @@ public:
     Renderer& renderer() { return renderer_; }
     TextureCache& textures() { return textures_; }
     SpriteFrameCache& spriteFrames() { return spriteFrames_; }
-    AnimationCache& animations() { return animations_; }
     FontCache& fonts() { return fonts_; }
 
     // The installed context; aborts when none is (drawing without a backend is a programming error).
@@ -42,7 +40,6 @@ private:
     Renderer renderer_;
     TextureCache textures_;
     SpriteFrameCache spriteFrames_;
-    AnimationCache animations_;
     FontCache fonts_;
 };
 

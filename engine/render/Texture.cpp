@@ -45,7 +45,15 @@ std::shared_ptr<Texture> Texture::createTarget(SDL_Renderer* renderer, int width
         debugLog("render: cannot create a %d x %d target (%s)", width, height, SDL_GetError());
         return nullptr;
     }
-    return std::make_shared<Texture>(handle, width, height, std::move(name));
+    auto texture = std::make_shared<Texture>(handle, width, height, std::move(name));
+    // What is drawn into a target ends up premultiplied; it is drawn onwards that way.
+    const SDL_BlendMode premultiplied =
+        SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+                                   SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    if (SDL_SetTextureBlendMode(handle, premultiplied) != 0) {
+        SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
+    }
+    return texture;
 }
 
 } // namespace engine
