@@ -3,9 +3,9 @@
 #include "engine/actions/Action.h"
 
 #include <cstddef>
+#include <deque>
 #include <memory>
 #include <unordered_map>
-#include <vector>
 
 namespace engine {
 
@@ -20,6 +20,9 @@ public:
     void removeAction(Action* action);
     void removeActionByTag(int tag, const Node* target);
     void removeAllActionsFromTarget(const Node* target);
+    // For a node being destroyed: drops its actions without calling stop(), which could reach the
+    // half-destroyed node.
+    void forgetTarget(const Node* target);
     Action* getActionByTag(int tag, const Node* target) const;
     size_t getNumberOfRunningActionsInTarget(const Node* target) const;
     void pauseTarget(const Node* target);
@@ -34,10 +37,10 @@ private:
         bool paused;
         bool removed;
     };
-    void markRemoved(Entry& entry);
+    void markRemoved(Entry& entry, bool stopAction);
     void compact();
 
-    std::vector<Entry> entries_;
+    std::deque<Entry> entries_;
     std::unordered_map<const Node*, size_t> countByTarget_;
     bool updating_ = false;
     bool needsCompaction_ = false;

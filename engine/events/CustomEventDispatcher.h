@@ -2,10 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <unordered_map>
-#include <vector>
 
 namespace engine {
 
@@ -40,9 +40,10 @@ private:
         Node* owner;
         bool removed;
     };
+    void markRemoved(Listener& listener);
     void compact();
 
-    std::vector<Listener> listeners_;
+    std::deque<Listener> listeners_;
     std::unordered_map<const Node*, size_t> countByOwner_;
     ListenerId nextId_ = 1;
     int dispatchDepth_ = 0;

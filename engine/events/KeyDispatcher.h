@@ -2,9 +2,9 @@
 
 #include "engine/events/CustomEventDispatcher.h"
 
+#include <deque>
 #include <functional>
 #include <unordered_map>
-#include <vector>
 
 namespace engine {
 
@@ -56,7 +56,7 @@ private:
     void compact();
 
     Director& director_;
-    std::vector<Entry> entries_;
+    std::deque<Entry> entries_;
     std::unordered_map<const Node*, size_t> countByOwner_;
     ListenerId nextId_ = 1;
     int dispatchDepth_ = 0;

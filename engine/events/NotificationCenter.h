@@ -2,10 +2,10 @@
 
 #include <any>
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <string>
 #include <unordered_map>
-#include <vector>
 
 namespace engine {
 
@@ -38,7 +38,7 @@ private:
     };
     void compact();
 
-    std::vector<Observer> observers_;
+    std::deque<Observer> observers_;
     std::unordered_map<const void*, size_t> countByOwner_;
     int postDepth_ = 0;
     bool needsCompaction_ = false;

@@ -190,8 +190,9 @@ public:
 
     // --- Timers ---------------------------------------------------------------------------------
     // Every frame (interval 0) or every `interval` seconds, `repeat` more times after the first
-    // (kRepeatForever: until unscheduled), the first call `delay` seconds after the first interval
-    // would have passed. Scheduling a key again replaces the timer. Keys are per node.
+    // (kRepeatForever: until unscheduled). The first call comes after `delay` seconds when a delay
+    // is given, else after one interval. Scheduling a key again replaces the timer. Keys are per
+    // node.
     void schedule(TimerCallback callback, const std::string& key);
     void schedule(TimerCallback callback, float interval, const std::string& key);
     void schedule(TimerCallback callback, float interval, unsigned repeat, float delay,
@@ -219,9 +220,9 @@ public:
     virtual void beginChildren(Renderer& renderer);
     virtual void endChildren(Renderer& renderer);
 
-    // Calls `visitor` for this node and every running descendant in drawing order (the order
-    // visit() draws them in, skipping invisible subtrees when `visibleOnly`).
-    void forEachInDrawOrder(const std::function<void(Node&)>& visitor, bool visibleOnly) const;
+    // Calls `visitor` for this node and every descendant in the order visit() draws them, skipping
+    // invisible subtrees when `visibleOnly`. The visitor must not change the tree.
+    void forEachInDrawOrder(const std::function<void(Node&)>& visitor, bool visibleOnly);
 
 protected:
     // The DrawState this node is drawn with, given what its parent passes down.
@@ -232,7 +233,7 @@ protected:
 private:
     void insertChild(Ptr child);
     void detachChild(size_t index, bool cleanup);
-    void forEachInDrawOrderImpl(const std::function<void(Node&)>& visitor, bool visibleOnly) const;
+    DrawState shownState() const;
 
     Vec2 position_;
     Vec2 anchor_;

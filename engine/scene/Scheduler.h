@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <string>
 #include <unordered_map>
-#include <vector>
 
 namespace engine {
 
@@ -19,7 +19,8 @@ public:
     static constexpr unsigned kRepeatForever = 0xffffffffu;
 
     // Calls `callback` 1 + `repeat` times (kRepeatForever: until unscheduled); the first call comes
-    // `delay` seconds after the first interval would have ended. Replaces a timer of the same key.
+    // after `delay` seconds when delay > 0, else after one interval. Replaces a timer of the same
+    // key and target.
     void schedule(Callback callback, const void* target, const std::string& key, float interval,
                   unsigned repeat, float delay, bool paused);
     void unschedule(const std::string& key, const void* target);
@@ -45,7 +46,7 @@ private:
     void markRemoved(Timer& timer);
     void compact();
 
-    std::vector<Timer> timers_;
+    std::deque<Timer> timers_;
     std::unordered_map<const void*, size_t> countByTarget_;
     bool updating_ = false;
     bool needsCompaction_ = false;

@@ -1,0 +1,11 @@
+#include "engine/scene/Geometry.h"
+
+#include <cmath>
+
+namespace engine {
+
+float Vec2::length() const {
+    return std::hypot(x, y);
+}
+
+} // namespace engine
