@@ -48,6 +48,8 @@ FrameQuad frameQuad(const SpriteFrame& frame, bool flippedX, bool flippedY) {
     return quad;
 }
 
+Sprite::Sprite() { setAnchorPoint(Vec2{0.5f, 0.5f}); }
+
 std::shared_ptr<Sprite> Sprite::create() { return createNode<Sprite>(); }
 
 std::shared_ptr<Sprite> Sprite::create(const std::string& file) {

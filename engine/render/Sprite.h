@@ -26,6 +26,9 @@ public:
     static std::shared_ptr<Sprite> createWithSpriteFrame(SpriteFramePtr frame);
     static std::shared_ptr<Sprite> createWithTexture(const TexturePtr& texture);
 
+    // Sprites are placed by their centre: the anchor starts at (0.5, 0.5).
+    Sprite();
+
     void setSpriteFrame(SpriteFramePtr frame);
     // Switches to a named frame; false (the picture stays) when there is none.
     bool setSpriteFrame(const std::string& frameName);

@@ -24,6 +24,7 @@ void TransitionFade::takeOverOutgoingScene(std::shared_ptr<Scene> outgoing) { ou
 
 void TransitionFade::onEnter() {
     Scene::onEnter();
+    incoming_->setContentSize(getContentSize());
     // The new scene runs from the start, so its actions are under way when it shows.
     incoming_->onEnter();
     scheduleUpdate();
@@ -50,11 +51,15 @@ void TransitionFade::finish() {
         outgoing_->onExit();
         outgoing_->cleanup();
     }
-    std::shared_ptr<Scene> incoming = incoming_;
-    if (Director* director = Director::current()) {
-        director->finishTransition(incoming);
+    Director* director = Director::current();
+    if (director != nullptr && outgoing_) {
+        // Released at the end of the frame: this runs inside the frame's timers.
+        director->releaseLater(std::move(outgoing_));
     }
     outgoing_.reset();
+    if (director != nullptr) {
+        director->finishTransition(incoming_);
+    }
 }
 
 void TransitionFade::visit(Renderer& renderer, const Transform& parentWorld, const DrawState& inherited) {
