@@ -79,9 +79,7 @@ void RenderTexture::draw(Renderer& renderer, const Transform& world, const DrawS
                       {SDL_FPoint{corners[0].x, corners[0].y}, SDL_FPoint{corners[1].x, corners[1].y},
                        SDL_FPoint{corners[2].x, corners[2].y}, SDL_FPoint{corners[3].x, corners[3].y}},
                       {SDL_FPoint{0.0f, 1.0f}, SDL_FPoint{1.0f, 1.0f}, SDL_FPoint{1.0f, 0.0f}, SDL_FPoint{0.0f, 0.0f}},
-                      // Premultiplied: the opacity scales the colour too.
-                      SDL_Color{multiply(state.color.r, state.opacity), multiply(state.color.g, state.opacity),
-                                multiply(state.color.b, state.opacity), state.opacity});
+                      SDL_Color{state.color.r, state.color.g, state.color.b, state.opacity});
 }
 
 } // namespace engine

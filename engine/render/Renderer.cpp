@@ -63,6 +63,10 @@ void Renderer::drawQuad(const Texture* texture, const Quad& corners, const Quad&
         flush();
     }
     batchTexture_ = texture;
+    if (texture != nullptr && texture->isPremultiplied()) {
+        const auto scaled = [&color](Uint8 channel) { return static_cast<Uint8>((channel * color.a + 127) / 255); };
+        color = SDL_Color{scaled(color.r), scaled(color.g), scaled(color.b), color.a};
+    }
     const int base = static_cast<int>(vertices_.size());
     for (std::size_t i = 0; i < 4; ++i) {
         vertices_.push_back(SDL_Vertex{toOutput(corners[i]), color, uv[i]});

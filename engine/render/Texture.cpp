@@ -50,8 +50,8 @@ std::shared_ptr<Texture> Texture::createTarget(SDL_Renderer* renderer, int width
     const SDL_BlendMode premultiplied =
         SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
                                    SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
-    if (SDL_SetTextureBlendMode(handle, premultiplied) != 0) {
-        SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
+    if (SDL_SetTextureBlendMode(handle, premultiplied) == 0) {
+        texture->setPremultiplied(true);
     }
     return texture;
 }

@@ -25,12 +25,16 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     const std::string& name() const { return name_; }
+    // Render targets hold premultiplied colour; the renderer scales a draw's colour to match.
+    bool isPremultiplied() const { return premultiplied_; }
+    void setPremultiplied(bool premultiplied) { premultiplied_ = premultiplied; }
 
 private:
     SDL_Texture* handle_;
     int width_;
     int height_;
     std::string name_;
+    bool premultiplied_ = false;
 };
 
 using TexturePtr = std::shared_ptr<Texture>;
