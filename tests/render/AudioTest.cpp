@@ -31,6 +31,8 @@ std::string squareWave(int samples) {
 class SdlAudio : public ::testing::Test {
 protected:
     void SetUp() override {
+        // No sound card is needed: SDL's dummy driver plays into nothing.
+        SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
         testsupport::writeFile(assets / "Music/Button.wav", squareWave(22050 * 5));
         testsupport::writeFile(assets / "Music/Theme.wav", squareWave(22050));
         audio = engine::SdlAudioEngine::open(files);
