@@ -91,6 +91,7 @@ void BoardModel::newGame(bool resetScore) {
     state_.gameOver = false;
     state_.vacancies.clear();
     state_.tappedCell = BoardCell{};
+    hooks_->vacancyMarkersRemoved();
     initArray();
     showBoard();
     hooks_->scoreChanged(state_.score);

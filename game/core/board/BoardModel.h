@@ -9,12 +9,16 @@
 // The rules of the board with no screen attached. The driver (the game screen, or the simulator)
 // calls the steps at their moments and hears back through BoardHooks:
 //
+//   newGame(reset)             a fresh board (also the first one of a new screen: newGame(true))
 //   touchLayoutCallBack(n)     a tap; with a synthesis, the merged blocks are told to slide
-//   no blast:  when the slide marked "last" arrives (0.3 s) and arrivalEndsTurn(true): endTurn()
+//   no blast:  when a slide arrives (0.3 s) and arrivalEndsTurn(last): the combine sound for the
+//              level now at the tapped cell, the perch bars, then endTurn()
 //   blast:     when the burst's shake ends: eliminateBlock(); 0.8 s later: endTurn()
 //   vacancyMarksRequested      0.1 s later: markVacancies()
 //   stuckBoard                 addStuckBoardBonus(), then newGame(false) when the bonus label is done
 //   gameOver                   the game-over sequence; the board takes no more taps
+//
+// All the rules' data is the one value BoardState: copy it to try a tap, or to rebuild the screen.
 class BoardModel {
 public:
     // The four nearest blocks of a cell, in the order right, left, up, down. A direction with no
@@ -46,7 +50,10 @@ public:
     void markVacancies();
     // The stuck-board bonus: 1000 points.
     void addStuckBoardBonus();
+    // The screen's own gates: a pause or a speech bubble turns input off and on again.
     void setInputEnabled(bool enabled) { state_.inputEnabled = enabled; }
+    // Re-theming ends the fill's reveal.
+    void setInitialFill(bool initialFill) { state_.initialFill = initialFill; }
 
     // Steps of the rules above, usable on their own.
     EmptyCellList getMapEmptySeat() const;
