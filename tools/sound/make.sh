@@ -8,6 +8,7 @@ cd "$(dirname "$0")/../.."
 for tool in /usr/bin/python3 sox lame espeak-ng; do
     command -v "$tool" >/dev/null || { echo "tools/sound: $tool is missing (scripts/install-deps.sh assets)" >&2; exit 1; }
 done
+/usr/bin/python3 -c 'import numpy' 2>/dev/null || { echo "tools/sound: python3-numpy is missing (scripts/install-deps.sh assets)" >&2; exit 1; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

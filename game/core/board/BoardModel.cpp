@@ -64,7 +64,10 @@ struct NearestTable {
     // The dead-cell test of the empty cell n: the four nearest values are pairwise different.
     bool dead(int n) const {
         const auto& v = values[static_cast<std::size_t>(n)];
-        return v[0] != v[1] && v[0] != v[2] && v[0] != v[3] && v[1] != v[2] && v[1] != v[3] && v[2] != v[3];
+        // Counted rather than chained with &&: on a random board every branch would be a guess.
+        int equalPairs = (v[0] == v[1]) + (v[0] == v[2]) + (v[0] == v[3]) + (v[1] == v[2]) + (v[1] == v[3]) +
+                         (v[2] == v[3]);
+        return equalPairs == 0;
     }
 };
 
