@@ -148,6 +148,8 @@ private:
     void after(float seconds, std::function<void()> step);
     void trackEffect(const std::shared_ptr<engine::Node>& effect);
     void applyThemeColors();
+    // The board's scale on this screen: the visible width over 640, at most 1.
+    float boardScale() const;
     std::string blockImage() const;
     engine::Color3B themeColor() const;
     engine::Color3B buttonColor() const;
