@@ -8,11 +8,9 @@
 namespace {
 
 constexpr const char* kSchema = R"sql(
-PRAGMA locking_mode = EXCLUSIVE;
 PRAGMA journal_mode = WAL;
 PRAGMA synchronous = NORMAL;
 PRAGMA cache_size = -262144;
-PRAGMA mmap_size = 1073741824;
 CREATE TABLE IF NOT EXISTS scores (
     board    TEXT    NOT NULL,
     player   TEXT    NOT NULL,
@@ -54,8 +52,8 @@ std::string columnText(sqlite3_stmt* statement, int column) {
 
 std::unique_ptr<LeaderboardStore> LeaderboardStore::open(const std::filesystem::path& file) {
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
         engine::debugLog("leaderboard: cannot open the database: %s",
                          db ? sqlite3_errmsg(db) : "out of memory");
         sqlite3_close(db);
@@ -72,12 +70,19 @@ std::unique_ptr<LeaderboardStore> LeaderboardStore::open(const std::filesystem::
         engine::debugLog("leaderboard: cannot read the database: %s", sqlite3_errmsg(db));
         return nullptr;
     }
+    // The log is copied back into the file on a thread of its own; without one, by each writer.
+    store->checkpointer_ = WalCheckpointer::start(file);
+    if (store->checkpointer_) {
+        sqlite3_wal_autocheckpoint(db, 0);
+    }
     return store;
 }
 
 LeaderboardStore::LeaderboardStore(sqlite3* db) : db_(db) {}
 
 LeaderboardStore::~LeaderboardStore() {
+    // Closed first, so that the writer's connection is the last one and leaves no log behind.
+    checkpointer_.reset();
     for (sqlite3_stmt* statement : {selectScore_, upsert_, selectPage_, selectEntry_}) {
         sqlite3_finalize(statement);
     }
@@ -192,6 +197,9 @@ bool LeaderboardStore::reportScores(const std::string& board, std::span<const Re
         engine::debugLog("leaderboard: cannot commit the scores: %s", sqlite3_errmsg(db_));
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         return false;
+    }
+    if (checkpointer_) {
+        checkpointer_->committed();
     }
     auto& index = indexes_[board];
     if (!index) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/services/ScoreRankIndex.h"
+#include "game/services/WalCheckpointer.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -30,7 +31,8 @@ struct sqlite3_stmt;
 //
 // Every text (board ids, player ids, nicknames) reaches SQLite as a bound parameter. Writes go
 // through a write-ahead log without a sync at every commit: a crash of the machine may lose the last
-// reports, never corrupt the file.
+// reports, never corrupt the file. The log is copied back into the file, with the syncs that needs,
+// by a WalCheckpointer on a thread of its own; everything else runs on the caller's thread.
 class LeaderboardStore {
 public:
     struct Entry {
@@ -82,4 +84,5 @@ private:
     sqlite3_stmt* selectEntry_ = nullptr;
     int64_t nextSeq_ = 1;
     std::map<std::string, std::unique_ptr<ScoreRankIndex>, std::less<>> indexes_;
+    std::unique_ptr<WalCheckpointer> checkpointer_;
 };
