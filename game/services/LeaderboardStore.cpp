@@ -83,7 +83,8 @@ LeaderboardStore::LeaderboardStore(sqlite3* db) : db_(db) {}
 LeaderboardStore::~LeaderboardStore() {
     // Closed first, so that the writer's connection is the last one and leaves no log behind.
     checkpointer_.reset();
-    for (sqlite3_stmt* statement : {selectScore_, upsert_, selectPage_, selectEntry_}) {
+    for (sqlite3_stmt* statement :
+         {selectScore_, upsert_, selectPage_, selectEntry_, begin_, commit_, rollback_}) {
         sqlite3_finalize(statement);
     }
     sqlite3_close(db_);
@@ -99,6 +100,9 @@ bool LeaderboardStore::prepareStatements() {
         {&selectPage_, "SELECT player, nickname, score FROM scores WHERE board = ?1 AND score <= ?2 "
                        "ORDER BY score DESC, seq ASC LIMIT ?3 OFFSET ?4"},
         {&selectEntry_, "SELECT nickname, score FROM scores WHERE board = ?1 AND player = ?2"},
+        {&begin_, "BEGIN IMMEDIATE"},
+        {&commit_, "COMMIT"},
+        {&rollback_, "ROLLBACK"},
     };
     for (const auto& [statement, sql] : statements) {
         if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr) != SQLITE_OK) {
@@ -129,6 +133,11 @@ bool LeaderboardStore::loadIndexes() {
     }
     sqlite3_finalize(all);
     return step == SQLITE_DONE;
+}
+
+bool LeaderboardStore::runOnce(sqlite3_stmt* statement) {
+    StatementScope scope(statement);
+    return sqlite3_step(statement) == SQLITE_DONE;
 }
 
 std::optional<int64_t> LeaderboardStore::storedScore(const std::string& board, const std::string& playerId) {
@@ -173,8 +182,8 @@ bool LeaderboardStore::reportScores(const std::string& board, std::span<const Re
     };
     std::vector<Change> changes;
     changes.reserve(reports.size());
-    const bool batch = reports.size() > 1;
-    if (batch && sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    // One write transaction holds the reads of the previous scores and the writes.
+    if (!runOnce(begin_)) {
         return false;
     }
     for (const Report& report : reports) {
@@ -182,9 +191,7 @@ bool LeaderboardStore::reportScores(const std::string& board, std::span<const Re
         const std::optional<int64_t> previous = storedScore(board, report.playerId);
         if (!writeReport(board, report)) {
             engine::debugLog("leaderboard: cannot record a score: %s", sqlite3_errmsg(db_));
-            if (batch) {
-                sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-            }
+            runOnce(rollback_);
             return false;
         }
         if (!previous) {
@@ -193,9 +200,9 @@ bool LeaderboardStore::reportScores(const std::string& board, std::span<const Re
             changes.push_back({previous, report.score});
         }
     }
-    if (batch && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (!runOnce(commit_)) {
         engine::debugLog("leaderboard: cannot commit the scores: %s", sqlite3_errmsg(db_));
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        runOnce(rollback_);
         return false;
     }
     if (checkpointer_) {

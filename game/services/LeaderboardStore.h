@@ -72,6 +72,7 @@ public:
 private:
     explicit LeaderboardStore(sqlite3* db);
     bool prepareStatements();
+    bool runOnce(sqlite3_stmt* statement);
     bool loadIndexes();
     std::optional<int64_t> storedScore(const std::string& board, const std::string& playerId);
     bool writeReport(const std::string& board, const Report& report);
@@ -82,6 +83,9 @@ private:
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* selectPage_ = nullptr;
     sqlite3_stmt* selectEntry_ = nullptr;
+    sqlite3_stmt* begin_ = nullptr;
+    sqlite3_stmt* commit_ = nullptr;
+    sqlite3_stmt* rollback_ = nullptr;
     int64_t nextSeq_ = 1;
     std::map<std::string, std::unique_ptr<ScoreRankIndex>, std::less<>> indexes_;
     std::unique_ptr<WalCheckpointer> checkpointer_;
