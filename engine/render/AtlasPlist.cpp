@@ -292,7 +292,9 @@ std::optional<std::vector<float>> numbersOf(const PlistValue* value, std::size_t
     return numbers;
 }
 
-bool isWholePixel(float value) { return value >= 0.0f && value <= 16384.0f && value == static_cast<int>(value); }
+bool isWholePixel(float value) {
+    return value >= 0.0f && value <= 16384.0f && value == static_cast<int>(value);
+}
 
 std::optional<AtlasFrameEntry> readFrame(const std::string& name, const PlistValue& dict, std::string& why) {
     if (dict.kind != PlistValue::Kind::Dict) {
@@ -323,7 +325,8 @@ std::optional<AtlasFrameEntry> readFrame(const std::string& name, const PlistVal
         }
     }
     if (const auto source = numbersOf(dict.member("sourceSize"), 2)) {
-        if (isWholePixel((*source)[0]) && isWholePixel((*source)[1]) && (*source)[0] > 0 && (*source)[1] > 0) {
+        if (isWholePixel((*source)[0]) && isWholePixel((*source)[1]) && (*source)[0] > 0 &&
+            (*source)[1] > 0) {
             frame.sourceWidth = static_cast<int>((*source)[0]);
             frame.sourceHeight = static_cast<int>((*source)[1]);
         }

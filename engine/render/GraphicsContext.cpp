@@ -30,8 +30,12 @@ GraphicsContext& GraphicsContext::current() {
     return *installed;
 }
 
-bool GraphicsContext::hasCurrent() { return installed != nullptr; }
+bool GraphicsContext::hasCurrent() {
+    return installed != nullptr;
+}
 
-void GraphicsContext::install(GraphicsContext* context) { installed = context; }
+void GraphicsContext::install(GraphicsContext* context) {
+    installed = context;
+}
 
 } // namespace engine

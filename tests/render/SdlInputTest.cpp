@@ -8,7 +8,6 @@
 #include "engine/scene/Scene.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -32,9 +31,15 @@ protected:
             seen.push_back("began " + describe(touch));
             return true;
         };
-        listener->onTouchMoved = [this](const engine::Touch& touch) { seen.push_back("moved " + describe(touch)); };
-        listener->onTouchEnded = [this](const engine::Touch& touch) { seen.push_back("ended " + describe(touch)); };
-        listener->onTouchCancelled = [this](const engine::Touch&) { seen.push_back("cancelled"); };
+        listener->onTouchMoved = [this](const engine::Touch& touch) {
+            seen.push_back("moved " + describe(touch));
+        };
+        listener->onTouchEnded = [this](const engine::Touch& touch) {
+            seen.push_back("ended " + describe(touch));
+        };
+        listener->onTouchCancelled = [this](const engine::Touch&) {
+            seen.push_back("cancelled");
+        };
         director.touches().addListener(listener, scene.get());
         director.keys().addReleasedHandler([this](engine::KeyEvent& key) {
             seen.push_back(key.getKeyCode() == engine::KeyCode::Back ? "back" : "other key");
