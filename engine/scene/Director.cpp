@@ -75,6 +75,11 @@ float Director::pointsPerPixel() const {
     return kDesignHeight / frameSize_.height;
 }
 
+Vec2 Director::windowToWorld(Vec2 pixel) const {
+    const float scale = pointsPerPixel();
+    return {pixel.x * scale, (frameSize_.height - pixel.y) * scale};
+}
+
 void Director::runWithScene(std::shared_ptr<Scene> scene) {
     replaceScene(std::move(scene));
 }
@@ -123,10 +128,11 @@ void Director::step(float dt) {
     inStep_ = true;
     mainThreadQueue_->drain();
     if (!paused_) {
-        scheduler_->update(dt);
-        actionManager_->update(dt);
+        // Call-backs of this frame see the time at its end.
         totalTime_ += dt;
         ++frameCount_;
+        scheduler_->update(dt);
+        actionManager_->update(dt);
     }
     inStep_ = false;
     if (nextScene_) {
