@@ -109,9 +109,11 @@ TEST_F(SdlInput, MinimisingOrLosingFocusIsTheBackgroundOnceUntilBack) {
     events.handle(window(SDL_WINDOWEVENT_FOCUS_LOST), nullptr);
     events.handle(window(SDL_WINDOWEVENT_MINIMIZED), nullptr);
     EXPECT_TRUE(events.inBackground());
+    EXPECT_TRUE(director.isPaused());
     events.handle(window(SDL_WINDOWEVENT_RESTORED), nullptr);
     events.handle(window(SDL_WINDOWEVENT_FOCUS_GAINED), nullptr);
     EXPECT_EQ(app.calls, (std::vector<std::string>{"background", "foreground"}));
+    EXPECT_FALSE(director.isPaused());
     // The touch in progress was cancelled, not left hanging.
     EXPECT_EQ(seen.back(), "cancelled");
     SDL_Event quit{};

@@ -163,7 +163,7 @@ void addListAndCard(engine::Scene& scene, float width) {
     scene.addChild(clip);
 
     // Render-to-image: a small card drawn once into a picture, shown twice.
-    scene.addChild(heading("Render to image · 截图", width * 0.5f + 20.0f, 405.0f));
+    scene.addChild(heading("Render to image · 截图", width * 0.5f + 5.0f, 405.0f));
     auto card = engine::Node::create();
     auto cardBack = engine::ColorLayer::create(Color4B{80, 150, 230, 255}, 200.0f, 120.0f);
     card->addChild(cardBack);

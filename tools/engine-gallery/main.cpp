@@ -61,8 +61,8 @@ public:
         director_.runWithScene(gallery::createGalleryScene());
         return true;
     }
-    void didEnterBackground() override { director_.pause(); }
-    void willEnterForeground() override { director_.resume(); }
+    void didEnterBackground() override {}
+    void willEnterForeground() override {}
 
 private:
     engine::Director& director_;

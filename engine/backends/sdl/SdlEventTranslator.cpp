@@ -147,6 +147,7 @@ void SdlEventTranslator::enterBackground() {
     if (application_ != nullptr) {
         application_->didEnterBackground();
     }
+    director_.pause();
 }
 
 void SdlEventTranslator::enterForeground() {
@@ -154,6 +155,7 @@ void SdlEventTranslator::enterForeground() {
         return;
     }
     background_ = false;
+    director_.resume();
     if (application_ != nullptr) {
         application_->willEnterForeground();
     }
