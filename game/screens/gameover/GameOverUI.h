@@ -29,8 +29,6 @@ enum class TouchEventType;
 class GameOverUI : public BaseLayer {
 public:
     static constexpr const char* kLayout = "res/scene/Score.csb";
-    static constexpr const char* kShareCardLayout = "res/scene/Share.csb";
-    static constexpr const char* kShareFileName = "screenshoot.png";
     static constexpr const char* kLeaderboardId = "Ranking_list";
 
     // Tags of the image buttons.
@@ -56,7 +54,6 @@ public:
     void setCallBack(DialogCallback callback);
 
     bool initWithScore(int score);
-    ~GameOverUI() override;
 
     // The game-over check: the achievement levels this game reached, kind 1 with the game's score
     // and kinds 2 to 5 with their stored counts, each chain from its progress tag.
@@ -80,7 +77,6 @@ private:
     void onButton(engine::Node* button);
     void playAgain();
     void share();
-    void onShareCardSaved(bool saved, engine::Node* card);
     void onLeaderboard();
     void onVideoButton(engine::ui::TouchEventType type);
     void onVideoCompleted();
