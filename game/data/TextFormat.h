@@ -6,7 +6,7 @@
 #include <string_view>
 
 // One value for formatText: an integer, a real number or a text. Converts implicitly, so a caller
-// writes formatText(text, {lives, cap}).
+// writes formatText(text, {lives, cap}). A text is held by reference: the value is made for the call.
 class FormatArg {
 public:
     enum class Kind { Integer, Real, Text };
