@@ -2,7 +2,7 @@
 
 # Adds every immediate subdirectory of the current source directory that has a CMakeLists.txt.
 macro(sixfold_add_subdirectories)
-    file(GLOB _sixfold_children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+    file(GLOB _sixfold_children CONFIGURE_DEPENDS LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
          ${CMAKE_CURRENT_SOURCE_DIR}/*)
     list(SORT _sixfold_children)
     foreach(_child IN LISTS _sixfold_children)
