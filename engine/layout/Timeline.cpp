@@ -10,6 +10,7 @@ namespace engine {
 namespace {
 
 constexpr const char* kTimerKey = "engine.timeline";
+constexpr double kMaxPassesPerStep = 64.0;
 
 // The keys of `track` that lie in [start, end], as a half-open index range.
 std::pair<size_t, size_t> keysInRange(const TimelineTrack& track, int start, int end) {
@@ -112,7 +113,7 @@ void Timeline::advance(float dt) {
     const auto unchanged = [this, generation] {
         return playing_ && generation_ == generation;
     };
-    const double length = current_.end - current_.start;
+    const double length = static_cast<double>(current_.end) - current_.start;
     double next = position_ + static_cast<double>(dt) * data_->fps;
     if (!loop_ || length <= 0.0) {
         const bool finishing = next >= length;
@@ -133,7 +134,11 @@ void Timeline::advance(float dt) {
         return;
     }
     // Looping: each wrap finishes a pass (its events up to the end frame) and starts the next one
-    // (its events from the start frame).
+    // (its events from the start frame). A step that spans more passes than anyone could see (a
+    // stalled app, a tiny loop at a huge frame rate) skips the surplus passes.
+    if (next >= length * kMaxPassesPerStep) {
+        next = std::fmod(next, length) + length * (kMaxPassesPerStep - 1);
+    }
     while (next >= length) {
         fireEvents(current_.start + position_, current_.end, false);
         next -= length;
@@ -192,7 +197,8 @@ void Timeline::applyAt(double frame) {
             continue;
         }
         const TimelineKey& to = track.keys[index + 1];
-        const float progress = static_cast<float>((frame - from.frame) / (to.frame - from.frame));
+        const float progress =
+            static_cast<float>((frame - from.frame) / (static_cast<double>(to.frame) - from.frame));
         const float eased = applyTimelineEase(from.ease, progress);
         std::array<float, 3> value{};
         for (size_t i = 0; i < value.size(); ++i) {

@@ -98,7 +98,8 @@ std::optional<TimelineTrack> readTrack(const Json::Value& track, size_t index,
         problems.push_back(where + " is not an object");
         return std::nullopt;
     }
-    const auto property = propertyNamed(track.get("property", "").asString());
+    const Json::Value& propertyName = track["property"];
+    const auto property = propertyName.isString() ? propertyNamed(propertyName.asString()) : std::nullopt;
     if (!property) {
         problems.push_back(where + " has an unknown property");
         return std::nullopt;
@@ -191,8 +192,12 @@ TimelineData readTimelineData(const Json::Value& timeline, std::vector<std::stri
         problems.push_back("the timeline is not an object");
         return data;
     }
-    if (timeline["fps"].isNumeric() && timeline["fps"].asFloat() > 0.0f) {
+    // Frame rates beyond a thousand are faults, not animations.
+    if (timeline["fps"].isNumeric() && timeline["fps"].asDouble() > 0.0 &&
+        timeline["fps"].asDouble() <= 1000.0) {
         data.fps = timeline["fps"].asFloat();
+    } else if (timeline.isMember("fps")) {
+        problems.push_back("the timeline's \"fps\" is not 0 to 1000");
     }
     data.duration = timeline["duration"].isInt() ? timeline["duration"].asInt() : 0;
 
