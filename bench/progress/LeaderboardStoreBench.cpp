@@ -77,10 +77,7 @@ void ReportScoresSharingACommit(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(f.store->reportScores(kBoard, reports));
     }
-    state.counters["per_report_us"] =
-        benchmark::Counter(static_cast<double>(state.iterations() * state.range(0)),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["per_report_us"] = state.counters["per_report_us"].value * 1e6;
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(ReportScoresSharingACommit)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
 

@@ -37,7 +37,10 @@ AdsMgr::AdsMgr() {
         const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
         Json::Value config;
         std::string errors;
-        reader->parse(text.data(), text.data() + text.size(), &config, &errors);
+        // A value that does not parse whole configures nothing, rather than the part before the error.
+        if (!reader->parse(text.data(), text.data() + text.size(), &config, &errors)) {
+            config = Json::Value();
+        }
         load(config);
     } else {
         load(EncryptUtil::loadJson(kConfigAsset, true, false));
@@ -55,7 +58,7 @@ void AdsMgr::load(const Json::Value& config) {
     secondary_.clear();
     all_.clear();
     const std::string channel = ChannelMgr::getInstance()->getAdParameter(ChannelMgr::kBuildChannel);
-    if (!config.isObject() || !config.isMember(channel) || !config[channel].isObject()) {
+    if (channel.empty() || !config.isObject() || !config.isMember(channel) || !config[channel].isObject()) {
         return;
     }
     const Json::Value& networks = config[channel];

@@ -11,7 +11,8 @@
 // The configuration is one JSON object; the member named by this build channel's ad parameter
 // holds one object per network with "state" (1 primary, 2 secondary, anything else off) and
 // "priority" (lower first among the primary networks). A member that is missing or not a number
-// reads as 0. The configuration is read once per process.
+// reads as 0. The configuration is read once per process. A build without a channel ad parameter,
+// or an online value that does not parse, configures no network.
 class AdsMgr {
 public:
     struct ADConfig {

@@ -20,8 +20,8 @@ CREATE TABLE IF NOT EXISTS scores (
     score    INTEGER NOT NULL,
     seq      INTEGER NOT NULL,
     PRIMARY KEY (board, player)
-);
-CREATE INDEX IF NOT EXISTS scores_by_rank ON scores (board, score DESC, seq ASC);
+) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS scores_by_rank ON scores (board, score DESC, seq ASC, nickname);
 )sql";
 
 // Resets a statement and clears its bindings when the scope ends, however it is left.

@@ -17,15 +17,16 @@ struct sqlite3_stmt;
 // The leaderboards behind the community layer: one SQLite database holding, per board and per
 // player, the best score reported, with ranks computed here.
 //
-// Table "scores" (board, player, nickname, score, seq), one row per player and board. A report keeps
-// the better of the stored and the reported score; `seq` grows with every improvement, so among
-// equal scores the player who reached the score first is listed first. Ranks count ties as equal:
-// a player's rank is 1 + the number of players of that board with a strictly higher score.
+// Table "scores" (board, player, nickname, score, seq), one row per player and board, keyed by
+// (board, player). A report keeps the better of the stored and the reported score; `seq` grows with
+// every improvement, so among equal scores the player who reached the score first is listed first.
+// Ranks count ties as equal: a player's rank is 1 + the number of players of that board with a
+// strictly higher score.
 //
 // Counting those players with SQL is linear in their number, so every board keeps a ScoreRankIndex
 // in memory, built from the table when the store opens and updated with each report: a rank costs a
 // few dozen steps, and a page starting at any position finds its first score in the index and then
-// reads the rows in order through the (board, score DESC, seq) index of the table.
+// reads the rows in order from the (board, score DESC, seq, nickname) index alone.
 //
 // Every text (board ids, player ids, nicknames) reaches SQLite as a bound parameter. Writes go
 // through a write-ahead log without a sync at every commit: a crash of the machine may lose the last
