@@ -42,6 +42,7 @@ constexpr float kNewThemeMessageSize = 58.0f;
 constexpr float kLookAdsLabelSize = 32.0f;
 constexpr float kPortraitScale = 0.6f;
 constexpr float kHeartRotation = -107.0f;
+constexpr float kHeartScale = 2.0f;
 
 engine::Color3B toColor3B(RgbColor color) {
     return {color.r, color.g, color.b};
@@ -183,6 +184,7 @@ void MessageBoxUI::fill() {
         if (picture_ != nullptr) {
             picture_->setSpriteFrame("heart_02.png");
             picture_->setRotation(kHeartRotation);
+            picture_->setScale(kHeartScale);
             tint(picture_, GameHerlper::getInstance()->getUserThemesColor(0));
         }
         setTexts("TID_MESSAGEBOX_LOOKADS_DES", "TID_MESSAGEBOX_LOOKADS");
