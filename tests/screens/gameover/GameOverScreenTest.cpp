@@ -256,7 +256,7 @@ TEST_F(GameOverScreenTest, PlayAgainWithNoLifeOpensTheMenuInLivesMode) {
     driver->step();
     GameStart* menu = runningMenu();
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(menu->getName(), "menu in lives mode");
+    EXPECT_EQ(menuOpening(), "MainOut");
     EXPECT_EQ(UserData::getInstance()->getHP(), 0);
     EXPECT_THAT(callbackTags, IsEmpty());
 }
@@ -472,7 +472,7 @@ TEST_F(GameOverScreenTest, BackAfterTheOpeningOpensTheMenuInLivesMode) {
     driver->step();
     GameStart* menu = runningMenu();
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(menu->getName(), "menu in lives mode");
+    EXPECT_EQ(menuOpening(), "MainOut");
 }
 
 TEST_F(GameOverScreenTest, TheCheckListsTheLevelsThisGameReachedAndWritesNothing) {

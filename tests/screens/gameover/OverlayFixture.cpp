@@ -3,6 +3,7 @@
 #include "engine/audio/RecordingAudioEngine.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
+#include "engine/layout/LayoutLoader.h"
 #include "engine/render/ColorLayer.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
@@ -84,6 +85,20 @@ GameStart* OverlayTest::runningMenu() const {
             false);
     }
     return menu;
+}
+
+std::string OverlayTest::menuOpening() const {
+    GameStart* menu = runningMenu();
+    if (menu == nullptr) {
+        return "";
+    }
+    for (const auto& child : menu->getChildren()) {
+        if (auto timeline = engine::LayoutLoader::timelineOf(child.get());
+            timeline && (timeline->hasAnimation("StartFallIn") || timeline->hasAnimation("MainOut"))) {
+            return timeline->currentAnimation();
+        }
+    }
+    return "";
 }
 
 void OverlayTest::saveScreenshot(const std::string& name) {

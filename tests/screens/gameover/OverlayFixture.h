@@ -27,6 +27,9 @@ protected:
     std::vector<std::string> missingLines() const;
     // The main menu when it is the running scene's screen, else null.
     GameStart* runningMenu() const;
+    // The animation the running menu opened with: "MainOut" when it was built in lives mode (it
+    // leaves for the lives screen at once), "StartFallIn" otherwise; empty without a menu.
+    std::string menuOpening() const;
     // Saves what the screen shows now as /tmp/<name>.png for a person to look at.
     void saveScreenshot(const std::string& name);
 

@@ -144,7 +144,7 @@ TEST_F(PauseScreenTest, ReplayWithNoLifeOpensTheMenuInLivesModeWithoutANewGame) 
     driver->step();
     GameStart* menu = runningMenu();
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(menu->getName(), "menu in lives mode");
+    EXPECT_EQ(menuOpening(), "MainOut");
     EXPECT_EQ(UserData::getInstance()->getHP(), 0);
     EXPECT_EQ(countOf(GamePauseUI::kBackInitEvent), 0);
 }
@@ -210,7 +210,7 @@ TEST_F(PauseScreenTest, BackOpensTheMainMenuEvenDuringTheResumeAnimation) {
         driver->step();
         GameStart* menu = runningMenu();
         ASSERT_NE(menu, nullptr) << resuming;
-        EXPECT_EQ(menu->getName(), "menu");
+        EXPECT_EQ(menuOpening(), "StartFallIn");
     }
 }
 
