@@ -25,7 +25,6 @@
 #include "game/services/bridge/NativeEntryPoints.h"
 
 #include <SDL.h>
-
 #include <cstdio>
 #include <random>
 #include <system_error>
@@ -62,7 +61,8 @@ void dropScenes(engine::Director& director) {
 std::filesystem::path findAssetDir() {
     const std::filesystem::path exe = executableDir();
     for (const std::filesystem::path& candidate :
-         {exe / ".." / "share" / "sixfold" / "assets", exe / "assets", std::filesystem::path(SIXFOLD_INSTALLED_ASSET_DIR)}) {
+         {exe / ".." / "share" / "sixfold" / "assets", exe / "assets",
+          std::filesystem::path(SIXFOLD_INSTALLED_ASSET_DIR)}) {
         if (!exe.empty() && std::filesystem::exists(candidate / "texts.csv")) {
             return std::filesystem::weakly_canonical(candidate);
         }
@@ -73,7 +73,8 @@ std::filesystem::path findAssetDir() {
 AppRoot::AppRoot(const CommandLine& options, std::chrono::steady_clock::time_point processStart)
     : options_(options), processStart_(processStart) {
     const std::filesystem::path writable =
-        options_.dataDir ? *options_.dataDir : engine::FileUtils::chooseWritableDir(std::nullopt, defaultWritableDir());
+        options_.dataDir ? *options_.dataDir
+                         : engine::FileUtils::chooseWritableDir(std::nullopt, defaultWritableDir());
     std::error_code error;
     std::filesystem::create_directories(writable, error);
     files_ = std::make_unique<engine::FileUtils>(findAssetDir(), writable);
@@ -141,7 +142,8 @@ int AppRoot::runHeadless() {
     const int width = options_.width > 0 ? options_.width : kHeadlessWidth;
     const int height = options_.height > 0 ? options_.height : kHeadlessHeight;
     auto graphics = engine::OffscreenGraphics::create(
-        *files_, [&director](std::function<void()> task) { director.mainThreadQueue().post(std::move(task)); }, width,
+        *files_,
+        [&director](std::function<void()> task) { director.mainThreadQueue().post(std::move(task)); }, width,
         height);
     if (!graphics) {
         std::fprintf(stderr, "sixfold: cannot draw offscreen: %s\n", SDL_GetError());
@@ -150,7 +152,7 @@ int AppRoot::runHeadless() {
     director.setFrameSize({static_cast<float>(width), static_cast<float>(height)});
     setMainLoopEnd([this] { quitRequested_ = true; });
     const int code = ::runHeadless(*app_, director, *graphics, *manualClock_, *random_,
-                                 {options_.autoplayTaps, options_.shotsDir, processStart_}, quitRequested_);
+                                   {options_.autoplayTaps, options_.shotsDir, processStart_}, quitRequested_);
     dropScenes(director);
     return code;
 }

@@ -54,7 +54,9 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& flag = args[i];
         const bool hasValue = i + 1 < args.size();
-        auto value = [&]() -> const std::string& { return args[++i]; };
+        auto value = [&]() -> const std::string& {
+            return args[++i];
+        };
         long long number = 0;
         if (flag == "--help") {
             line.action = Action::Help;
@@ -66,8 +68,8 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
             line.fullscreen = true;
         } else if (flag == "--headless") {
             line.headless = true;
-        } else if (!hasValue && (flag == "--lang" || flag == "--data-dir" || flag == "--seed" || flag == "--size" ||
-                                 flag == "--autoplay" || flag == "--shots")) {
+        } else if (!hasValue && (flag == "--lang" || flag == "--data-dir" || flag == "--seed" ||
+                                 flag == "--size" || flag == "--autoplay" || flag == "--shots")) {
             return failure(flag + " needs a value");
         } else if (flag == "--lang") {
             const std::string& language = value();

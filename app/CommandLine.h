@@ -11,7 +11,7 @@ struct CommandLine {
     enum class Action { Run, Help, Version, Error };
 
     Action action = Action::Run;
-    std::string error; // for Action::Error
+    std::string error;                   // for Action::Error
     std::optional<std::string> language; // "en" or "zh"; none: the system's
     std::optional<std::filesystem::path> dataDir;
     std::optional<uint32_t> seed;

@@ -7,6 +7,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TextSource.h"
+#include "game/core/board/BoardModel.h"
 #include "game/core/gamerun/GameRun.h"
 #include "game/core/guide/GameGuideUI.h"
 #include "game/core/startup/gameLogo.h"
@@ -18,6 +19,7 @@
 #include "game/screens/rate/GamePromotionUI.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -29,6 +31,20 @@ constexpr double kBoardPace = 0.05;
 constexpr double kTutorialIdle = 5.0;
 // The one pause comes after this many board taps.
 constexpr int kPauseAfterTaps = 6;
+// How long the board must stay the same before the bot taps again.
+constexpr double kBoardSettle = 0.25;
+// A stuck board with this many empty cells is refilled with a bonus instead of ending the game.
+constexpr int kStuckBoardEmptyCells = 27;
+
+// Draws for the probe board from the bot's own random source, so a probe never moves the game's.
+class ProbeRandom final : public BoardRandom {
+public:
+    explicit ProbeRandom(engine::Random& random) : random_(random) {}
+    uint32_t next() override { return random_.next(); }
+
+private:
+    engine::Random& random_;
+};
 
 std::string screenName(engine::Node* node) {
     if (dynamic_cast<gameLogo*>(node)) {
@@ -175,8 +191,8 @@ void AutoplayBot::beforeFrame(double now) {
 }
 
 void AutoplayBot::onGameOverScreen() {
-    if (!sawGameOver_) {
-        sawGameOver_ = true;
+    if (inGame_) {
+        inGame_ = false;
         ++gamesOver_;
     }
     if (tapsMade_ >= tapBudget_) {
@@ -214,30 +230,48 @@ void AutoplayBot::playTutorial(engine::Node* screen, double now) {
     }
 }
 
+bool AutoplayBot::readBoard(engine::Node* screen, BoardState& state) const {
+    for (int n = 0; n < kBoardCells; ++n) {
+        engine::Node* block = screen->findDescendantByName("color_" + std::to_string(n));
+        if (block == nullptr) {
+            return false;
+        }
+        int level = 0;
+        if (block->isVisible()) {
+            const std::string text = textOf(block->getChildByName("value"));
+            level = std::atoi(text.c_str());
+        }
+        state.board[static_cast<size_t>(n)] = level;
+    }
+    state.score = std::atoi(textOf(screen->findDescendantByName("Text_score")).c_str());
+    return true;
+}
+
 void AutoplayBot::playBoard(engine::Node* screen, double now) {
-    auto* game = dynamic_cast<GameRun*>(screen);
-    const BoardState& state = game->board().state();
-    bestScore_ = std::max(bestScore_, state.score);
-    if (state.gameOver) {
-        if (!gameOverSeen_) {
+    BoardState seen;
+    if (!readBoard(screen, seen)) {
+        return;
+    }
+    bestScore_ = std::max(bestScore_, seen.score);
+    if (seen.board != lastBoard_) {
+        lastBoard_ = seen.board;
+        boardSince_ = now;
+    }
+    // The board is read as a player sees it; a turn is over once nothing has changed for a moment.
+    if (now - boardSince_ < kBoardSettle || (lastAction_ >= 0.0 && now - lastAction_ < kBoardSettle)) {
+        return;
+    }
+    ProbeRandom probeRandom(random_);
+    BoardModel probe(probeRandom);
+    probe.setState(seen);
+    const EmptyCellList empty = probe.getMapEmptySeat();
+    const EmptyCellList mergeable = probe.cellsAllowingSynthesis();
+    if (mergeable.size() == 0 && empty.size() < kStuckBoardEmptyCells) {
+        if (!gameOverSeen_ && inGame_) {
             gameOverSeen_ = true;
             pendingMoment_ = "game-over-sequence";
             momentAt_ = now + 1.2;
         }
-        return;
-    }
-    sawGameOver_ = false;
-    if (!slideSeen_ && state.synthesisSize > 0 && !state.blast) {
-        slideSeen_ = true;
-        pendingMoment_ = "first-slide";
-        momentAt_ = now + 0.12;
-    }
-    if (!blastSeen_ && state.blast) {
-        blastSeen_ = true;
-        pendingMoment_ = "first-blast";
-        momentAt_ = now + 0.35;
-    }
-    if (!state.inputEnabled || (lastAction_ >= 0.0 && now - lastAction_ < kBoardPace)) {
         return;
     }
     if (tapsMade_ >= tapBudget_ || (!pausedOnce_ && tapsMade_ >= kPauseAfterTaps)) {
@@ -249,22 +283,31 @@ void AutoplayBot::playBoard(engine::Node* screen, double now) {
         }
         return;
     }
-    std::vector<int> cells;
-    for (const BoardCell& cell : game->board().cellsAllowingSynthesis()) {
-        cells.push_back(cell.column * 6 + cell.row);
-    }
-    if (cells.empty()) {
-        for (const BoardCell& cell : game->board().getMapEmptySeat()) {
-            cells.push_back(cell.column * 6 + cell.row);
-        }
-    }
-    if (cells.empty()) {
+    const EmptyCellList& choices = mergeable.size() > 0 ? mergeable : empty;
+    if (choices.size() == 0) {
         return;
     }
-    const int cell = cells[random_.below(static_cast<uint32_t>(cells.size()))];
+    const int cell = choices[static_cast<int>(random_.below(static_cast<uint32_t>(choices.size())))];
     const std::string area = "touchLayout_" + std::to_string(cell);
-    if (tapNamed(area.c_str())) {
-        ++tapsMade_;
-        lastAction_ = now;
+    if (!tapNamed(area.c_str())) {
+        return;
+    }
+    if (!inGame_) {
+        inGame_ = true;
+        ++games_;
+    }
+    ++tapsMade_;
+    lastAction_ = now;
+    if (mergeable.size() > 0) {
+        probe.touchLayoutCallBack(cell);
+        if (!blastSeen_ && probe.state().blast) {
+            blastSeen_ = true;
+            pendingMoment_ = "first-blast";
+            momentAt_ = now + 0.35;
+        } else if (!slideSeen_ && !probe.state().blast) {
+            slideSeen_ = true;
+            pendingMoment_ = "first-slide";
+            momentAt_ = now + 0.15;
+        }
     }
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "game/core/board/BoardState.h"
+
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -25,6 +28,8 @@ public:
     // The class name of the screen on top ("GameRun", "GamePauseUI", ...); empty before any.
     const std::string& topScreen() const { return top_; }
     int tapsMade() const { return tapsMade_; }
+    // Games the bot tapped in, and games it saw end.
+    int games() const { return games_; }
     int gamesOver() const { return gamesOver_; }
     int bestScore() const { return bestScore_; }
     // True once the taps are spent and the bot is back on the main menu.
@@ -37,6 +42,9 @@ private:
     bool tapNamed(const char* name);
     void tapNode(const engine::Node* node);
     void tapPoint(engine::Vec2 point);
+    // The board as the screen shows it (block sprites "color_%d" with their "value" labels) and the
+    // score label; false when the screen lacks them.
+    bool readBoard(engine::Node* screen, BoardState& state) const;
     void playBoard(engine::Node* screen, double now);
     void playTutorial(engine::Node* screen, double now);
     void onGameOverScreen();
@@ -54,7 +62,10 @@ private:
     bool pausedOnce_ = false;
     bool goingHome_ = false;
     bool finished_ = false;
-    bool sawGameOver_ = false;
+    bool inGame_ = false;
+    int games_ = 0;
+    std::array<int, kBoardCells> lastBoard_{};
+    double boardSince_ = 0.0;
     // Tutorial: the step text and when it last changed.
     std::string guideText_;
     double guideTextSince_ = 0.0;

@@ -6,12 +6,10 @@
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
 #include "engine/scene/Director.h"
-#include "game/core/gamerun/GameRun.h"
-
-#include <sys/resource.h>
 
 #include <cstdio>
 #include <string>
+#include <sys/resource.h>
 
 namespace {
 
@@ -58,9 +56,9 @@ private:
 
 } // namespace
 
-int runHeadless(engine::Application& application, engine::Director& director, engine::OffscreenGraphics& graphics,
-                engine::ManualClock& clock, engine::Random& random, const HeadlessRunOptions& options,
-                const bool& quitRequested) {
+int runHeadless(engine::Application& application, engine::Director& director,
+                engine::OffscreenGraphics& graphics, engine::ManualClock& clock, engine::Random& random,
+                const HeadlessRunOptions& options, const bool& quitRequested) {
     using SteadyClock = std::chrono::steady_clock;
     if (!application.didFinishLaunching()) {
         std::fprintf(stderr, "sixfold: the game did not start\n");
@@ -111,9 +109,10 @@ int runHeadless(engine::Application& application, engine::Director& director, en
             shots.take(moment);
         }
     }
-    std::printf("autoplay: taps %d, games %d, score %d, frames %zu, mean %.3f ms, p99 %.3f ms, game screen max %.3f ms, "
+    std::printf("autoplay: taps %d, games %d, score %d, frames %zu, mean %.3f ms, p99 %.3f ms, game screen "
+                "max %.3f ms, "
                 "first frame %.0f ms, peak memory %.1f MB\n",
-                bot.tapsMade(), GameRun::gameCounter(), bot.bestScore(), all.count(), all.mean(), all.percentile(0.99),
+                bot.tapsMade(), bot.games(), bot.bestScore(), all.count(), all.mean(), all.percentile(0.99),
                 gameScreen.max(), firstFrameMs, peakMegabytes());
     return options.taps > 0 && !bot.finished() ? 1 : 0;
 }

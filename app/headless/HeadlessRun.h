@@ -22,6 +22,6 @@ struct HeadlessRunOptions {
     std::chrono::steady_clock::time_point processStart;
 };
 
-int runHeadless(engine::Application& application, engine::Director& director, engine::OffscreenGraphics& graphics,
-                engine::ManualClock& clock, engine::Random& random, const HeadlessRunOptions& options,
-                const bool& quitRequested);
+int runHeadless(engine::Application& application, engine::Director& director,
+                engine::OffscreenGraphics& graphics, engine::ManualClock& clock, engine::Random& random,
+                const HeadlessRunOptions& options, const bool& quitRequested);

@@ -32,9 +32,11 @@ bool DesktopAds::isVideoReady(const std::string&) {
 void DesktopAds::playVideo(const std::string& network) {
     engine::Scene* scene = engine::Director::instance().getRunningScene();
     if (scene == nullptr) {
-        engine::Director::instance().mainThreadQueue().post(Java_com_framework_common_AdsMgr_nativeOnVideoClosed);
+        engine::Director::instance().mainThreadQueue().post(
+            Java_com_framework_common_AdsMgr_nativeOnVideoClosed);
         return;
     }
     engine::debugLog("ads: video of %s playing", network.c_str());
-    scene->addChild(VideoOverlay::create(Java_com_framework_common_AdsMgr_nativeOnVideoClosed), VideoOverlay::kZOrder);
+    scene->addChild(VideoOverlay::create(Java_com_framework_common_AdsMgr_nativeOnVideoClosed),
+                    VideoOverlay::kZOrder);
 }

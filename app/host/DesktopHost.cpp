@@ -18,7 +18,8 @@ void later(void (*entryPoint)()) {
 
 } // namespace
 
-DesktopHost::DesktopHost(engine::Device& device, std::string version) : device_(device), version_(std::move(version)) {}
+DesktopHost::DesktopHost(engine::Device& device, std::string version)
+    : device_(device), version_(std::move(version)) {}
 
 void DesktopHost::shareImage(const std::string& title, const std::string&, const std::string&,
                              const std::string& imagePath) {

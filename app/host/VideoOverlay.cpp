@@ -1,12 +1,12 @@
 #include "app/host/VideoOverlay.h"
 
+#include "engine/core/MainThreadQueue.h"
 #include "engine/events/TouchDispatcher.h"
 #include "engine/events/TouchListener.h"
 #include "engine/render/ColorLayer.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
-#include "engine/core/MainThreadQueue.h"
 
 #include <cmath>
 #include <string>
@@ -59,7 +59,9 @@ bool VideoOverlay::init() {
     auto modal = engine::TouchListener::create();
     modal->setSwallowTouches(true);
     modal->setHitTestEnabled(false);
-    modal->onTouchBegan = [](const engine::Touch&) { return true; };
+    modal->onTouchBegan = [](const engine::Touch&) {
+        return true;
+    };
     engine::Node* skipNode = skipButton.get();
     modal->onTouchEnded = [this, skipNode](const engine::Touch& touch) {
         if (skipNode->hitTest(touch.location)) {
