@@ -2,7 +2,7 @@
 
 # Adds every immediate subdirectory of the current source directory that has a CMakeLists.txt.
 macro(sixfold_add_subdirectories)
-    file(GLOB _sixfold_children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+    file(GLOB _sixfold_children CONFIGURE_DEPENDS LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
          ${CMAKE_CURRENT_SOURCE_DIR}/*)
     list(SORT _sixfold_children)
     foreach(_child IN LISTS _sixfold_children)
@@ -15,18 +15,15 @@ endmacro()
 
 # sixfold_add_test(NAME <name> SOURCES <files...> LIBS <targets...>)
 # Builds build/bin/test-<name> and registers its cases with ctest. Tests never rely on a display or
-# an audio device: SDL's offscreen video and dummy audio drivers are chosen explicitly.
+# an audio device: every test binary links tests/support/HeadlessEnvironment.cpp, which chooses
+# SDL's offscreen video and dummy audio drivers before any test runs.
 function(sixfold_add_test)
     cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBS" ${ARGN})
     set(target test-${ARG_NAME})
-    add_executable(${target} ${ARG_SOURCES})
+    add_executable(${target} ${ARG_SOURCES} $<TARGET_OBJECTS:sixfold_test_environment>)
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
     target_compile_definitions(${target} PRIVATE SIXFOLD_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-    gtest_discover_tests(${target}
-        DISCOVERY_MODE PRE_TEST
-        PROPERTIES ENVIRONMENT
-            "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;SIXFOLD_HEADLESS=1"
-            LABELS ${ARG_NAME})
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${ARG_NAME})
 endfunction()
 
 # sixfold_add_bench(NAME <name> SOURCES <files...> LIBS <targets...>): build/bin/bench-<name>.

@@ -10,7 +10,7 @@ build_packages=(
     libgl1-mesa-dri libegl1 libgles2
     libjsoncpp-dev libssl-dev openssl libsqlite3-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    fonts-noto-cjk fonts-dejavu-core
+    fonts-noto-cjk fonts-wqy-microhei fonts-dejavu-core
 )
 # The generators under tools/ that rebuild assets/ from their sources.
 assets_packages=(python3 python3-numpy librsvg2-bin imagemagick fonts-noto-cjk fonts-dejavu-core lame sox libsox-fmt-mp3 espeak-ng)

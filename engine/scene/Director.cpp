@@ -75,6 +75,11 @@ float Director::pointsPerPixel() const {
     return kDesignHeight / frameSize_.height;
 }
 
+Vec2 Director::windowToWorld(Vec2 pixel) const {
+    const float scale = pointsPerPixel();
+    return {pixel.x * scale, (frameSize_.height - pixel.y) * scale};
+}
+
 void Director::runWithScene(std::shared_ptr<Scene> scene) {
     replaceScene(std::move(scene));
 }

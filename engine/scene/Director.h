@@ -51,8 +51,11 @@ public:
     // The same as the visible size under the fixed-height policy.
     Size getWinSize() const { return visibleSize_; }
     Size getDesignSize() const { return {kDesignWidth, kDesignHeight}; }
-    // Design points per window pixel; for turning window coordinates into scene coordinates.
+    // Design points per window pixel.
     float pointsPerPixel() const;
+    // A window position in pixels (origin top-left, y down, as windowing systems report it) in
+    // world coordinates (origin bottom-left, y up).
+    Vec2 windowToWorld(Vec2 pixel) const;
 
     void setAnimationInterval(double seconds) { frameInterval_ = seconds; }
     double getAnimationInterval() const { return frameInterval_; }

@@ -16,11 +16,6 @@ namespace {
 
 const std::string kUpdateKey = "engine.update";
 
-uint64_t nextOrderOfArrival() {
-    static uint64_t counter = 0;
-    return ++counter;
-}
-
 uint8_t multiply(uint8_t value, uint8_t factor) {
     return static_cast<uint8_t>((static_cast<unsigned>(value) * factor + 127u) / 255u);
 }
@@ -50,7 +45,7 @@ std::shared_ptr<Node> Node::create() {
     return createNode<Node>();
 }
 
-Node::Node() : orderOfArrival_(nextOrderOfArrival()) {}
+Node::Node() = default;
 
 Node::~Node() {
     for (const Ptr& child : children_) {
@@ -126,6 +121,9 @@ Color3B Node::getDisplayedColor() const {
 }
 
 void Node::setLocalZOrder(int z) {
+    if (z == z_) {
+        return;
+    }
     if (parent_ == nullptr) {
         z_ = z;
         return;
@@ -136,7 +134,6 @@ void Node::setLocalZOrder(int z) {
     Ptr self = *it;
     siblings.erase(it);
     z_ = z;
-    orderOfArrival_ = nextOrderOfArrival();
     parent_->insertChild(std::move(self));
 }
 
@@ -163,7 +160,6 @@ void Node::addChild(Ptr child, int z) {
     }
     Node* added = child.get();
     added->z_ = z;
-    added->orderOfArrival_ = nextOrderOfArrival();
     added->parent_ = this;
     insertChild(std::move(child));
     if (running_) {

@@ -111,8 +111,8 @@ public:
     void setName(std::string name) { name_ = std::move(name); }
     const std::string& getName() const { return name_; }
 
-    // Lower z is drawn first and gets touches last. Equal z keeps the order of adding (a node whose
-    // z is set again moves behind the others of that z, as if added last).
+    // Lower z is drawn first and gets touches last. Equal z keeps the order of adding; a node whose
+    // z changes goes after the others of its new z, as if added last.
     void setLocalZOrder(int z);
     int getLocalZOrder() const { return z_; }
 
@@ -146,6 +146,9 @@ public:
     // A descendant by its path of child names separated by '/', such as "Panel/Button_Start"; each
     // step looks among the children of the previous one. Null when any step is missing.
     Node* findByPath(std::string_view path) const;
+    template <typename T> T* findByPath(std::string_view path) const {
+        return dynamic_cast<T*>(findByPath(path));
+    }
     // The first descendant (depth first, in drawing order) with this name; null when none.
     Node* findDescendantByName(std::string_view name) const;
 
@@ -249,7 +252,6 @@ private:
     int tag_ = kInvalidTag;
     std::string name_;
     int z_ = 0;
-    uint64_t orderOfArrival_ = 0;
     Node* parent_ = nullptr;
     std::vector<Ptr> children_;
     bool running_ = false;

@@ -13,11 +13,13 @@ public:
 
     bool init() override;
 
-    // A scene that plays a transition between the running scene and the next one says so here.
-    // Director::replaceScene then leaves the outgoing scene running and hands it over; the
-    // transition exits it when done and calls Director::finishTransition with the incoming scene.
+    // A scene that plays a transition (a cross-fade, say) between the running scene and the next
+    // one says so here. Director::replaceScene(transition) then hands the outgoing scene over
+    // instead of exiting it, and enters the transition. The transition enters its incoming scene,
+    // draws both as it likes, and when done exits and cleans up the outgoing scene and calls
+    // Director::finishTransition(incoming). Touches reach neither scene meanwhile.
     virtual bool isTransition() const { return false; }
-    // Called instead of exiting the outgoing scene when this scene is a transition.
+    // Called with the outgoing scene (still running) when this scene is a transition.
     virtual void takeOverOutgoingScene(std::shared_ptr<Scene> outgoing);
 };
 

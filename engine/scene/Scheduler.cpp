@@ -19,23 +19,30 @@ void Scheduler::schedule(Callback callback, const void* target, const std::strin
     if (Timer* existing = find(key, target)) {
         markRemoved(*existing);
     }
-    const double every = std::max(0.0, static_cast<double>(interval));
+    // An interval too short to tell from zero runs every frame rather than many times a frame.
+    const double every = interval > kTimeEpsilon ? static_cast<double>(interval) : 0.0;
     timers_.push_back(Timer{std::move(callback), target, key, every,
                             delay > 0.0f ? static_cast<double>(delay) : every,
                             repeat == kRepeatForever ? kRepeatForever : repeat + 1u, paused, false});
     ++countByTarget_[target];
 }
 
-Scheduler::Timer* Scheduler::find(const std::string& key, const void* target) {
-    if (!countByTarget_.contains(target)) {
+template <typename Self>
+auto Scheduler::findIn(Self& self, const std::string& key, const void* target)
+    -> decltype(&self.timers_.front()) {
+    if (!self.countByTarget_.contains(target)) {
         return nullptr;
     }
-    for (Timer& timer : timers_) {
+    for (auto& timer : self.timers_) {
         if (!timer.removed && timer.target == target && timer.key == key) {
             return &timer;
         }
     }
     return nullptr;
+}
+
+Scheduler::Timer* Scheduler::find(const std::string& key, const void* target) {
+    return findIn(*this, key, target);
 }
 
 void Scheduler::markRemoved(Timer& timer) {
@@ -65,7 +72,7 @@ void Scheduler::unscheduleAllForTarget(const void* target) {
 }
 
 bool Scheduler::isScheduled(const std::string& key, const void* target) const {
-    return const_cast<Scheduler*>(this)->find(key, target) != nullptr;
+    return findIn(*this, key, target) != nullptr;
 }
 
 void Scheduler::pauseTarget(const void* target) {

@@ -42,6 +42,10 @@ private:
         bool paused;
         bool removed;
     };
+    // The live timer of `key` and `target`, or null; one body for the const and non-const lookups.
+    template <typename Self>
+    static auto findIn(Self& self, const std::string& key, const void* target)
+        -> decltype(&self.timers_.front());
     Timer* find(const std::string& key, const void* target);
     void markRemoved(Timer& timer);
     void compact();

@@ -98,8 +98,26 @@ void TestDriver::advance(double seconds, double frame) {
 }
 
 Node* TestDriver::find(std::string_view path) const {
-    const Scene* root = scene();
-    return root != nullptr ? root->findByPath(path) : nullptr;
+    Scene* root = scene();
+    if (root == nullptr || path.empty()) {
+        return nullptr;
+    }
+    if (Node* direct = root->findByPath(path)) {
+        return direct;
+    }
+    const size_t slash = path.find('/');
+    const std::string_view first = path.substr(0, slash);
+    const std::string_view rest =
+        slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    Node* found = nullptr;
+    root->forEachInDrawOrder(
+        [&](Node& node) {
+            if (found == nullptr && node.getName() == first) {
+                found = rest.empty() ? &node : node.findByPath(rest);
+            }
+        },
+        false);
+    return found;
 }
 
 bool TestDriver::tap(std::string_view path) {
@@ -107,7 +125,7 @@ bool TestDriver::tap(std::string_view path) {
 }
 
 bool TestDriver::tap(const Node* node) {
-    if (node == nullptr) {
+    if (node == nullptr || !node->isVisibleOnScreen()) {
         return false;
     }
     tapAt(node->getWorldCenter());

@@ -74,10 +74,13 @@ public:
     // Frames of `frame` seconds until `seconds` have passed (the last frame takes what is left).
     void advance(double seconds, double frame = kFrame);
 
-    // A node of the running scene by its name path ("Panel/Button_Start"); null when missing.
+    // A node of the running scene by its name path ("Panel/Button_Start"). The path is tried from
+    // the scene first, then from every node named like its first step, in drawing order, so a
+    // screen's path works wherever the screen sits. Null when missing.
     Node* find(std::string_view path) const;
+    template <typename T> T* find(std::string_view path) const { return dynamic_cast<T*>(find(path)); }
     // A touch that begins and ends at the node's world centre. False (and nothing touched) when the
-    // node is missing.
+    // node is missing or not visible on screen.
     bool tap(std::string_view path);
     bool tap(const Node* node);
     void tapAt(Vec2 worldPoint);

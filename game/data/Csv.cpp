@@ -1,5 +1,6 @@
 #include "game/data/Csv.h"
 
+#include <algorithm>
 #include <memory>
 
 const char* const Csv::kEmptyLineError = "语法错误：有空行";
@@ -34,7 +35,7 @@ void Csv::parse(std::string_view text) {
     std::string field;
     std::vector<std::string> record;
     const auto endValue = [&] {
-        record.push_back(field);
+        record.push_back(std::move(field));
         field.clear();
     };
     const auto fail = [&](const char* message) {
@@ -42,7 +43,8 @@ void Csv::parse(std::string_view text) {
         state = State::Failed;
     };
 
-    for (const char byte : text) {
+    for (size_t at = 0; at < text.size(); ++at) {
+        const char byte = text[at];
         switch (state) {
         case State::RecordStart:
             if (byte == '"') {
@@ -65,14 +67,22 @@ void Csv::parse(std::string_view text) {
                 endValue();
                 state = State::AfterCarriageReturn;
             } else {
-                field.push_back(byte);
+                // The bytes up to the next comma or CR stay in this field: take them in one step.
+                size_t end = at;
+                while (end < text.size() && text[end] != ',' && text[end] != '\r') {
+                    ++end;
+                }
+                field.append(text.substr(at, end - at));
+                at = end - 1;
             }
             break;
         case State::Quoted:
             if (byte == '"') {
                 state = State::AfterClosingQuote;
             } else {
-                field.push_back(byte);
+                const size_t end = std::min(text.find('"', at), text.size());
+                field.append(text.substr(at, end - at));
+                at = end - 1;
             }
             break;
         case State::AfterSeparator:
@@ -105,8 +115,10 @@ void Csv::parse(std::string_view text) {
             break;
         case State::AfterCarriageReturn:
             if (byte == '\n') {
+                const size_t width = record.size();
                 rows_.emplace_back(std::move(record));
                 record.clear();
+                record.reserve(width); // records of a table are usually as wide as the one before
                 field.clear();
                 state = State::RecordStart;
             } else {

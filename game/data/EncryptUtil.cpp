@@ -149,7 +149,13 @@ Json::Value EncryptUtil::loadJson(std::string_view name, bool fromAssets, bool e
     builder["collectComments"] = true;
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value document;
-    const bool parsed = reader->parse(text.data(), text.data() + text.size(), &document, nullptr);
+    bool parsed = false;
+    try {
+        parsed = reader->parse(text.data(), text.data() + text.size(), &document, nullptr);
+    } catch (const Json::Exception&) {
+        // The reader throws instead of failing on some texts (nesting deeper than its limit).
+        document = Json::Value();
+    }
     if (wellFormed != nullptr) {
         *wellFormed = parsed;
     }

@@ -124,10 +124,10 @@ void appendConverted(std::string& out, const Conversion& conversion, const Forma
 
 } // namespace
 
-std::string formatText(std::string_view format, std::initializer_list<FormatArg> args) {
+std::string formatText(std::string_view format, std::span<const FormatArg> args) {
     std::string out;
     out.reserve(format.size());
-    const FormatArg* next = args.begin();
+    auto next = args.begin();
     size_t at = 0;
     while (at < format.size()) {
         const size_t percent = format.find('%', at);

@@ -1,11 +1,12 @@
 #pragma once
 
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
 // One value for formatText: an integer, a real number or a text. Converts implicitly, so a caller
-// writes formatText(text, {lives, cap}).
+// writes formatText(text, {lives, cap}). A text is held by reference: the value is made for the call.
 class FormatArg {
 public:
     enum class Kind { Integer, Real, Text };
@@ -40,4 +41,7 @@ private:
 // printed as it stands, and the value stays for the next conversion. Every other "%" sequence (an
 // unknown conversion, "*", "%n", a conversion left over when the values run out) is printed as it
 // stands; "%%" prints one "%". Values left over are dropped.
-std::string formatText(std::string_view format, std::initializer_list<FormatArg> args);
+std::string formatText(std::string_view format, std::span<const FormatArg> args);
+inline std::string formatText(std::string_view format, std::initializer_list<FormatArg> args) {
+    return formatText(format, std::span<const FormatArg>(args.begin(), args.size()));
+}

@@ -126,8 +126,12 @@ UserData::UserData() {
     std::error_code error;
     if (std::filesystem::file_size(file, error) > 0 && !error) {
         std::filesystem::rename(file, engine::files().writablePath() / kDamagedFileName, error);
-        engine::debugLog("userdata.dt cannot be read: moved aside as %s%s", kDamagedFileName,
-                         error ? " failed" : "");
+        if (error) {
+            engine::debugLog("userdata.dt cannot be read and could not be moved aside: %s",
+                             error.message().c_str());
+        } else {
+            engine::debugLog("userdata.dt cannot be read: moved aside as %s", kDamagedFileName);
+        }
     }
 }
 

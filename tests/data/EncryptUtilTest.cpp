@@ -117,6 +117,16 @@ TEST_F(EncryptUtilTest, DamagedProtectedTextsReadAsNoData) {
     EXPECT_EQ(StringUtil::dataToString(EncryptUtil::decrypt(sound + "\n")), "{\"hp\": 1}");
 }
 
+TEST_F(EncryptUtilTest, TextsTheJsonReaderCannotTakeReadAsNotWellFormed) {
+    for (const std::string& text :
+         {"{\"hp\": " + std::string(5000, '['), std::string("{\"hp\": 3"), std::string("]")}) {
+        writeFile(env.writablePath("doc.json"), text);
+        bool wellFormed = true;
+        const Json::Value document = EncryptUtil::loadJson("doc.json", false, false, &wellFormed);
+        EXPECT_FALSE(wellFormed) << text.substr(0, 12);
+    }
+}
+
 TEST_F(EncryptUtilTest, AFailedWriteLeavesTheOldFile) {
     const std::string path = env.writablePath("kept.dt").string();
     ASSERT_TRUE(EncryptUtil::writeToFile("old progress", path, true));

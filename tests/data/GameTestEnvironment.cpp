@@ -3,6 +3,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Services.h"
 #include "game/data/GameSingletons.h"
+#include "game/data/SoundMgr.h"
+#include "game/data/TextMgr.h"
 
 namespace testsupport {
 
@@ -16,6 +18,8 @@ GameTestEnvironment::GameTestEnvironment()
 
 GameTestEnvironment::~GameTestEnvironment() {
     GameSingletons::resetForTesting();
+    TextMgr::setLanguageProvider({});
+    SoundMgr::setVibrator({});
     engine::installServices({});
     engine::setLogSink({});
 }
@@ -31,6 +35,8 @@ void GameTestEnvironment::relaunch() {
 
 void GameTestEnvironment::install() {
     GameSingletons::resetForTesting();
+    TextMgr::setLanguageProvider({});
+    SoundMgr::setVibrator({});
     engine::installServices({files_.get(), settings_.get(), &clock, &random, &audio});
 }
 

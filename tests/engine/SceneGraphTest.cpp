@@ -63,16 +63,20 @@ TEST(SceneGraphTest, ChildrenKeepZOrderThenOrderOfAddingAndNegativeZDrawsBeforeT
     parent->addChild(named("b"), 1);
     parent->addChild(named("c"), 0);
     parent->addChild(named("d"), -1);
-    parent->getChildByName("a")->setLocalZOrder(0);
-
     std::vector<std::string> order;
-    parent->forEachInDrawOrder([&](Node& node) { order.push_back(node.getName()); }, false);
-    EXPECT_EQ(order, (std::vector<std::string>{"d", "parent", "c", "a", "b"}));
+    const auto drawOrder = [&](bool visibleOnly) {
+        order.clear();
+        parent->forEachInDrawOrder([&](Node& node) { order.push_back(node.getName()); }, visibleOnly);
+        return order;
+    };
+    EXPECT_EQ(drawOrder(false), (std::vector<std::string>{"d", "parent", "a", "c", "b"}));
+    parent->getChildByName("a")->setLocalZOrder(0);
+    EXPECT_EQ(drawOrder(false), (std::vector<std::string>{"d", "parent", "a", "c", "b"}));
+    parent->getChildByName("a")->setLocalZOrder(1);
+    EXPECT_EQ(drawOrder(false), (std::vector<std::string>{"d", "parent", "c", "b", "a"}));
 
     parent->getChildByName("b")->setVisible(false);
-    order.clear();
-    parent->forEachInDrawOrder([&](Node& node) { order.push_back(node.getName()); }, true);
-    EXPECT_EQ(order, (std::vector<std::string>{"d", "parent", "c", "a"}));
+    EXPECT_EQ(drawOrder(true), (std::vector<std::string>{"d", "parent", "c", "a"}));
 }
 
 TEST(SceneGraphTest, NodesAreFoundByNameTagAndNamePath) {
@@ -130,10 +134,60 @@ TEST(SceneGraphTest, VisibleSizeKeepsTheDesignHeightAndFollowsTheAspectRatio) {
         director.setFrameSize(c.frame);
         EXPECT_NEAR(director.getVisibleSize().width, c.visible.width, 1e-3f);
         EXPECT_EQ(director.getVisibleSize().height, c.visible.height);
+        // The window's top-left and bottom-right corners are the visible area's.
+        expectNear(director.windowToWorld({0, 0}), {0, 1136});
+        expectNear(director.windowToWorld({c.frame.width, c.frame.height}), {c.visible.width, 0});
     }
     auto scene = Scene::create();
     director.runWithScene(scene);
     EXPECT_EQ(scene->getContentSize(), director.getVisibleSize());
+}
+
+// A transition that does nothing but hand over, as a cross-fade would at its end.
+class HandOver : public Scene {
+public:
+    explicit HandOver(std::shared_ptr<Scene> incoming) : incoming_(std::move(incoming)) {}
+    bool isTransition() const override { return true; }
+    void takeOverOutgoingScene(std::shared_ptr<Scene> outgoing) override { outgoing_ = std::move(outgoing); }
+    void onEnter() override {
+        Scene::onEnter();
+        incoming_->onEnter();
+    }
+    void finish() {
+        outgoing_->onExit();
+        outgoing_->cleanup();
+        outgoing_.reset();
+        Director::instance().finishTransition(incoming_);
+    }
+    Scene* outgoing() const { return outgoing_.get(); }
+
+private:
+    std::shared_ptr<Scene> incoming_;
+    std::shared_ptr<Scene> outgoing_;
+};
+
+TEST(SceneGraphTest, ATransitionSceneTakesOverTheOutgoingSceneUntilItFinishes) {
+    TestDriver driver;
+    auto first = Scene::create();
+    std::weak_ptr<Scene> firstWatch = first;
+    driver.runScene(first);
+    auto second = Scene::create();
+    auto transition = createNode<HandOver>(second);
+    std::weak_ptr<Scene> transitionWatch = transition;
+    driver.runScene(transition);
+    EXPECT_EQ(transition->outgoing(), first.get());
+    EXPECT_TRUE(first->isRunning());
+    EXPECT_TRUE(second->isRunning());
+    EXPECT_EQ(driver.scene(), transition.get());
+
+    transition->finish();
+    transition.reset();
+    first.reset();
+    driver.step();
+    EXPECT_EQ(driver.scene(), second.get());
+    EXPECT_TRUE(second->isRunning());
+    EXPECT_TRUE(firstWatch.expired());
+    EXPECT_TRUE(transitionWatch.expired());
 }
 
 TEST(SceneGraphTest, EnterAndExitReachTheWholeSubtree) {

@@ -81,6 +81,7 @@ public:
 TEST(TestDriverTest, TapsByPathAndRecordsSoundsEventsAndNotifications) {
     TestDriver driver;
     auto scene = Scene::create();
+    auto layer = Node::create();
     auto panel = Node::create();
     panel->setName("Panel");
     panel->setPosition(100, 300);
@@ -92,7 +93,8 @@ TEST(TestDriverTest, TapsByPathAndRecordsSoundsEventsAndNotifications) {
     label->setName("Text_Lives");
     panel->addChild(button);
     panel->addChild(label);
-    scene->addChild(panel);
+    layer->addChild(panel);
+    scene->addChild(layer);
     driver.runScene(scene);
 
     Vec2 tappedAt;
@@ -109,12 +111,16 @@ TEST(TestDriverTest, TapsByPathAndRecordsSoundsEventsAndNotifications) {
 
     EXPECT_FALSE(driver.tap("Panel/Missing"));
     EXPECT_TRUE(driver.soundsPlayed().empty());
+    panel->setVisible(false);
+    EXPECT_FALSE(driver.tap("Panel/Button_Start")) << "a hidden button cannot be tapped";
+    panel->setVisible(true);
     EXPECT_TRUE(driver.tap("Panel/Button_Start"));
     EXPECT_EQ(tappedAt, (Vec2{220, 360}));
     EXPECT_EQ(driver.soundsPlayed(), std::vector<std::string>{"Music/Button.mp3"});
     EXPECT_EQ(driver.customEventsPosted(), std::vector<std::string>{"back_start_event"});
     EXPECT_EQ(driver.notificationsPosted(), std::vector<std::string>{"NOTIFICATION_SHARE_SUCCESSFUL"});
     EXPECT_EQ(driver.textOf("Panel/Text_Lives"), "Lives: 5");
+    EXPECT_EQ(driver.find<TextNode>("Text_Lives"), label.get()) << "found below the unnamed layer";
     EXPECT_EQ(driver.textOf("Panel/Button_Start"), std::nullopt);
 
     const double wallBefore = engine::clock().wallSeconds();

@@ -216,7 +216,8 @@ TEST_F(UserDataTest, ForeignDocumentsReadAsDefaultsWithoutFailing) {
 }
 
 TEST_F(UserDataTest, ADamagedFileIsMovedAsideOnceBeforeItCanBeOverwritten) {
-    const std::vector<std::string> damaged = {"not base64 at all", "QUJD", std::string(64, 'A')};
+    const std::vector<std::string> damaged = {"not base64 at all", "QUJD", std::string(64, 'A'),
+                                              EncryptUtil::encrypt("{\"hp\": " + std::string(2000, '['))};
     for (const std::string& bytes : damaged) {
         testsupport::writeFile(env.writablePath(UserData::kFileName), bytes);
         env.logLines.clear();

@@ -1,0 +1,100 @@
+// Speed of the board rules: one tap, the dead-cell test of a whole board, whole simulated games.
+#include "game/core/board/BoardModel.h"
+#include "game/core/board/BoardText.h"
+#include "tools/sim/GameSimulator.h"
+#include "tools/sim/Pcg32.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// A board from turn 20 of a random-policy game: 18 blocks, 3 marked cells.
+BoardState midGameState() {
+    BoardState state;
+    state.board = *boardFromRows("010230"
+                                 "200102"
+                                 "031020"
+                                 "102001"
+                                 "020310"
+                                 "300012");
+    state.score = 1850;
+    state.topLevel = 3;
+    state.initialFill = false;
+    state.vacancies.push_back(1);
+    state.vacancies.push_back(13);
+    state.vacancies.push_back(28);
+    return state;
+}
+
+// Column 2, row 4: the 1s to its right and below merge; a 2 lies to its left, nothing above.
+constexpr int kMidGameTap = 2 * kBoardRows + 4;
+
+void tapOnMidGameBoard(benchmark::State& bench) {
+    Pcg32 random(1, 0);
+    BoardModel model(random);
+    const BoardState start = midGameState();
+    model.setState(start);
+    model.touchLayoutCallBack(kMidGameTap);
+    if (model.state().synthesisSize == 0) {
+        bench.SkipWithError("the benchmark tap makes no synthesis");
+        return;
+    }
+    for (auto _ : bench) {
+        model.setState(start);
+        model.touchLayoutCallBack(kMidGameTap);
+        benchmark::DoNotOptimize(model.state().score);
+    }
+}
+BENCHMARK(tapOnMidGameBoard);
+
+void deadCellScanOfAllEmptyCells(benchmark::State& bench) {
+    Pcg32 random(1, 0);
+    BoardModel model(random);
+    model.setState(midGameState());
+    for (auto _ : bench) {
+        int dead = 0;
+        for (int n : model.getMapEmptySeat()) {
+            dead += model.inspectionIsMaySynthesis(n) ? 1 : 0;
+        }
+        benchmark::DoNotOptimize(dead);
+    }
+}
+BENCHMARK(deadCellScanOfAllEmptyCells);
+
+// The same question answered for the whole board at once, as the random player asks it.
+void cellsAllowingSynthesis(benchmark::State& bench) {
+    Pcg32 random(1, 0);
+    BoardModel model(random);
+    model.setState(midGameState());
+    for (auto _ : bench) {
+        benchmark::DoNotOptimize(model.cellsAllowingSynthesis());
+    }
+}
+BENCHMARK(cellsAllowingSynthesis);
+
+void wholeRandomGame(benchmark::State& bench) {
+    GameSimulator simulator(1, TapPolicy::Random);
+    int game = 0;
+    int64_t turns = 0;
+    for (auto _ : bench) {
+        GameResult result = simulator.playGame(++game);
+        turns += result.turns;
+        benchmark::DoNotOptimize(result.score);
+    }
+    bench.SetItemsProcessed(bench.iterations());
+    bench.counters["turns_per_game"] =
+        benchmark::Counter(static_cast<double>(turns) / static_cast<double>(bench.iterations()));
+}
+BENCHMARK(wholeRandomGame)->Unit(benchmark::kMicrosecond);
+
+void wholeGreedyGame(benchmark::State& bench) {
+    GameSimulator simulator(1, TapPolicy::Greedy);
+    int game = 0;
+    for (auto _ : bench) {
+        benchmark::DoNotOptimize(simulator.playGame(++game).score);
+    }
+    bench.SetItemsProcessed(bench.iterations());
+}
+BENCHMARK(wholeGreedyGame)->Unit(benchmark::kMicrosecond);
+
+} // namespace

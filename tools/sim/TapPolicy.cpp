@@ -1,0 +1,37 @@
+#include "tools/sim/TapPolicy.h"
+
+namespace {
+
+int chooseRandomTap(const BoardModel& model, BoardRandom& policyRandom) {
+    EmptyCellList live = model.cellsAllowingSynthesis();
+    if (live.empty()) {
+        return -1;
+    }
+    return live[static_cast<int>(policyRandom.next() % static_cast<uint32_t>(live.size()))];
+}
+
+// Plays each tap on a copy of the board up to its elimination; nothing before the end of the turn
+// draws a random number, so the copy needs no real generator.
+int chooseGreedyTap(const BoardModel& model, BoardRandom& policyRandom) {
+    int best = -1;
+    int bestGain = 0;
+    BoardModel probe(policyRandom);
+    for (int n : model.cellsAllowingSynthesis()) {
+        probe.setState(model.state());
+        probe.touchLayoutCallBack(n);
+        probe.eliminateBlock();
+        int gain = probe.state().score - model.state().score;
+        if (gain > bestGain) {
+            best = n;
+            bestGain = gain;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+int chooseTap(const BoardModel& model, TapPolicy policy, BoardRandom& policyRandom) {
+    return policy == TapPolicy::Greedy ? chooseGreedyTap(model, policyRandom)
+                                       : chooseRandomTap(model, policyRandom);
+}
