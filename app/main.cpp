@@ -1,15 +1,41 @@
+#include "engine/backends/sdl/SdlDesktop.h"
+#include "engine/core/Application.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/scene/Director.h"
+#include "tools/engine-gallery/GalleryScene.h"
+
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
-constexpr int kDesignWidth = 640;
-constexpr int kDesignHeight = 1136;
-
 void printUsage() {
     std::printf("usage: sixfold [--help] [--version]\n");
+}
+
+// Until the game's screens are wired in, the window shows the engine's gallery scene.
+class DesktopApp final : public engine::Application {
+public:
+    explicit DesktopApp(engine::Director& director) : director_(director) {}
+    bool didFinishLaunching() override {
+        director_.runWithScene(gallery::createGalleryScene());
+        return true;
+    }
+    void didEnterBackground() override { director_.pause(); }
+    void willEnterForeground() override { director_.resume(); }
+
+private:
+    engine::Director& director_;
+};
+
+std::filesystem::path defaultWritableDir() {
+    char* prefPath = SDL_GetPrefPath("sixfold", "sixfold");
+    std::filesystem::path path = prefPath != nullptr ? prefPath : "sixfold-data";
+    SDL_free(prefPath);
+    return path;
 }
 
 } // namespace
@@ -29,26 +55,20 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "sixfold: cannot start SDL: %s\n", SDL_GetError());
+    engine::FileUtils files(SIXFOLD_ASSET_DIR, engine::FileUtils::chooseWritableDir(std::nullopt, defaultWritableDir()));
+    files.setSearchPaths({"csv", "json", "fonts", "sound", "res", "res/common"});
+    engine::Director director;
+    auto desktop = engine::SdlDesktop::create(files, director, {"Sixfold", 0});
+    if (!desktop) {
+        std::fprintf(stderr, "sixfold: cannot open the window: %s\n", SDL_GetError());
         return 1;
     }
-    SDL_Window* window = SDL_CreateWindow("Sixfold", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          kDesignWidth / 2, kDesignHeight / 2,
-                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
-    bool running = window != nullptr && renderer != nullptr;
-    while (running) {
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-            running = event.type != SDL_QUIT;
-        }
-        SDL_SetRenderDrawColor(renderer, 241, 242, 237, 255);
-        SDL_RenderClear(renderer);
-        SDL_RenderPresent(renderer);
+    DesktopApp app(director);
+    const int code = desktop->run(app);
+    // Scenes hold textures of the window's renderer: they go before it.
+    if (engine::Scene* running = director.getRunningScene()) {
+        running->removeAllChildren();
     }
-    SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
-    return 0;
+    director.step(0.0f);
+    return code;
 }

@@ -1,0 +1,194 @@
+#include "engine/audio/SdlAudioEngine.h"
+
+#include "engine/audio/RecordingAudioEngine.h"
+#include "engine/core/Log.h"
+#include "engine/platform/FileUtils.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+constexpr int kChannels = 32;
+
+int mixerVolume(float volume) {
+    return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
+}
+
+} // namespace
+
+std::unique_ptr<SdlAudioEngine> SdlAudioEngine::open(const FileUtils& files) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        debugLog("audio: no audio subsystem (%s), sounds are recorded only", SDL_GetError());
+        return nullptr;
+    }
+    Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        debugLog("audio: no audio device (%s), sounds are recorded only", Mix_GetError());
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    Mix_AllocateChannels(kChannels);
+    return std::unique_ptr<SdlAudioEngine>(new SdlAudioEngine(files));
+}
+
+SdlAudioEngine::SdlAudioEngine(const FileUtils& files) : files_(files) {}
+
+SdlAudioEngine::~SdlAudioEngine() {
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    music_.reset();
+    chunks_.clear();
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+Mix_Chunk* SdlAudioEngine::chunkFor(const std::string& path) {
+    if (auto found = chunks_.find(path); found != chunks_.end()) {
+        return found->second.get();
+    }
+    const auto fullPath = files_.fullPathForFilename(path);
+    Mix_Chunk* chunk = fullPath ? Mix_LoadWAV(fullPath->c_str()) : nullptr;
+    if (chunk == nullptr) {
+        if (!loggedMissing_[path]) {
+            loggedMissing_[path] = true;
+            debugLog("audio: cannot load %s (%s)", path.c_str(), fullPath ? Mix_GetError() : "not found");
+        }
+        return nullptr;
+    }
+    return chunks_.emplace(path, chunk).first->second.get();
+}
+
+int SdlAudioEngine::play(const std::string& path, bool loop, float volume) {
+    if (path.empty()) {
+        return kInvalidAudioId;
+    }
+    const bool musicFree = music_ == nullptr || Mix_PlayingMusic() == 0;
+    if (loop && musicFree) {
+        const auto fullPath = files_.fullPathForFilename(path);
+        Mix_Music* music = fullPath ? Mix_LoadMUS(fullPath->c_str()) : nullptr;
+        if (music != nullptr) {
+            // The old music object may only be freed once the mixer no longer plays it.
+            Mix_HaltMusic();
+            std::erase_if(playing_, [](const auto& entry) { return entry.second.channel < 0; });
+            music_.reset(music);
+            Mix_VolumeMusic(mixerVolume(volume));
+            if (Mix_PlayMusic(music, -1) != 0) {
+                debugLog("audio: cannot play %s (%s)", path.c_str(), Mix_GetError());
+                return kInvalidAudioId;
+            }
+            const int id = nextId_++;
+            playing_[id] = Playing{-1, nullptr};
+            return id;
+        }
+    }
+    Mix_Chunk* chunk = chunkFor(path);
+    if (chunk == nullptr) {
+        return kInvalidAudioId;
+    }
+    const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    if (channel < 0) {
+        debugLog("audio: no free channel for %s", path.c_str());
+        return kInvalidAudioId;
+    }
+    Mix_Volume(channel, mixerVolume(volume));
+    // A reused channel no longer carries the sound that had it.
+    std::erase_if(playing_, [channel](const auto& entry) { return entry.second.channel == channel; });
+    const int id = nextId_++;
+    playing_[id] = Playing{channel, chunk};
+    return id;
+}
+
+SdlAudioEngine::Playing* SdlAudioEngine::find(int id) {
+    std::erase_if(playing_, [](const auto& entry) {
+        const Playing& sound = entry.second;
+        if (sound.channel < 0) {
+            return Mix_PlayingMusic() == 0;
+        }
+        return Mix_Playing(sound.channel) == 0 || Mix_GetChunk(sound.channel) != sound.chunk;
+    });
+    const auto found = playing_.find(id);
+    return found == playing_.end() ? nullptr : &found->second;
+}
+
+bool SdlAudioEngine::isActive(int id) { return find(id) != nullptr; }
+
+void SdlAudioEngine::stop(int id) {
+    if (Playing* sound = find(id)) {
+        if (sound->channel < 0) {
+            Mix_HaltMusic();
+        } else {
+            Mix_HaltChannel(sound->channel);
+        }
+        playing_.erase(id);
+    }
+}
+
+void SdlAudioEngine::pause(int id) {
+    if (Playing* sound = find(id)) {
+        if (sound->channel < 0) {
+            Mix_PauseMusic();
+        } else {
+            Mix_Pause(sound->channel);
+        }
+    }
+}
+
+void SdlAudioEngine::resume(int id) {
+    if (Playing* sound = find(id)) {
+        if (sound->channel < 0) {
+            Mix_ResumeMusic();
+        } else {
+            Mix_Resume(sound->channel);
+        }
+    }
+}
+
+void SdlAudioEngine::stopAll() {
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    playing_.clear();
+}
+
+void SdlAudioEngine::pauseAll() {
+    Mix_Pause(-1);
+    Mix_PauseMusic();
+}
+
+void SdlAudioEngine::resumeAll() {
+    Mix_Resume(-1);
+    Mix_ResumeMusic();
+}
+
+void SdlAudioEngine::setVolume(int id, float volume) {
+    if (Playing* sound = find(id)) {
+        if (sound->channel < 0) {
+            Mix_VolumeMusic(mixerVolume(volume));
+        } else {
+            Mix_Volume(sound->channel, mixerVolume(volume));
+        }
+    }
+}
+
+void SdlAudioEngine::preload(const std::string& path) { chunkFor(path); }
+
+void SdlAudioEngine::uncacheAll() {
+    stopAll();
+    chunks_.clear();
+    music_.reset();
+}
+
+std::unique_ptr<AudioEngine> createAudioEngine(const FileUtils& files) {
+    if (auto audio = SdlAudioEngine::open(files)) {
+        return audio;
+    }
+    return std::make_unique<RecordingAudioEngine>(
+        [&files](const std::string& path) { return files.isFileExist(path); });
+}
+
+} // namespace engine

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <SDL.h>
+
+namespace engine {
+
+class Application;
+class Director;
+class Renderer;
+
+// Turns SDL events into the engine's: the left mouse button and fingers become touches, Escape,
+// Backspace and the Android back key become the Back key, and a window that is minimised or loses
+// focus puts the app in the background until it is restored or focused again.
+class SdlEventTranslator {
+public:
+    SdlEventTranslator(Director& director, Renderer& renderer, Application* application)
+        : director_(director), renderer_(renderer), application_(application) {}
+
+    // Handles one event; returns false when the app should quit.
+    bool handle(const SDL_Event& event, SDL_Window* window);
+    bool inBackground() const { return background_; }
+
+private:
+    // Window coordinates (points) to design coordinates.
+    SDL_FPoint toDesign(SDL_Window* window, int x, int y) const;
+    void enterBackground();
+    void enterForeground();
+
+    Director& director_;
+    Renderer& renderer_;
+    Application* application_;
+    bool mouseDown_ = false;
+    bool background_ = false;
+};
+
+} // namespace engine

@@ -1,0 +1,139 @@
+#include "engine/render/FontCache.h"
+
+#include "engine/core/Log.h"
+#include "engine/platform/FileUtils.h"
+
+#include <json/json.h>
+
+#include <filesystem>
+#include <tuple>
+
+namespace engine {
+
+namespace {
+
+bool fileExists(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+}
+
+} // namespace
+
+FontCache::FontCache(const FileUtils& files, std::string defaultFont)
+    : files_(files), defaultFont_(parsePath(defaultFont)) {
+    if (TTF_WasInit() == 0 && TTF_Init() != 0) {
+        debugLog("render: cannot start the font renderer (%s)", TTF_GetError());
+    }
+}
+
+FontCache::~FontCache() {
+    for (auto& [key, font] : open_) {
+        TTF_CloseFont(font);
+    }
+    open_.clear();
+    TTF_Quit();
+}
+
+FontCache::FontFile FontCache::parsePath(const std::string& path) {
+    const std::size_t hash = path.rfind('#');
+    if (hash == std::string::npos || hash + 1 == path.size()) {
+        return {path, 0};
+    }
+    const std::string digits = path.substr(hash + 1);
+    if (digits.size() > 3 || digits.find_first_not_of("0123456789") != std::string::npos) {
+        return {path, 0};
+    }
+    return {path.substr(0, hash), std::stoi(digits)};
+}
+
+void FontCache::loadAliases() {
+    aliases_.emplace();
+    const auto text = files_.getContents("fonts/aliases.json");
+    if (!text) {
+        return;
+    }
+    Json::Value root;
+    Json::CharReaderBuilder builder;
+    std::string errors;
+    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    if (!reader->parse(text->data(), text->data() + text->size(), &root, &errors) || !root.isObject()) {
+        debugLog("render: fonts/aliases.json is not a JSON object: %s", errors.c_str());
+        return;
+    }
+    for (const std::string& name : root.getMemberNames()) {
+        const Json::Value& paths = root[name];
+        std::vector<std::string>& list = (*aliases_)[name];
+        if (paths.isString()) {
+            list.push_back(paths.asString());
+        }
+        if (paths.isArray()) {
+            for (const Json::Value& path : paths) {
+                if (path.isString()) {
+                    list.push_back(path.asString());
+                }
+            }
+        }
+    }
+}
+
+std::optional<FontCache::FontFile> FontCache::resolve(const std::string& name) {
+    if (auto found = resolved_.find(name); found != resolved_.end()) {
+        return found->second;
+    }
+    std::optional<FontFile> result;
+    if (!name.empty()) {
+        for (const std::string& candidate : {name, "fonts/" + name}) {
+            const FontFile file = parsePath(candidate);
+            if (const auto full = files_.fullPathForFilename(file.path)) {
+                result = FontFile{full->string(), file.faceIndex};
+                break;
+            }
+        }
+        if (!result) {
+            if (!aliases_) {
+                loadAliases();
+            }
+            if (auto alias = aliases_->find(name); alias != aliases_->end()) {
+                for (const std::string& path : alias->second) {
+                    const FontFile file = parsePath(path);
+                    if (fileExists(file.path)) {
+                        result = file;
+                        break;
+                    }
+                }
+            }
+        }
+    }
+    if (!result) {
+        if (!name.empty() && logged_.insert(name).second) {
+            debugLog("render: font \"%s\" not found, using %s", name.c_str(), defaultFont_.path.c_str());
+        }
+        if (fileExists(defaultFont_.path)) {
+            result = defaultFont_;
+        }
+    }
+    resolved_[name] = result;
+    return result;
+}
+
+TTF_Font* FontCache::font(const std::string& name, int size) {
+    const std::optional<FontFile> file = resolve(name);
+    if (!file || size <= 0) {
+        return nullptr;
+    }
+    const auto key = std::make_pair(*file, size);
+    if (auto found = open_.find(key); found != open_.end()) {
+        return found->second;
+    }
+    TTF_Font* font = TTF_OpenFontIndex(file->path.c_str(), size, file->faceIndex);
+    if (font == nullptr) {
+        if (logged_.insert(file->path).second) {
+            debugLog("render: cannot open the font %s (%s)", file->path.c_str(), TTF_GetError());
+        }
+        return nullptr;
+    }
+    open_[key] = font;
+    return font;
+}
+
+} // namespace engine

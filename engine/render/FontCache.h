@@ -1,0 +1,59 @@
+#pragma once
+
+#include <SDL_ttf.h>
+
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+class FileUtils;
+
+// TrueType fonts by the names labels use ("Yuanti.ttf"), opened once per size.
+//
+// A name resolves, in order, to: the file found by FileUtils (the name itself, then "fonts/<name>"),
+// the first existing path of its entry in the asset alias table "fonts/aliases.json"
+// ({"Yuanti.ttf": ["/usr/share/fonts/.../a.ttc", ...]}), then the default font. The empty name is
+// the system font, which is the default font. A path may end in "#<n>" to pick face n of a
+// collection. A name that falls through to the default is logged once.
+class FontCache {
+public:
+    struct FontFile {
+        std::string path;
+        int faceIndex = 0;
+        bool operator<(const FontFile& other) const {
+            return std::tie(path, faceIndex) < std::tie(other.path, other.faceIndex);
+        }
+    };
+
+    // The default font: the simplified-Chinese face of the CJK collection of fonts-noto-cjk, which
+    // draws Latin text as well.
+    static constexpr const char* kDefaultFont = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc#2";
+
+    explicit FontCache(const FileUtils& files, std::string defaultFont = kDefaultFont);
+    ~FontCache();
+    FontCache(const FontCache&) = delete;
+    FontCache& operator=(const FontCache&) = delete;
+
+    // The font for `name` at `size` pixels; nullptr only when not even the default font opens.
+    TTF_Font* font(const std::string& name, int size);
+    // Where `name` resolves to (std::nullopt: nowhere, not even the default).
+    std::optional<FontFile> resolve(const std::string& name);
+
+private:
+    static FontFile parsePath(const std::string& path);
+    void loadAliases();
+
+    const FileUtils& files_;
+    FontFile defaultFont_;
+    std::optional<std::map<std::string, std::vector<std::string>>> aliases_;
+    std::map<std::string, std::optional<FontFile>> resolved_;
+    std::map<std::pair<FontFile, int>, TTF_Font*> open_;
+    std::set<std::string> logged_;
+};
+
+} // namespace engine

@@ -1,0 +1,37 @@
+#include "engine/render/GraphicsContext.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace engine {
+
+namespace {
+
+GraphicsContext* installed = nullptr;
+
+} // namespace
+
+GraphicsContext::GraphicsContext(SDL_Renderer* sdl, const FileUtils& files,
+                                 TextureCache::MainThreadPost postToMainThread, float designHeight)
+    : sdl_(sdl), renderer_(sdl, designHeight), textures_(sdl, files, std::move(postToMainThread)),
+      spriteFrames_(files, textures_), fonts_(files) {}
+
+GraphicsContext::~GraphicsContext() {
+    if (installed == this) {
+        installed = nullptr;
+    }
+}
+
+GraphicsContext& GraphicsContext::current() {
+    if (installed == nullptr) {
+        std::fprintf(stderr, "engine: no graphics context installed\n");
+        std::abort();
+    }
+    return *installed;
+}
+
+bool GraphicsContext::hasCurrent() { return installed != nullptr; }
+
+void GraphicsContext::install(GraphicsContext* context) { installed = context; }
+
+} // namespace engine

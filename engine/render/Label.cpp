@@ -1,0 +1,170 @@
+#include "engine/render/Label.h"
+
+#include "engine/render/GraphicsContext.h"
+#include "engine/render/ImageFile.h"
+#include "engine/render/Renderer.h"
+
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+int wrapAlign(TextHAlignment alignment) {
+    switch (alignment) {
+    case TextHAlignment::Center:
+        return TTF_WRAPPED_ALIGN_CENTER;
+    case TextHAlignment::Right:
+        return TTF_WRAPPED_ALIGN_RIGHT;
+    case TextHAlignment::Left:
+        break;
+    }
+    return TTF_WRAPPED_ALIGN_LEFT;
+}
+
+} // namespace
+
+Label::Label() { setAnchorPoint(Vec2{0.5f, 0.5f}); }
+
+std::shared_ptr<Label> Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
+                                            Size dimensions, TextHAlignment hAlignment,
+                                            TextVAlignment vAlignment) {
+    auto label = createNode<Label>();
+    label->configure(text, fontFile, fontSize, dimensions, hAlignment, vAlignment);
+    return label;
+}
+
+std::shared_ptr<Label> Label::createWithSystemFont(const std::string& text, const std::string& fontName,
+                                                   float fontSize, Size dimensions, TextHAlignment hAlignment,
+                                                   TextVAlignment vAlignment) {
+    // The system font is the default font whatever its name; a known font file still wins.
+    auto label = createNode<Label>();
+    label->configure(text, fontName, fontSize, dimensions, hAlignment, vAlignment);
+    return label;
+}
+
+void Label::configure(const std::string& text, const std::string& font, float fontSize, Size dimensions,
+                      TextHAlignment hAlignment, TextVAlignment vAlignment) {
+    text_ = text;
+    fontName_ = font;
+    fontSize_ = fontSize > 0.0f ? fontSize : fontSize_;
+    dimensions_ = Size{std::max(0.0f, dimensions.width), std::max(0.0f, dimensions.height)};
+    hAlignment_ = hAlignment;
+    vAlignment_ = vAlignment;
+    refresh();
+}
+
+void Label::setString(const std::string& text) {
+    if (text != text_) {
+        text_ = text;
+        refresh();
+    }
+}
+
+void Label::setFontName(const std::string& fontFile) {
+    if (fontFile != fontName_) {
+        fontName_ = fontFile;
+        refresh();
+    }
+}
+
+void Label::setFontSize(float size) {
+    if (size != fontSize_ && size > 0.0f) {
+        fontSize_ = size;
+        refresh();
+    }
+}
+
+void Label::setDimensions(float width, float height) {
+    const Size dimensions{std::max(0.0f, width), std::max(0.0f, height)};
+    if (!(dimensions == dimensions_)) {
+        dimensions_ = dimensions;
+        refresh();
+    }
+}
+
+void Label::setHorizontalAlignment(TextHAlignment alignment) {
+    if (alignment != hAlignment_) {
+        hAlignment_ = alignment;
+        refresh();
+    }
+}
+
+void Label::setVerticalAlignment(TextVAlignment alignment) {
+    if (alignment != vAlignment_) {
+        vAlignment_ = alignment;
+        refresh();
+    }
+}
+
+void Label::enableShadow(Color4B color, Size offset) {
+    shadow_ = true;
+    shadowColor_ = color;
+    shadowOffset_ = offset;
+}
+
+void Label::refresh() {
+    texture_.reset();
+    Size textSize;
+    if (!text_.empty() && GraphicsContext::hasCurrent()) {
+        GraphicsContext& graphics = GraphicsContext::current();
+        const int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize_)));
+        if (TTF_Font* font = graphics.fonts().font(fontName_, pixelSize)) {
+            TTF_SetFontWrappedAlign(font, wrapAlign(hAlignment_));
+            const auto wrapWidth = static_cast<Uint32>(std::lround(dimensions_.width));
+            SurfacePtr surface(
+                TTF_RenderUTF8_Blended_Wrapped(font, text_.c_str(), SDL_Color{255, 255, 255, 255}, wrapWidth));
+            if (surface) {
+                ++renderCount_;
+                texture_ = Texture::fromSurface(graphics.sdl(), surface.get(), "label:" + text_);
+                textSize = Size{static_cast<float>(surface->w), static_cast<float>(surface->h)};
+            }
+        }
+    }
+    const Size content{dimensions_.width > 0.0f ? dimensions_.width : textSize.width,
+                       dimensions_.height > 0.0f ? dimensions_.height : textSize.height};
+    float x = 0.0f;
+    if (hAlignment_ == TextHAlignment::Center) {
+        x = (content.width - textSize.width) * 0.5f;
+    } else if (hAlignment_ == TextHAlignment::Right) {
+        x = content.width - textSize.width;
+    }
+    float y = content.height - textSize.height;
+    if (vAlignment_ == TextVAlignment::Center) {
+        y = (content.height - textSize.height) * 0.5f;
+    } else if (vAlignment_ == TextVAlignment::Bottom) {
+        y = 0.0f;
+    }
+    textOrigin_ = Vec2{std::round(x), std::round(y)};
+    setContentSize(content);
+}
+
+void Label::draw(Renderer& renderer, const Transform& world, const DrawState& state) {
+    if (!texture_) {
+        return;
+    }
+    const float width = static_cast<float>(texture_->width());
+    const float height = static_cast<float>(texture_->height());
+    static constexpr Renderer::Quad kUv{SDL_FPoint{0.0f, 1.0f}, SDL_FPoint{1.0f, 1.0f}, SDL_FPoint{1.0f, 0.0f},
+                                        SDL_FPoint{0.0f, 0.0f}};
+    const auto quadAt = [&](Vec2 origin) {
+        const Vec2 corners[4] = {world.apply(origin), world.apply(origin + Vec2{width, 0.0f}),
+                                 world.apply(origin + Vec2{width, height}), world.apply(origin + Vec2{0.0f, height})};
+        return Renderer::Quad{SDL_FPoint{corners[0].x, corners[0].y}, SDL_FPoint{corners[1].x, corners[1].y},
+                              SDL_FPoint{corners[2].x, corners[2].y}, SDL_FPoint{corners[3].x, corners[3].y}};
+    };
+    const auto multiply = [](uint8_t a, uint8_t b) { return static_cast<uint8_t>((a * b + 127) / 255); };
+    if (shadow_) {
+        const uint8_t alpha = multiply(shadowColor_.a, state.opacity);
+        renderer.drawQuad(texture_.get(), quadAt(textOrigin_ + Vec2{shadowOffset_.width, shadowOffset_.height}),
+                          kUv, SDL_Color{shadowColor_.r, shadowColor_.g, shadowColor_.b, alpha});
+    }
+    renderer.drawQuad(texture_.get(), quadAt(textOrigin_), kUv,
+                      SDL_Color{multiply(textColor_.r, state.color.r), multiply(textColor_.g, state.color.g),
+                                multiply(textColor_.b, state.color.b), multiply(textColor_.a, state.opacity)});
+}
+
+} // namespace engine

@@ -1,0 +1,132 @@
+#include "game/services/CommunityService.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/MainThreadQueue.h"
+#include "engine/core/Random.h"
+#include "engine/core/Services.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/SettingsStore.h"
+#include "engine/scene/Director.h"
+#include "game/data/GameSingletons.h"
+
+#include <cstdio>
+
+namespace {
+
+struct Hooks {
+    CommunityService::Poster poster;
+    CommunityService::WindowPresenter window;
+    CommunityService::NoticePresenter notice;
+};
+
+Hooks& hooks() {
+    static Hooks installed;
+    return installed;
+}
+
+} // namespace
+
+void CommunityService::setPoster(Poster poster) {
+    hooks().poster = std::move(poster);
+}
+void CommunityService::setWindowPresenter(WindowPresenter presenter) {
+    hooks().window = std::move(presenter);
+}
+void CommunityService::setNoticePresenter(NoticePresenter presenter) {
+    hooks().notice = std::move(presenter);
+}
+
+CommunityService& CommunityService::instance() {
+    static std::unique_ptr<CommunityService> slot;
+    return *GameSingletons::instance(
+        slot, [] { return std::unique_ptr<CommunityService>(new CommunityService()); });
+}
+
+CommunityService::CommunityService() : config_(LocalServiceConfig::load()) {}
+
+void CommunityService::post(std::function<void()> call) const {
+    if (hooks().poster) {
+        hooks().poster(std::move(call));
+    } else {
+        engine::Director::instance().mainThreadQueue().post(std::move(call));
+    }
+}
+
+LeaderboardStore* CommunityService::store() {
+    if (!storeOpened_) {
+        storeOpened_ = true;
+        store_ = LeaderboardStore::open(engine::files().writablePath() / kDatabase);
+    }
+    return store_.get();
+}
+
+std::string CommunityService::nickname() const {
+    return engine::settings().getString(kNicknameKey, kDefaultNickname);
+}
+
+std::string CommunityService::playerId() {
+    std::string id = engine::settings().getString(kPlayerIdKey);
+    if (id.empty()) {
+        char text[17];
+        std::snprintf(text, sizeof text, "%08x%08x", engine::random().next(), engine::random().next());
+        id = text;
+        engine::settings().setString(kPlayerIdKey, id);
+        engine::settings().flush();
+    }
+    return id;
+}
+
+void CommunityService::showWindow() {
+    auto closed = [this] {
+        if (viewDidDisappear_) {
+            post(viewDidDisappear_);
+        }
+    };
+    if (hooks().window) {
+        hooks().window(closed);
+    } else {
+        engine::debugLog("community: the community window is not available here");
+        closed();
+    }
+}
+
+void CommunityService::setActivityStatusChangedCallback(KTActivityStatusChangedCallback callback) {
+    activityChanged_ = std::move(callback);
+}
+
+void CommunityService::setViewDidDisappearCallback(KTViewDidDisappearCallback callback) {
+    viewDidDisappear_ = std::move(callback);
+}
+
+void CommunityService::requestNotice(const std::string& id) {
+    if (id.empty() || !config_.notice(id)) {
+        return;
+    }
+    available_.insert(id);
+    if (!reportedActivity_ && activityChanged_) {
+        reportedActivity_ = true;
+        post([callback = activityChanged_] { callback(true); });
+    }
+}
+
+bool CommunityService::hasNotice(const std::string& id) const {
+    return available_.count(id) != 0;
+}
+
+void CommunityService::showNotice(const std::string& id, KTNoticeClosedCallback closed) {
+    const auto notice = config_.notice(id);
+    if (!notice || !hasNotice(id)) {
+        return;
+    }
+    auto done = [this, closed = std::move(closed)] {
+        if (closed) {
+            post(closed);
+        }
+    };
+    if (hooks().notice) {
+        hooks().notice(*notice, done);
+    } else {
+        engine::debugLog("community notice: %s - %s", notice->title.c_str(), notice->text.c_str());
+        done();
+    }
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "game/services/KTTypes.h"
+#include "game/services/LeaderboardStore.h"
+#include "game/services/LocalServiceConfig.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+// Our own community service behind KTPlayC, KTAccountManagerC and KTLeaderboardC: the leaderboards
+// of a LeaderboardStore in the writable directory ("leaderboard.db"), the player's identity from
+// the settings store, and the notices of LocalServiceConfig.
+//
+// Every callback is posted to the main thread (by default the engine director's main-thread
+// queue), so it runs in a later frame, never inside the call that asked.
+//
+// The player: a nickname under "KT_NICKNAME" (default "Player"), always logged in on the desktop,
+// and a random player id under "KT_PLAYER_ID", made and stored at the first use. Scores are stored
+// by player id, so a new nickname keeps the player's entry.
+class CommunityService {
+public:
+    static constexpr const char* kDatabase = "leaderboard.db";
+    static constexpr const char* kNicknameKey = "KT_NICKNAME";
+    static constexpr const char* kPlayerIdKey = "KT_PLAYER_ID";
+    static constexpr const char* kDefaultNickname = "Player";
+
+    using Poster = std::function<void(std::function<void()>)>;
+    // Shows the community window; calls `closed` when the player leaves it.
+    using WindowPresenter = std::function<void(std::function<void()> closed)>;
+    using NoticePresenter =
+        std::function<void(const LocalServiceConfig::Notice& notice, std::function<void()> closed)>;
+
+    // Replaces where callbacks are posted (empty: the director's main-thread queue).
+    static void setPoster(Poster poster);
+    // The app shows the window and the notices; with none installed, each is written to the log and
+    // counts as closed at once.
+    static void setWindowPresenter(WindowPresenter presenter);
+    static void setNoticePresenter(NoticePresenter presenter);
+
+    static CommunityService& instance();
+
+    void post(std::function<void()> call) const;
+
+    // The store; nullptr (and every leaderboard request fails) when the database cannot be opened.
+    LeaderboardStore* store();
+    std::string nickname() const;
+    std::string playerId();
+
+    void showWindow();
+    void setActivityStatusChangedCallback(KTActivityStatusChangedCallback callback);
+    void setViewDidDisappearCallback(KTViewDidDisappearCallback callback);
+
+    // A notice becomes available once requested, when the configuration has it; the first one that
+    // does reports new activity.
+    void requestNotice(const std::string& id);
+    bool hasNotice(const std::string& id) const;
+    void showNotice(const std::string& id, KTNoticeClosedCallback closed);
+
+private:
+    CommunityService();
+
+    LocalServiceConfig config_;
+    std::unique_ptr<LeaderboardStore> store_;
+    bool storeOpened_ = false;
+    std::set<std::string> available_;
+    bool reportedActivity_ = false;
+    KTActivityStatusChangedCallback activityChanged_;
+    KTViewDidDisappearCallback viewDidDisappear_;
+};

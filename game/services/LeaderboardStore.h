@@ -1,0 +1,85 @@
+#pragma once
+
+#include "game/services/ScoreRankIndex.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// The leaderboards behind the community layer: one SQLite database holding, per board and per
+// player, the best score reported, with ranks computed here.
+//
+// Table "scores" (board, player, nickname, score, seq), one row per player and board, keyed by
+// (board, player). A report keeps the better of the stored and the reported score; `seq` grows with
+// every improvement, so among equal scores the player who reached the score first is listed first.
+// Ranks count ties as equal: a player's rank is 1 + the number of players of that board with a
+// strictly higher score.
+//
+// Counting those players with SQL is linear in their number, so every board keeps a ScoreRankIndex
+// in memory, built from the table when the store opens and updated with each report: a rank costs a
+// few dozen steps, and a page starting at any position finds its first score in the index and then
+// reads the rows in order from the (board, score DESC, seq, nickname) index alone.
+//
+// Every text (board ids, player ids, nicknames) reaches SQLite as a bound parameter. Writes go
+// through a write-ahead log without a sync at every commit: a crash of the machine may lose the last
+// reports, never corrupt the file.
+class LeaderboardStore {
+public:
+    struct Entry {
+        std::string playerId;
+        std::string nickname;
+        int64_t score = 0;
+        int64_t rank = 0;
+    };
+    struct Page {
+        int64_t total = 0;
+        std::vector<Entry> entries;
+    };
+    struct Report {
+        std::string playerId;
+        std::string nickname;
+        int64_t score = 0;
+    };
+
+    // Opens or creates the database; nullptr (after one log line) when it cannot be used.
+    static std::unique_ptr<LeaderboardStore> open(const std::filesystem::path& file);
+    ~LeaderboardStore();
+    LeaderboardStore(const LeaderboardStore&) = delete;
+    LeaderboardStore& operator=(const LeaderboardStore&) = delete;
+
+    // Records a score of a player (negative scores are refused); the nickname is updated whatever the
+    // score. False when nothing could be written.
+    bool reportScore(const std::string& board, const Report& report);
+    // Many reports in one transaction: all are written or none.
+    bool reportScores(const std::string& board, std::span<const Report> reports);
+
+    // Up to `count` entries from position `start` (0 = best) on, with the board's player count.
+    Page page(const std::string& board, int64_t start, int64_t count);
+    // The player's entry with its rank; none when the player has no score on that board.
+    std::optional<Entry> entryOf(const std::string& board, const std::string& playerId);
+    int64_t playerCount(const std::string& board) const;
+
+private:
+    explicit LeaderboardStore(sqlite3* db);
+    bool prepareStatements();
+    bool loadIndexes();
+    std::optional<int64_t> storedScore(const std::string& board, const std::string& playerId);
+    bool writeReport(const std::string& board, const Report& report);
+    int64_t rankOf(const std::string& board, int64_t score) const;
+
+    sqlite3* db_;
+    sqlite3_stmt* selectScore_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* selectPage_ = nullptr;
+    sqlite3_stmt* selectEntry_ = nullptr;
+    int64_t nextSeq_ = 1;
+    std::map<std::string, std::unique_ptr<ScoreRankIndex>, std::less<>> indexes_;
+};

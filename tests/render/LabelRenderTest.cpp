@@ -1,0 +1,122 @@
+#include "engine/render/FontCache.h"
+#include "engine/render/GraphicsContext.h"
+#include "engine/render/Label.h"
+
+#include "engine/core/Log.h"
+
+#include "tests/render/RenderFixture.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using engine::Label;
+using rendertest::near;
+
+class LabelRender : public rendertest::RenderTest {};
+
+TEST_F(LabelRender, ChineseTextDrawsGlyphsInTheTextColour) {
+    auto label = Label::createWithTTF("你好，世界", "Yuanti.ttf", 40.0f);
+    ASSERT_NE(label, nullptr);
+    label->setTextColor(engine::Color4B{255, 0, 0, 255});
+    label->setPosition(320.0f, 600.0f);
+    scene->addChild(label);
+    const engine::Size size = label->getContentSize();
+    EXPECT_GT(size.width, 150.0f); // five full-width glyphs of 40 px
+    EXPECT_GT(size.height, 35.0f);
+
+    const auto frame = renderFrame();
+    const engine::Rect box = label->getWorldBoundingBox();
+    const int ink = inkIn(frame, box);
+    EXPECT_GT(ink, 500);
+    EXPECT_LT(ink, static_cast<int>(box.size.width * box.size.height) / 2);
+    // Nothing outside the box.
+    EXPECT_EQ(inkIn(frame, engine::Rect{box.getMinX(), box.getMaxY() + 2, box.size.width, 40.0f}), 0);
+    // The ink is red.
+    bool sawRed = false;
+    for (int x = static_cast<int>(box.getMinX()); x < static_cast<int>(box.getMaxX()) && !sawRed; ++x) {
+        const SDL_Color c = at(frame, static_cast<float>(x), box.getMidY());
+        sawRed = c.r > 200 && c.g < 30 && c.b < 30;
+    }
+    EXPECT_TRUE(sawRed);
+}
+
+TEST_F(LabelRender, GlyphsRenderAgainOnlyWhenTextFontSizeOrLayoutChange) {
+    auto label = Label::createWithSystemFont("Score 10", "", 24.0f);
+    const int first = label->renderCount();
+    EXPECT_EQ(first, 1);
+    label->setString("Score 10");
+    label->setTextColor(engine::Color4B{0, 0, 0, 255});
+    label->setColor(engine::Color3B{10, 20, 30});
+    renderFrame();
+    renderFrame();
+    EXPECT_EQ(label->renderCount(), first);
+
+    label->setString("Score 20");
+    EXPECT_EQ(label->renderCount(), first + 1);
+    label->setFontSize(30.0f);
+    EXPECT_EQ(label->renderCount(), first + 2);
+    label->setDimensions(100.0f, 0.0f);
+    EXPECT_EQ(label->renderCount(), first + 3);
+}
+
+TEST_F(LabelRender, WrapsAtTheWidthAndAlignsInsideTheDimensions) {
+    const std::string text = "The quick brown fox jumps over the lazy dog";
+    auto single = Label::createWithTTF(text, "", 24.0f);
+    auto wrapped = Label::createWithTTF(text, "", 24.0f, engine::Size{200.0f, 0.0f});
+    EXPECT_GT(single->getContentSize().width, 200.0f);
+    EXPECT_EQ(wrapped->getContentSize().width, 200.0f);
+    EXPECT_GT(wrapped->getContentSize().height, 2.5f * single->getContentSize().height);
+
+    // Right-aligned in a wide box: the ink sits at the right edge.
+    auto right = Label::createWithTTF("Hi", "", 30.0f, engine::Size{300.0f, 60.0f}, engine::TextHAlignment::Right,
+                                      engine::TextVAlignment::Center);
+    right->setAnchorPoint(engine::Vec2{0.0f, 0.0f});
+    right->setPosition(100.0f, 100.0f);
+    scene->addChild(right);
+    const auto frame = renderFrame();
+    EXPECT_EQ(inkIn(frame, engine::Rect{100.0f, 100.0f, 200.0f, 60.0f}), 0);
+    EXPECT_GT(inkIn(frame, engine::Rect{340.0f, 100.0f, 60.0f, 60.0f}), 50);
+}
+
+TEST_F(LabelRender, EmptyTextHasNoTextureAndTheDimensionsAsSize) {
+    auto label = Label::createWithTTF("", "", 20.0f, engine::Size{80.0f, 30.0f});
+    EXPECT_EQ(label->texture(), nullptr);
+    EXPECT_EQ(label->getContentSize(), (engine::Size{80.0f, 30.0f}));
+    scene->addChild(label);
+    renderFrame();
+}
+
+class FontResolution : public rendertest::RenderTest {};
+
+TEST_F(FontResolution, AssetsThenAliasesThenTheDefaultFontLoggedOnce) {
+    testsupport::writeFile(assets / "fonts/aliases.json", R"({
+        "Alias.ttf": ["/nonexistent/first.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"],
+        "Broken.ttf": ["/nonexistent/only.ttf"]
+    })");
+    const auto dejavu = std::filesystem::path("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
+    std::filesystem::copy_file(dejavu, assets / "fonts/Bundled.ttf");
+    std::vector<std::string> lines;
+    engine::setLogSink([&lines](const std::string& line) { lines.push_back(line); });
+    engine::FontCache fonts(files);
+
+    EXPECT_EQ(fonts.resolve("Bundled.ttf")->path, (assets / "fonts/Bundled.ttf").string());
+    EXPECT_EQ(fonts.resolve("Alias.ttf")->path, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    const auto fallback = fonts.resolve("Broken.ttf");
+    ASSERT_TRUE(fallback.has_value());
+    EXPECT_EQ(fallback->path, "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc");
+    EXPECT_EQ(fallback->faceIndex, 2);
+    EXPECT_NE(fonts.font("Broken.ttf", 20), nullptr);
+    EXPECT_NE(fonts.font("Broken.ttf", 20), fonts.font("Broken.ttf", 21));
+    EXPECT_EQ(fonts.font("Broken.ttf", 20), fonts.font("Broken.ttf", 20));
+    fonts.resolve("Broken.ttf");
+    engine::setLogSink({});
+    int mentions = 0;
+    for (const std::string& line : lines) {
+        mentions += line.find("Broken.ttf") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(mentions, 1);
+}
+
+} // namespace

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "engine/backends/headless/OffscreenGraphics.h"
+#include "engine/testing/TestDriver.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace overlaytest {
+
+// The shipped assets, drawn offscreen: a test driver over the repository's assets with the game's
+// search paths, an offscreen renderer with the two atlases loaded, every manager started afresh with
+// English as the device language, and the log captured. A running scene stands in for the game
+// screen the overlays are laid over.
+class OverlayTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    engine::Scene& scene() { return *driver->scene(); }
+    // Log lines starting with "missing " written so far.
+    std::vector<std::string> missingLines() const;
+    // Saves what the screen shows now as /tmp/<name>.png for a person to look at.
+    void saveScreenshot(const std::string& name);
+
+    std::unique_ptr<engine::TestDriver> driver;
+    std::unique_ptr<engine::OffscreenGraphics> offscreen;
+    std::vector<std::string> logLines;
+    // The device language the managers see; set before SetUp to change it.
+    std::string language = "en";
+};
+
+} // namespace overlaytest

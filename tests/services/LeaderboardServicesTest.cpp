@@ -1,0 +1,194 @@
+#include "engine/platform/SettingsStore.h"
+#include "game/services/CommunityService.h"
+#include "game/services/KTLeaderboardC.h"
+#include "game/services/KTPlayC.h"
+#include "game/services/KTPlayMgr.h"
+#include "game/services/LBMgr.h"
+#include "tests/services/ServicesFixture.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace {
+
+const char* const kBoards = "ID,KTID,NameTID\r\n"
+                            "Ranking_list,kt_rank,TID_LB_RANK\r\n"
+                            "Weekly,kt_week,TID_LB_WEEK\r\n";
+
+class LeaderboardServicesTest : public ServicesTest {
+protected:
+    void SetUp() override { env.writeAsset("csv/lb.csv", kBoards); }
+
+    LBMgr& boards() { return *LBMgr::getInstance(); }
+    LeaderboardStore& store() { return *CommunityService::instance().store(); }
+    long count(const char* notification) const {
+        return std::count(notifications.begin(), notifications.end(), notification);
+    }
+};
+
+TEST_F(LeaderboardServicesTest, AReportArrivesLaterUnderThePlayersNicknameWithTheBestKept) {
+    // A name that would break spliced SQL reaches the store as a plain value.
+    const std::string hostile = "O'Brien\"); DELETE FROM scores; --";
+    env.settings().setString(CommunityService::kNicknameKey, hostile);
+    boards().reportScore(700, LBMgr::kRankingList);
+    boards().reportScore(300, LBMgr::kRankingList);
+    EXPECT_EQ(count(KTPlayMgr::kReportScoreNotification), 0); // never inside the call
+    EXPECT_EQ(runFrames(), 2u);
+    EXPECT_EQ(count(KTPlayMgr::kReportScoreNotification), 2);
+
+    const auto page = store().page("kt_rank", 0, 10);
+    ASSERT_EQ(page.entries.size(), 1u);
+    EXPECT_EQ(page.entries[0].nickname, hostile);
+    EXPECT_EQ(page.entries[0].score, 700);
+    EXPECT_EQ(store().playerCount("kt_week"), 0);
+
+    // An id outside the catalogue sends nothing.
+    boards().reportScore(900, "Nope");
+    boards().retrieveGlobalLeaderboard("Nope");
+    boards().retrieveMyRank("Nope");
+    boards().retrieveBehindMeRank("Nope");
+    EXPECT_EQ(runFrames(), 0u);
+}
+
+TEST_F(LeaderboardServicesTest, TopListsArriveOneBoardAfterTheOther) {
+    ASSERT_TRUE(store().reportScores("kt_rank", std::vector<LeaderboardStore::Report>{
+                                                    {"a", "Ana", 900}, {"b", "Ben", 800}, {"c", "Cy", 100}}));
+    boards().reportScore(500, LBMgr::kRankingList);
+    runFrames();
+
+    boards().retrieveAllGlobalLeaderboard();
+    EXPECT_EQ(director.mainThreadQueue().empty(), false);
+    EXPECT_EQ(runFrames(), 1u); // the first board's answer, which asks for the second
+    EXPECT_TRUE(boards().getLB("Ranking_list")->loaded);
+    EXPECT_FALSE(boards().getLB("Weekly")->loaded);
+    EXPECT_EQ(boards().getUnDataLB()->id, "Weekly");
+    EXPECT_EQ(runFrames(), 1u);
+    EXPECT_EQ(boards().getUnDataLB(), nullptr);
+    EXPECT_EQ(runFrames(), 0u);
+    EXPECT_EQ(count(KTPlayMgr::kGlobalLeaderboardNotification), 2);
+
+    const LBMgr::Leaderboard& ranking = *boards().getLB(LBMgr::kRankingList);
+    ASSERT_EQ(ranking.top.size(), 4u);
+    EXPECT_EQ(ranking.top[2].name, CommunityService::kDefaultNickname);
+    EXPECT_EQ(ranking.top[2].score, "500");
+    EXPECT_EQ(ranking.top[2].rank, 3);
+    EXPECT_EQ(ranking.own.rank, 3);
+    EXPECT_EQ(ranking.own.score, "500");
+    EXPECT_EQ(ranking.total, 4);
+    EXPECT_EQ(env.settings().getInt("KEY_LAST_MY_RANKkt_rank"), 3);
+    EXPECT_EQ(boards().getLB("Weekly")->own.rank, 0);
+
+    // The player's rank and the entry just behind.
+    boards().retrieveMyRank(LBMgr::kRankingList);
+    boards().retrieveBehindMeRank(LBMgr::kRankingList);
+    runFrames();
+    EXPECT_EQ(count(KTPlayMgr::kMyRankNotification), 1);
+    EXPECT_EQ(count(KTPlayMgr::kBehindMeNotification), 1);
+    EXPECT_EQ(boards().getLB(LBMgr::kRankingList)->behind.name, "Cy");
+}
+
+TEST_F(LeaderboardServicesTest, RankUpComparesWithTheLastStoredRank) {
+    LBMgr::Leaderboard& board = *boards().getLB(LBMgr::kRankingList);
+    EXPECT_FALSE(boards().isRankUp(LBMgr::kRankingList)); // not ranked
+    board.own.rank = 5;
+    board.total = 9;
+    EXPECT_TRUE(boards().isRankUp(LBMgr::kRankingList));  // from the total, 9
+    EXPECT_FALSE(boards().isRankUp(LBMgr::kRankingList)); // still 5
+    board.own.rank = 2;
+    EXPECT_TRUE(boards().isRankUp(LBMgr::kRankingList));
+    env.relaunch();
+    EXPECT_EQ(env.settings().getInt("KEY_LAST_MY_RANKRanking_list"), 2);
+}
+
+TEST_F(LeaderboardServicesTest, AStoreThatCannotOpenAnswersWithFailuresThatChangeNothing) {
+    std::filesystem::create_directories(
+        env.writablePath(CommunityService::kDatabase)); // a directory in the way
+    bool failed = false;
+    KTLeaderboardC::globalLeaderboard("kt_rank", 0, 10,
+                                      [&](bool ok, const std::string&, const KTLeaderboardPaginator&,
+                                          const KTError& error) { failed = !ok && error.code != 0; });
+    boards().reportScore(100, LBMgr::kRankingList);
+    boards().retrieveAllGlobalLeaderboard();
+    runFrames(3);
+    EXPECT_TRUE(failed);
+    EXPECT_TRUE(notifications.empty());
+    EXPECT_FALSE(boards().getLB(LBMgr::kRankingList)->loaded);
+}
+
+TEST_F(LeaderboardServicesTest, BoardsSharingACommunityIdAreFilledByOneAnswer) {
+    env.writeAsset("csv/lb.csv", "ID,KTID,NameTID\r\nOne,kt_same,T1\r\nTwo,kt_same,T2\r\n");
+    boards().retrieveAllGlobalLeaderboard();
+    EXPECT_EQ(runFrames(5), 1u);
+    EXPECT_EQ(boards().getUnDataLB(), nullptr);
+}
+
+// Notice ids and the index kept over the runs.
+class NoticeTest : public ServicesTest {
+protected:
+    void configure(const std::string& list, const std::string& available) {
+        writeOnlineConfig(R"({"parameters": {"KT_INTERSTITIAL_LIST": )" + list + R"(}, "notices": )" +
+                          available + "}");
+    }
+    std::vector<std::string> shownNotices;
+    void SetUp() override {
+        CommunityService::setNoticePresenter(
+            [this](const LocalServiceConfig::Notice& notice, std::function<void()> closed) {
+                shownNotices.push_back(notice.title);
+                closed();
+            });
+    }
+    void TearDown() override { CommunityService::setNoticePresenter({}); }
+};
+
+TEST_F(NoticeTest, TheIndexIsHeldInsideTheListAndWrapsToTheStart) {
+    configure(R"(["n1", "n2", "n3"])", "{}");
+    env.settings().setInt("KEY_KT_INTERSTITIAL_IDX", 7);
+    KTPlayMgr& notices = *KTPlayMgr::getInstance();
+    EXPECT_EQ(notices.getCurInterstitialIndex(), 2);
+    EXPECT_EQ(notices.getCurInterstitialID(), "n3");
+    notices.nextInterstitial();
+    EXPECT_EQ(env.settings().getInt("KEY_KT_INTERSTITIAL_IDX"), 0);
+    env.relaunch();
+    EXPECT_EQ(env.settings().getInt("KEY_KT_INTERSTITIAL_IDX"), 0);
+}
+
+TEST_F(NoticeTest, AtMostOneNoticeIsShownPerProcessAndAMissingOneIsSkipped) {
+    configure(R"(["n1", "n2", "n3"])", R"({"n2": {"title": "Two", "text": "t2"}, "n3": {"title": "Three"}})");
+    KTPlayMgr::setActivityStatusChangedCallback();
+    KTPlayMgr& notices = *KTPlayMgr::getInstance(); // requests n1, which is not there
+    notices.showInterstitialNotification();         // n1 skipped, n2 requested
+    EXPECT_TRUE(shownNotices.empty());
+    EXPECT_EQ(notices.getCurInterstitialID(), "n2");
+    runFrames();
+    EXPECT_EQ(std::count(notifications.begin(), notifications.end(), KTPlayMgr::kHasNewNotification), 1);
+
+    notices.showInterstitialNotification(); // n2 shown
+    notices.showInterstitialNotification(); // nothing more in this process
+    EXPECT_EQ(shownNotices, std::vector<std::string>{"Two"});
+    EXPECT_EQ(notices.getCurInterstitialID(), "n3");
+    EXPECT_EQ(notices.interstitialIds().size(), 3u); // loading again adds no duplicates
+}
+
+TEST_F(NoticeTest, AnEmptyOrMalformedListGivesNoNotices) {
+    for (const char* list : {R"("")", R"("[\"n1\", ")", R"("{\"n1\": 1}")", R"("[{\"id\": 1}]")"}) {
+        SCOPED_TRACE(list);
+        configure(list, R"({"n1": {"title": "One"}})");
+        env.relaunch();
+        KTPlayMgr& notices = *KTPlayMgr::getInstance();
+        notices.showInterstitialNotification();
+        EXPECT_TRUE(notices.interstitialIds().empty());
+        EXPECT_EQ(notices.getCurInterstitialID(), "");
+    }
+    EXPECT_TRUE(shownNotices.empty());
+}
+
+TEST_F(ServicesTest, TheCommunityWindowReportsItsClosingLater) {
+    KTPlayMgr::setViewDidDisappearCallback();
+    KTPlayMgr::getInstance()->showKTPlay();
+    EXPECT_TRUE(notifications.empty());
+    runFrames();
+    EXPECT_EQ(notifications, std::vector<std::string>{KTPlayMgr::kViewDidDisappearNotification});
+    EXPECT_TRUE(KTPlayMgr::getInstance()->isLoggedInKTPlay());
+}
+
+} // namespace
