@@ -11,6 +11,7 @@
 #include "game/core/theme/GameHerlper.h"
 #include "game/progress/UserData.h"
 #include "game/screens/gameover/GameOverUI.h"
+#include "game/screens/mainmenu/GameStart.h"
 #include "game/screens/messagebox/MessageBoxUI.h"
 #include "game/screens/pause/GamePauseUI.h"
 #include "game/services/AdsBridge.h"
@@ -336,6 +337,25 @@ TEST_F(GameRunTest, PauseButtonAndResume) {
     EXPECT_EQ(state().score, 0);
     EXPECT_TRUE(state().initialFill);
     EXPECT_TRUE(game->perchBars().bars().empty());
+}
+
+TEST_F(GameRunTest, TheMainMenuFromThePauseReplacesTheScreen) {
+    open();
+    ASSERT_TRUE(driver->tap("Panel_4/Button_stop"));
+    GamePauseUI* pause = childOfType<GamePauseUI>(game);
+    ASSERT_NE(pause, nullptr);
+    pause->setTag(kDialogTagMainMenu);
+    game->gamePauseCallBack(pause);
+    EXPECT_EQ(childOfType<GamePauseUI>(game), nullptr);
+    driver->advance(0.6);
+    ASSERT_FALSE(scene().getChildren().empty());
+    EXPECT_NE(dynamic_cast<GameStart*>(scene().getChildren().front().get()), nullptr);
+    // The game screen is gone with its listeners and observers.
+    engine::Director::instance().customEvents().dispatch("back_game_event");
+    engine::Director::instance().notifications().post("NOTIFICATION_VIDEO_CLOSE");
+    EXPECT_EQ(engine::Director::instance().customEvents().listenerCount("back_init_event"), 0U);
+    EXPECT_EQ(engine::Director::instance().notifications().observerCount("NOTIFICATION_VIDEO_COMPLETED"), 0U);
+    game = nullptr;
 }
 
 TEST_F(GameRunTest, TheStuckBoardBonusKeepsTheScoreAndRevealsAFreshBoard) {
