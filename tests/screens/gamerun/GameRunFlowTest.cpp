@@ -573,6 +573,20 @@ TEST_F(GameRunTest, ScreenshotsOfAGame) {
     EXPECT_TRUE(missingLines().empty()) << missingLines().front();
 }
 
+TEST_F(GameRunTest, ScreenshotsOfTheBubbleTheBonusAndThePause) {
+    open();
+    load(kStuckBoard);
+    ASSERT_TRUE(driver->tap("Panel_4/producer_2/touchLayer"));
+    tapCell(6);
+    driver->advance(0.8);
+    saveScreenshot("gamerun-bonus");
+    driver->advance(3.0);
+    ASSERT_TRUE(driver->tap("Panel_4/Button_stop"));
+    driver->advance(0.6);
+    saveScreenshot("gamerun-pause");
+    EXPECT_TRUE(missingLines().empty()) << missingLines().front();
+}
+
 // A narrower screen shrinks the board to its width; a wider one keeps it at its size. The panel
 // that slides in waits out of sight either way.
 class GameRunWidthTest : public GameRunTest, public ::testing::WithParamInterface<float> {
