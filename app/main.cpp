@@ -5,7 +5,6 @@
 #include "tools/engine-gallery/GalleryScene.h"
 
 #include <SDL.h>
-
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -24,8 +23,8 @@ public:
         director_.runWithScene(gallery::createGalleryScene());
         return true;
     }
-    void didEnterBackground() override { director_.pause(); }
-    void willEnterForeground() override { director_.resume(); }
+    void didEnterBackground() override {}
+    void willEnterForeground() override {}
 
 private:
     engine::Director& director_;
@@ -55,7 +54,8 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    engine::FileUtils files(SIXFOLD_ASSET_DIR, engine::FileUtils::chooseWritableDir(std::nullopt, defaultWritableDir()));
+    engine::FileUtils files(SIXFOLD_ASSET_DIR,
+                            engine::FileUtils::chooseWritableDir(std::nullopt, defaultWritableDir()));
     files.setSearchPaths({"csv", "json", "fonts", "sound", "res", "res/common"});
     engine::Director director;
     auto desktop = engine::SdlDesktop::create(files, director, {"Sixfold", 0});

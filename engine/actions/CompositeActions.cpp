@@ -194,8 +194,8 @@ double RepeatForever::step(double dt) {
             return 0.0;
         }
         action_->startWithTarget(getTarget());
-        // A round that takes no time runs once a frame, not endlessly.
-        if (action_->getDuration() <= 0.0) {
+        // A round that takes (next to) no time runs once a frame, not endlessly.
+        if (action_->getDuration() < 1e-6) {
             return 0.0;
         }
     }

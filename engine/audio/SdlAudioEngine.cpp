@@ -5,7 +5,6 @@
 #include "engine/platform/FileUtils.h"
 
 #include <SDL.h>
-
 #include <algorithm>
 
 namespace engine {
@@ -116,7 +115,9 @@ SdlAudioEngine::Playing* SdlAudioEngine::find(int id) {
     return found == playing_.end() ? nullptr : &found->second;
 }
 
-bool SdlAudioEngine::isActive(int id) { return find(id) != nullptr; }
+bool SdlAudioEngine::isActive(int id) {
+    return find(id) != nullptr;
+}
 
 void SdlAudioEngine::stop(int id) {
     if (Playing* sound = find(id)) {
@@ -175,7 +176,9 @@ void SdlAudioEngine::setVolume(int id, float volume) {
     }
 }
 
-void SdlAudioEngine::preload(const std::string& path) { chunkFor(path); }
+void SdlAudioEngine::preload(const std::string& path) {
+    chunkFor(path);
+}
 
 void SdlAudioEngine::uncacheAll() {
     stopAll();

@@ -3,9 +3,8 @@
 #include "engine/core/Log.h"
 #include "engine/platform/FileUtils.h"
 
-#include <json/json.h>
-
 #include <filesystem>
+#include <json/json.h>
 #include <tuple>
 
 namespace engine {

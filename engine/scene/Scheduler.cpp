@@ -19,7 +19,8 @@ void Scheduler::schedule(Callback callback, const void* target, const std::strin
     if (Timer* existing = find(key, target)) {
         markRemoved(*existing);
     }
-    const double every = std::max(0.0, static_cast<double>(interval));
+    // An interval too short to tell from zero runs every frame rather than many times a frame.
+    const double every = interval > kTimeEpsilon ? static_cast<double>(interval) : 0.0;
     timers_.push_back(Timer{std::move(callback), target, key, every,
                             delay > 0.0f ? static_cast<double>(delay) : every,
                             repeat == kRepeatForever ? kRepeatForever : repeat + 1u, paused, false});

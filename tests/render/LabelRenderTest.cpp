@@ -1,9 +1,7 @@
+#include "engine/core/Log.h"
 #include "engine/render/FontCache.h"
 #include "engine/render/GraphicsContext.h"
 #include "engine/render/Label.h"
-
-#include "engine/core/Log.h"
-
 #include "tests/render/RenderFixture.h"
 
 #include <string>
@@ -70,8 +68,8 @@ TEST_F(LabelRender, WrapsAtTheWidthAndAlignsInsideTheDimensions) {
     EXPECT_GT(wrapped->getContentSize().height, 2.5f * single->getContentSize().height);
 
     // Right-aligned in a wide box: the ink sits at the right edge.
-    auto right = Label::createWithTTF("Hi", "", 30.0f, engine::Size{300.0f, 60.0f}, engine::TextHAlignment::Right,
-                                      engine::TextVAlignment::Center);
+    auto right = Label::createWithTTF("Hi", "", 30.0f, engine::Size{300.0f, 60.0f},
+                                      engine::TextHAlignment::Right, engine::TextVAlignment::Center);
     right->setAnchorPoint(engine::Vec2{0.0f, 0.0f});
     right->setPosition(100.0f, 100.0f);
     scene->addChild(right);
