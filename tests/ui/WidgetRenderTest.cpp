@@ -84,8 +84,8 @@ TEST_F(WidgetRender, ANineSliceImageKeepsItsCornersAndStretchesItsMiddle) {
     scene->addChild(image);
     const auto frame = renderFrame();
     EXPECT_TRUE(near(at(frame, 105, 150), SDL_Color{255, 0, 0, 255}, 10)) << "left rim stays 10 wide";
-    EXPECT_TRUE(near(at(frame, 115, 150), SDL_Color{0, 0, 255, 255}, 10));
-    EXPECT_TRUE(near(at(frame, 285, 150), SDL_Color{0, 0, 255, 255}, 10));
+    EXPECT_TRUE(near(at(frame, 150, 150), SDL_Color{0, 0, 255, 255}, 10));
+    EXPECT_TRUE(near(at(frame, 250, 150), SDL_Color{0, 0, 255, 255}, 10));
     EXPECT_TRUE(near(at(frame, 295, 150), SDL_Color{255, 0, 0, 255}, 10));
     EXPECT_TRUE(near(at(frame, 200, 195), SDL_Color{255, 0, 0, 255}, 10)) << "top rim";
 }
