@@ -17,7 +17,12 @@ Json::Value parseObject(const std::string& text, bool& valid) {
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value root;
     std::string errors;
-    valid = reader->parse(text.data(), text.data() + text.size(), &root, &errors) && root.isObject();
+    try {
+        valid = reader->parse(text.data(), text.data() + text.size(), &root, &errors) && root.isObject();
+    } catch (const Json::Exception&) {
+        // The reader throws instead of failing on nesting deeper than its stack limit.
+        valid = false;
+    }
     return valid ? root : Json::Value(Json::objectValue);
 }
 

@@ -68,7 +68,8 @@ TEST_F(SettingsStoreTest, AFlushThatFailsHalfwayLeavesThePreviousFileIntact) {
 }
 
 TEST_F(SettingsStoreTest, AnInvalidFileReadsAsDefaultsLogsOnceAndIsReplacedAtTheNextFlush) {
-    for (const std::string damaged : {"{not json", "[1, 2]", "42", ""}) {
+    const std::string tooDeep(5000, '[');
+    for (const std::string damaged : {"{not json", "[1, 2]", "42", "", tooDeep.c_str()}) {
         testsupport::writeFile(file, damaged);
         std::vector<std::string> lines;
         engine::setLogSink([&](const std::string& line) { lines.push_back(line); });
