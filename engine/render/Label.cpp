@@ -112,16 +112,19 @@ void Label::refresh() {
     Size textSize;
     if (!text_.empty() && GraphicsContext::hasCurrent()) {
         GraphicsContext& graphics = GraphicsContext::current();
-        const int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize_)));
+        // Glyphs are rendered at the output's pixel density and drawn back at design size.
+        const float scale = graphics.textScale();
+        const int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize_ * scale)));
         if (TTF_Font* font = graphics.fonts().font(fontName_, pixelSize)) {
             TTF_SetFontWrappedAlign(font, wrapAlign(hAlignment_));
-            const auto wrapWidth = static_cast<Uint32>(std::lround(dimensions_.width));
+            const auto wrapWidth = static_cast<Uint32>(std::lround(dimensions_.width * scale));
             SurfacePtr surface(TTF_RenderUTF8_Blended_Wrapped(font, text_.c_str(),
                                                               SDL_Color{255, 255, 255, 255}, wrapWidth));
             if (surface) {
                 ++renderCount_;
                 texture_ = Texture::fromSurface(graphics.sdl(), surface.get(), "label:" + text_);
-                textSize = Size{static_cast<float>(surface->w), static_cast<float>(surface->h)};
+                textSize =
+                    Size{static_cast<float>(surface->w) / scale, static_cast<float>(surface->h) / scale};
             }
         }
     }
@@ -140,6 +143,7 @@ void Label::refresh() {
         y = 0.0f;
     }
     textOrigin_ = Vec2{std::round(x), std::round(y)};
+    textSize_ = textSize;
     setContentSize(content);
 }
 
@@ -147,8 +151,8 @@ void Label::draw(Renderer& renderer, const Transform& world, const DrawState& st
     if (!texture_) {
         return;
     }
-    const float width = static_cast<float>(texture_->width());
-    const float height = static_cast<float>(texture_->height());
+    const float width = textSize_.width;
+    const float height = textSize_.height;
     static constexpr Renderer::Quad kUv{SDL_FPoint{0.0f, 1.0f}, SDL_FPoint{1.0f, 1.0f},
                                         SDL_FPoint{1.0f, 0.0f}, SDL_FPoint{0.0f, 0.0f}};
     const auto quadAt = [&](Vec2 origin) {

@@ -40,6 +40,12 @@ void Renderer::updateMapping() {
 void Renderer::beginFrame() {
     flush();
     stats_ = Stats{};
+    // A frame always starts on the window with nothing clipped, whatever the last one left behind.
+    if (targets_.size() > 1 && sdl_ != nullptr) {
+        SDL_SetRenderTarget(sdl_, nullptr);
+    }
+    targets_.resize(1);
+    targets_.front().clips.clear();
     updateMapping();
     applyClip();
     if (sdl_ != nullptr) {

@@ -78,6 +78,24 @@ TEST_F(LabelRender, WrapsAtTheWidthAndAlignsInsideTheDimensions) {
     EXPECT_GT(inkIn(frame, engine::Rect{340.0f, 100.0f, 60.0f, 60.0f}), 50);
 }
 
+TEST_F(LabelRender, ADenserTextScaleKeepsTheDesignSizeWithMorePixels) {
+    auto normal = Label::createWithTTF("Lives 5 生命", "", 24.0f, engine::Size{300.0f, 0.0f});
+    engine::GraphicsContext::current().setTextScale(2.0f);
+    auto dense = Label::createWithTTF("Lives 5 生命", "", 24.0f, engine::Size{300.0f, 0.0f});
+    engine::GraphicsContext::current().setTextScale(1.0f);
+    EXPECT_NEAR(dense->getContentSize().height, normal->getContentSize().height, 2.0f);
+    EXPECT_EQ(dense->getContentSize().width, 300.0f);
+    EXPECT_NEAR(dense->texture()->width(), 2 * normal->texture()->width(), 4);
+
+    dense->setAnchorPoint(engine::Vec2{0.0f, 0.0f});
+    dense->setPosition(0.0f, 300.0f);
+    scene->addChild(dense);
+    const auto frame = renderFrame();
+    const float height = dense->getContentSize().height;
+    EXPECT_GT(inkIn(frame, engine::Rect{0.0f, 300.0f, 300.0f, height}), 300);
+    EXPECT_EQ(inkIn(frame, engine::Rect{0.0f, 300.0f + height + 1.0f, 300.0f, height}), 0);
+}
+
 TEST_F(LabelRender, EmptyTextHasNoTextureAndTheDimensionsAsSize) {
     auto label = Label::createWithTTF("", "", 20.0f, engine::Size{80.0f, 30.0f});
     EXPECT_EQ(label->texture(), nullptr);

@@ -7,6 +7,7 @@
 #include "engine/scene/Director.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -63,6 +64,9 @@ std::unique_ptr<SdlDesktop> SdlDesktop::create(const FileUtils& files, Director&
         renderer, files, [&queue](std::function<void()> task) { queue.post(std::move(task)); });
     GraphicsContext::install(desktop->graphics_.get());
     desktop->updateFrameSize();
+    // Sharp text for the window as it opens, in half steps; below 1 the glyphs are simply scaled down.
+    const float scale = director.getFrameSize().height / Director::kDesignHeight;
+    desktop->graphics_->setTextScale(std::max(1.0f, std::ceil(scale * 2.0f) / 2.0f));
     return desktop;
 }
 
