@@ -1,5 +1,6 @@
 #include "game/core/guide/GameGuideUI.h"
 
+#include "engine/actions/Animation.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/Easing.h"
 #include "engine/actions/InstantActions.h"
@@ -21,6 +22,7 @@
 #include "game/data/SoundMgr.h"
 #include "game/data/TextMgr.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -35,6 +37,8 @@ constexpr float kStepTextSeconds = 3.5f;
 constexpr float kWiggleDelay = 1.5f;
 constexpr float kFadeSeconds = 1.0f;
 constexpr float kBoardGrowSeconds = 0.5f;
+constexpr int kCharacterFrames = 14;
+constexpr double kCharacterFrameSeconds = 0.1;
 constexpr const char* kAdvanceKey = "guide_advance";
 constexpr const char* kWiggleKey = "guide_wiggle";
 constexpr const char* kClickSound = "Music/Click.mp3";
@@ -132,12 +136,15 @@ bool GameGuideUI::buildLayout() {
     }
     textLayout_->setLocalZOrder(kTextPanelZ);
     textLayout_->setVisible(false);
+    // On a narrow screen the text panel shrinks with the board.
+    textLayout_->setScale(std::min(1.0f, visible_.width / engine::Director::kDesignWidth));
     if (textPanel_ != nullptr) {
         textPanel_->setColor(theme);
     }
-    character_ = findLayoutNode(root_, "producer_3");
+    character_ = findLayoutNode(root_, "role/producer_3");
     if (character_ != nullptr) {
         character_->setLocalZOrder(kCharacterZ);
+        animateCharacter();
     }
 
     exitButton_ = findLayoutNode(root_, "Button_Exit");
@@ -171,7 +178,7 @@ void GameGuideUI::bindControls() {
     }
     textLayout_->addTouchEventListener(
         [this](engine::ui::Widget*, engine::ui::TouchEventType type) { textPanelTouched(type); });
-    if (auto* touch = findLayoutNode<engine::ui::Widget>(root_, "producer_3/touchLayout")) {
+    if (auto* touch = findLayoutNode<engine::ui::Widget>(root_, "role/producer_3/touchLayout")) {
         touch->addTouchEventListener(
             [this](engine::ui::Widget*, engine::ui::TouchEventType type) { characterTouched(type); });
     }
@@ -186,6 +193,22 @@ void GameGuideUI::bindControls() {
     }
     engine::Director::instance().keys().addReleasedHandler(
         [this](engine::KeyEvent& event) { onBackKey(event); }, this);
+}
+
+void GameGuideUI::animateCharacter() {
+    // The player's own character, in its idle loop.
+    auto* sprite = dynamic_cast<engine::Sprite*>(character_);
+    const std::string prefix = GameHerlper::getInstance()->getStandByFrameName();
+    if (sprite == nullptr || prefix.empty()) {
+        return;
+    }
+    engine::Animation idle;
+    for (int i = 0; i < kCharacterFrames; ++i) {
+        idle.frameNames.push_back(prefix + std::to_string(i) + ".png");
+    }
+    idle.delayPerFrame = kCharacterFrameSeconds;
+    sprite->setSpriteFrame(idle.frameNames.front());
+    sprite->runAction(engine::RepeatForever::create(engine::Animate::create(idle)));
 }
 
 // --- Opening -------------------------------------------------------------------------------------

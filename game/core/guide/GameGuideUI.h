@@ -104,6 +104,7 @@ private:
     bool buildLayout();
     void bindControls();
     void registerAnimations();
+    void animateCharacter();
     void touchLayoutCallBack(engine::ui::Widget* sender, engine::ui::TouchEventType type);
     void characterTouched(engine::ui::TouchEventType type);
     void textPanelTouched(engine::ui::TouchEventType type);

@@ -1,5 +1,6 @@
 // The tutorial played through the test driver: its steps, its two modes, Back, and what it leaves.
 #include "engine/render/Sprite.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/Widget.h"
@@ -332,6 +333,28 @@ TEST_F(GuideTest, HelpModeKeepsTouchesFromTheMenuBelow) {
         driver->tapAt(point);
     }
     EXPECT_EQ(menuTouches, 0);
+}
+
+} // namespace guidetest
+
+namespace guidetest {
+
+TEST_F(GuideTest, ATallPhoneInChineseKeepsTheBoardOnScreen) {
+    language = "zh";
+    driver->director().setFrameSize(engine::Size{1080, 2340});
+    const float width = driver->director().getVisibleSize().width;
+    GameGuideUI* screen = startFirstTime();
+    ASSERT_NE(screen, nullptr);
+    passOpening();
+    driver->advance(1.0);
+    saveScreenshot("guide-zh-tall");
+    EXPECT_EQ(stepLabel(), stepText(1));
+    EXPECT_NE(stepLabel().find("1"), std::string::npos);
+    const engine::Rect board = screen->boardImage()->getWorldBoundingBox();
+    EXPECT_GE(board.getMinX(), 0.0f);
+    EXPECT_LE(board.getMaxX(), width);
+    EXPECT_NEAR(screen->boardImage()->getScale(), width / 640.0f, 1e-3);
+    EXPECT_TRUE(missingLines().empty()) << missingLines().front();
 }
 
 } // namespace guidetest
