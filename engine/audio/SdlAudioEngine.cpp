@@ -5,7 +5,6 @@
 #include "engine/platform/FileUtils.h"
 
 #include <SDL.h>
-
 #include <algorithm>
 
 namespace engine {
@@ -57,7 +56,11 @@ Mix_Chunk* SdlAudioEngine::chunkFor(const std::string& path) {
     if (chunk == nullptr) {
         if (!loggedMissing_[path]) {
             loggedMissing_[path] = true;
-            debugLog("audio: cannot load %s (%s)", path.c_str(), fullPath ? Mix_GetError() : "not found");
+            if (fullPath) {
+                debugLog("audio: cannot load %s (%s)", path.c_str(), Mix_GetError());
+            } else {
+                debugLog("missing sound %s", path.c_str());
+            }
         }
         return nullptr;
     }
@@ -116,7 +119,9 @@ SdlAudioEngine::Playing* SdlAudioEngine::find(int id) {
     return found == playing_.end() ? nullptr : &found->second;
 }
 
-bool SdlAudioEngine::isActive(int id) { return find(id) != nullptr; }
+bool SdlAudioEngine::isActive(int id) {
+    return find(id) != nullptr;
+}
 
 void SdlAudioEngine::stop(int id) {
     if (Playing* sound = find(id)) {
@@ -175,7 +180,9 @@ void SdlAudioEngine::setVolume(int id, float volume) {
     }
 }
 
-void SdlAudioEngine::preload(const std::string& path) { chunkFor(path); }
+void SdlAudioEngine::preload(const std::string& path) {
+    chunkFor(path);
+}
 
 void SdlAudioEngine::uncacheAll() {
     stopAll();

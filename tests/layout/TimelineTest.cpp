@@ -60,9 +60,8 @@ protected:
         scene->addChild(root);
         director.runWithScene(scene);
         timeline = Timeline::attach(fixtureData(), root.get());
-        timeline->setFrameEventListener([this](const std::string& name) {
-            events.push_back(name + "@" + std::to_string(steps));
-        });
+        timeline->setFrameEventListener(
+            [this](const std::string& name) { events.push_back(name + "@" + std::to_string(steps)); });
     }
 
     // Events are labelled with the number of the step they fired in.
