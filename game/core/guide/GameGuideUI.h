@@ -116,6 +116,8 @@ private:
     void removePerchBars();
     void setTextPanelTouch(bool enabled);
     void showStepText();
+    // The next step number; never past the last step a touch on the character can reach.
+    void nextStep();
     // Fades the label out and the board out after it; then `then` runs.
     void fadeOutStep(std::function<void()> then);
     // Empties the board, removes the bars and shows the next step's text.

@@ -222,14 +222,19 @@ TEST_F(GuideTest, TouchingTheCharacterEarlyMovesTheStepsOn) {
     EXPECT_TRUE(screen->isInputAllowed());
 }
 
-TEST_F(GuideTest, TheCharacterCannotRunPastTheClosingText) {
+TEST_F(GuideTest, TouchesOnTheCharacterSkipToTheEndWithoutRunningPastIt) {
     GameGuideUI* screen = startFirstTime();
     passOpening();
     for (int touch = 0; touch < 20; ++touch) {
         driver->tap("producer_3/touchLayout");
     }
     EXPECT_EQ(screen->step(), GameGuideUI::kLastReachableStep);
-    driver->advance(kNextBoardSeconds);
+    // The steps still under way finish without asking for texts past the last one, and the
+    // tutorial ends on its own.
+    driver->advance(3.0);
+    EXPECT_EQ(guide(), screen);
+    driver->advance(3.0);
+    EXPECT_TRUE(onGameScreen(driver->scene()));
     EXPECT_TRUE(missingLines().empty()) << missingLines().front();
 }
 
