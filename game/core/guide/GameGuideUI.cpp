@@ -306,6 +306,7 @@ void GameGuideUI::updateGuideStep() {
             showStepText();
             fadeOutStep([this] {
                 nextStep();
+                removePerchBars();
                 clearBoardAndShowNextText();
             });
         });
@@ -365,7 +366,6 @@ void GameGuideUI::fadeOutStep(std::function<void()> then) {
 }
 
 void GameGuideUI::clearBoardAndShowNextText() {
-    removePerchBars();
     BoardState state = model_.state();
     state.board.fill(0);
     state.tappedCell = BoardCell{};

@@ -90,7 +90,8 @@ TEST_F(GuideTest, FirstTimeRunsEveryStepAndEndsOnTheGameScreen) {
     ASSERT_EQ(screen->step(), 2);
     EXPECT_EQ(stepLabel(), stepText(2));
     EXPECT_EQ(blocksOnBoard(*screen), 3);
-    EXPECT_EQ(screen->perchBarCount(), 0u);
+    // The bars of the hint and of the first merge stay across cell 14.
+    EXPECT_EQ(screen->perchBarCount(), 4u);
     driver->advance(1.5);
     saveScreenshot("guide-2-three-blocks");
     tapCell(14);
