@@ -1,17 +1,6 @@
-// Until the game screen and the tutorial land, the menu's tests link these empty screens.
+// Until the tutorial lands, the menu's tests link this empty one.
 #include "engine/scene/Scene.h"
-#include "game/core/gamerun/GameRun.h"
 #include "game/core/guide/GameGuideUI.h"
-
-std::shared_ptr<GameRun> GameRun::create() {
-    return engine::createNode<GameRun>();
-}
-
-std::shared_ptr<engine::Scene> GameRun::createScene() {
-    auto scene = engine::Scene::create();
-    scene->addChild(create());
-    return scene;
-}
 
 std::shared_ptr<GameGuideUI> GameGuideUI::create(bool) {
     return engine::createNode<GameGuideUI>();
