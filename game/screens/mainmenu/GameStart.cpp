@@ -288,7 +288,6 @@ void GameStart::addFollowHint() {
     schedule([this](float) { checkFollowed(); }, 0.1f, kFollowTimerKey);
     if (auto* text = findLayoutNode<engine::ui::Text>(followHint_, "Panel_1/producer/hintText")) {
         text->setString(TextMgr::VALUE("TID_MAIN_FOLLOW_HINT"));
-        text->setTextColor({0, 0, 0, 255});
         text->setColor(themeColor());
     }
     if (auto* touch = findLayoutNode<engine::ui::Widget>(followHint_, "Panel_1/producer/sprTouch")) {

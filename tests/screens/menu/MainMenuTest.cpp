@@ -324,6 +324,12 @@ TEST_F(MainMenuTest, MenuInBothLanguages) {
         saveScreenshot(std::string("menu-") + language);
         openSettingsPanel();
         saveScreenshot(std::string("menu-settings-") + language);
+        engine::Director::instance().customEvents().dispatch(MessageBoxUI::kOpenWechatFailureEvent);
+        driver->advance(1.0);
+        saveScreenshot(std::string("menu-follow-bubble-") + language);
+        ASSERT_TRUE(driver->tap("Panel_1/producer/sprTouch"));
+        driver->advance(1.6);
+        saveScreenshot(std::string("menu-follow-box-") + language);
         EXPECT_TRUE(missingLines().empty());
     }
 }
