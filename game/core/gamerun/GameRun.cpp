@@ -34,6 +34,8 @@
 #include "game/screens/pause/GamePauseUI.h"
 #include "game/services/AdsMgr.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr const char* kLayoutFile = "res/scene/Game.csb";
@@ -93,6 +95,12 @@ GameRun::~GameRun() {
     if (engine::Director* director = engine::Director::current()) {
         director->notifications().removeAllObservers(this);
     }
+}
+
+float GameRun::boardScale() const {
+    // Narrow screens shrink the board to their width; wider ones keep it at its size, which leaves
+    // room for the characters above it.
+    return std::min(1.0f, visible_.width / engine::Director::kDesignWidth);
 }
 
 int GameRun::gameCounter() {
@@ -197,7 +205,7 @@ bool GameRun::buildLayout() {
     if (board_ == nullptr) {
         return false;
     }
-    board_->setScale(visible_.width / engine::Director::kDesignWidth);
+    board_->setScale(boardScale());
     blockBackdrop_ = findLayoutNode(board_, "spriteBlockBg");
     for (int n = 0; n < kBoardCells; ++n) {
         const std::string suffix = std::to_string(n);
@@ -218,6 +226,7 @@ bool GameRun::buildLayout() {
     movePanel_ = findLayoutNode(root_, "Panel_1/movePanel");
     if (movePanel_ != nullptr) {
         movePanel_->setLocalZOrder(100);
+        movePanel_->setScale(boardScale());
         movePanel_->setPosition(1.5f * visible_.width, visible_.height / 2);
         movePanelBg_ = findLayoutNode(movePanel_, "spriteBg_1");
         textTips_ = findLayoutNode<engine::ui::Text>(movePanel_, "textTips");
@@ -417,14 +426,13 @@ void GameRun::showPauseScreen() {
 
 void GameRun::resumeFromPause(bool newGame) {
     playTimelineOnce("Resume_A");
-    board_->runAction(engine::Sequence::create(
-        engine::ScaleTo::create(kPauseScaleSeconds, visible_.width / engine::Director::kDesignWidth),
-        engine::CallFunc::create([this, newGame] {
-            model_.setInputEnabled(true);
-            if (newGame) {
-                resumeGame(true);
-            }
-        })));
+    board_->runAction(engine::Sequence::create(engine::ScaleTo::create(kPauseScaleSeconds, boardScale()),
+                                               engine::CallFunc::create([this, newGame] {
+                                                   model_.setInputEnabled(true);
+                                                   if (newGame) {
+                                                       resumeGame(true);
+                                                   }
+                                               })));
     const engine::Color3B color = themeColor();
     if (blockBackdrop_ != nullptr) {
         blockBackdrop_->setColor(color);

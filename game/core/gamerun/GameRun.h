@@ -39,7 +39,8 @@ public:
     static constexpr int kRingTag = 12345;
     static constexpr int kOverlayZ = 10;
     static constexpr int kMessageBoxZ = 1000;
-    // Board geometry: the cell pitch, and the box a block sits in (the 85 px block and its gutter).
+    // Board geometry: the cell pitch, and the box a block sits in (the 85 px block with a 6 px
+    // gutter on each side, so blocks sit in the wells of the board picture).
     static constexpr float kCellPitch = 91.0f;
     static constexpr float kTileSize = 97.0f;
     static constexpr float kBoardSize = 552.0f;
@@ -148,6 +149,8 @@ private:
     void after(float seconds, std::function<void()> step);
     void trackEffect(const std::shared_ptr<engine::Node>& effect);
     void applyThemeColors();
+    // The board's scale on this screen: the visible width over 640, at most 1.
+    float boardScale() const;
     std::string blockImage() const;
     engine::Color3B themeColor() const;
     engine::Color3B buttonColor() const;

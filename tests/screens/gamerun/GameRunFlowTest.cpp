@@ -2,6 +2,7 @@
 #include "engine/audio/RecordingAudioEngine.h"
 #include "engine/events/CustomEventDispatcher.h"
 #include "engine/events/NotificationCenter.h"
+#include "engine/layout/LayoutLoader.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -10,6 +11,7 @@
 #include "game/core/theme/GameHerlper.h"
 #include "game/progress/UserData.h"
 #include "game/screens/gameover/GameOverUI.h"
+#include "game/screens/mainmenu/GameStart.h"
 #include "game/screens/messagebox/MessageBoxUI.h"
 #include "game/screens/pause/GamePauseUI.h"
 #include "game/services/AdsBridge.h"
@@ -337,6 +339,25 @@ TEST_F(GameRunTest, PauseButtonAndResume) {
     EXPECT_TRUE(game->perchBars().bars().empty());
 }
 
+TEST_F(GameRunTest, TheMainMenuFromThePauseReplacesTheScreen) {
+    open();
+    ASSERT_TRUE(driver->tap("Panel_4/Button_stop"));
+    GamePauseUI* pause = childOfType<GamePauseUI>(game);
+    ASSERT_NE(pause, nullptr);
+    pause->setTag(kDialogTagMainMenu);
+    game->gamePauseCallBack(pause);
+    EXPECT_EQ(childOfType<GamePauseUI>(game), nullptr);
+    driver->advance(0.6);
+    ASSERT_FALSE(scene().getChildren().empty());
+    EXPECT_NE(dynamic_cast<GameStart*>(scene().getChildren().front().get()), nullptr);
+    // The game screen is gone with its listeners and observers.
+    engine::Director::instance().customEvents().dispatch("back_game_event");
+    engine::Director::instance().notifications().post("NOTIFICATION_VIDEO_CLOSE");
+    EXPECT_EQ(engine::Director::instance().customEvents().listenerCount("back_init_event"), 0U);
+    EXPECT_EQ(engine::Director::instance().notifications().observerCount("NOTIFICATION_VIDEO_COMPLETED"), 0U);
+    game = nullptr;
+}
+
 TEST_F(GameRunTest, TheStuckBoardBonusKeepsTheScoreAndRevealsAFreshBoard) {
     open();
     load(kStuckBoard);
@@ -476,6 +497,36 @@ TEST_F(GameRunTest, AVideoFinishedDuringTheGameOverTextsGivesNothing) {
     EXPECT_TRUE(game->isVideoCompleted());
 }
 
+TEST_F(GameRunTest, EveryOtherGameACharacterPeeksTenSecondsIn) {
+    open();
+    if (GameRun::gameCounter() % 2 != 0) {
+        game->resumeGame(true);
+    }
+    std::shared_ptr<engine::Timeline> timeline =
+        engine::LayoutLoader::timelineOf(game->getChildByName("Scene"));
+    ASSERT_NE(timeline, nullptr);
+    EXPECT_EQ(timeline->currentAnimation(), "Action");
+    ASSERT_TRUE(driver->tap("Panel_4/producer_3/touchLayer"));
+    ASSERT_TRUE(driver->tap("Panel_4/producer_4/touchLayer"));
+    driver->advance(9.9);
+    EXPECT_EQ(timeline->currentAnimation(), "Action");
+    driver->advance(0.2);
+    EXPECT_TRUE(timeline->currentAnimation().starts_with("CharacterMove"));
+    // The peek brings back the character it moves; the idle loop goes on after it.
+    const std::string peek = timeline->currentAnimation();
+    if (peek == "CharacterMove2") {
+        EXPECT_TRUE(driver->find("Panel_4/producer_3")->isVisible());
+    }
+    driver->advance(1.1);
+    EXPECT_EQ(timeline->currentAnimation(), "Action");
+    EXPECT_TRUE(timeline->isPlaying());
+
+    // An odd game has no peek.
+    game->resumeGame(true);
+    driver->advance(10.5);
+    EXPECT_EQ(timeline->currentAnimation(), "Action");
+}
+
 TEST_F(GameRunTest, ReThemingRecoloursTheBoardAndItsBurst) {
     open();
     load(kPairBoard);
@@ -508,7 +559,6 @@ TEST_F(GameRunTest, ScreenshotsOfAGame) {
     driver->advance(0.6);
     saveScreenshot("gamerun-midgame");
     load(kPairBoard, {30, 35, 24});
-    const engine::Vec2 tapped = game->boardImage()->convertToWorldSpace(GameRun::cellPosition(6));
     tapCell(6);
     driver->step(0.15);
     saveScreenshot("gamerun-slide");
@@ -520,9 +570,46 @@ TEST_F(GameRunTest, ScreenshotsOfAGame) {
     tapCell(6);
     driver->advance(0.9);
     saveScreenshot("gamerun-gameover");
-    (void)tapped;
     EXPECT_TRUE(missingLines().empty()) << missingLines().front();
 }
+
+TEST_F(GameRunTest, ScreenshotsOfTheBubbleTheBonusAndThePause) {
+    open();
+    load(kStuckBoard);
+    ASSERT_TRUE(driver->tap("Panel_4/producer_2/touchLayer"));
+    tapCell(6);
+    driver->advance(0.8);
+    saveScreenshot("gamerun-bonus");
+    driver->advance(3.0);
+    ASSERT_TRUE(driver->tap("Panel_4/Button_stop"));
+    driver->advance(0.6);
+    saveScreenshot("gamerun-pause");
+    EXPECT_TRUE(missingLines().empty()) << missingLines().front();
+}
+
+// A narrower screen shrinks the board to its width; a wider one keeps it at its size. The panel
+// that slides in waits out of sight either way.
+class GameRunWidthTest : public GameRunTest, public ::testing::WithParamInterface<float> {
+protected:
+    void SetUp() override {
+        frameWidth = GetParam();
+        GameRunTest::SetUp();
+    }
+};
+
+TEST_P(GameRunWidthTest, TheBoardFitsTheWidth) {
+    open();
+    const float width = engine::Director::instance().getVisibleSize().width;
+    EXPECT_FLOAT_EQ(game->boardImage()->getScale(), std::min(1.0f, width / 640.0f));
+    EXPECT_FLOAT_EQ(game->boardImage()->getPositionX(), width / 2);
+    EXPECT_GT(driver->find("movePanel")->getWorldBoundingBox().getMinX(), width);
+    EXPECT_LT(game->boardImage()->getWorldBoundingBox().getMaxY(),
+              driver->find("Panel_4/producer_1")->getWorldBoundingBox().getMinY() + 30);
+    EXPECT_FLOAT_EQ(driver->find("Panel_4/upPanel")->getContentSize().width, width);
+    saveScreenshot("gamerun-width-" + std::to_string(static_cast<int>(width)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, GameRunWidthTest, ::testing::Values(568.0f, 852.0f));
 
 } // namespace
 } // namespace gameruntest

@@ -324,8 +324,86 @@ TEST_F(MainMenuTest, MenuInBothLanguages) {
         saveScreenshot(std::string("menu-") + language);
         openSettingsPanel();
         saveScreenshot(std::string("menu-settings-") + language);
+        engine::Director::instance().customEvents().dispatch(MessageBoxUI::kOpenWechatFailureEvent);
+        driver->advance(1.0);
+        saveScreenshot(std::string("menu-follow-bubble-") + language);
+        ASSERT_TRUE(driver->tap("Panel_1/producer/sprTouch"));
+        driver->advance(1.6);
+        saveScreenshot(std::string("menu-follow-box-") + language);
         EXPECT_TRUE(missingLines().empty());
     }
+}
+
+} // namespace
+
+namespace {
+
+// The bottom panel slides up and down by whole steps, and "But_Up" with it: opening and closing it
+// any number of times, or leaving for a screen and coming back, puts both where they started.
+TEST_F(MainMenuTest, PanelsComeBackToWhereTheyStarted) {
+    GameStart* menu = openMenu();
+    settle();
+    engine::Node* panel = driver->find("bg/Panel_1");
+    engine::Node* up = driver->find("bg/But_Up");
+    const engine::Vec2 panelClosed = panel->getPosition();
+    const engine::Vec2 upShown = up->getPosition();
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(driver->tap("bg/But_Up"));
+        driver->advance(0.3);
+        EXPECT_FALSE(menu->isBottomPanelClosed());
+        EXPECT_FLOAT_EQ(panel->getPositionY(), panelClosed.y + 104.0f);
+        EXPECT_TRUE(driver->find("bg/Panel_1/But_Tail")->isVisible());
+        ASSERT_TRUE(driver->tap("bg/Panel_1/But_Tail"));
+        driver->advance(0.3);
+        EXPECT_TRUE(menu->isBottomPanelClosed());
+        EXPECT_FLOAT_EQ(panel->getPositionY(), panelClosed.y);
+        EXPECT_FLOAT_EQ(up->getPositionY(), upShown.y);
+    }
+    // Help from the open settings panel: the panels close on the way out and "But_Up" is back after.
+    openSettingsPanel();
+    EXPECT_TRUE(menu->isSettingsPanelShown());
+    ASSERT_TRUE(driver->tap("MovePanel/But_Help"));
+    driver->advance(1.0);
+    EXPECT_FALSE(menu->isSettingsPanelShown());
+    EXPECT_FLOAT_EQ(panel->getPositionY(), panelClosed.y);
+    engine::Director::instance().customEvents().dispatch("back_start_event");
+    driver->advance(1.0);
+    EXPECT_FLOAT_EQ(up->getPositionY(), upShown.y);
+    EXPECT_TRUE(up->isVisible());
+    EXPECT_TRUE(menu->buttonsEnabled());
+}
+
+// Lives mode sets the buttons up at once and goes out of view for the lives screen.
+TEST_F(MainMenuTest, LivesModeLeavesForTheLivesScreenWithoutAPress) {
+    openMenu(true);
+    EXPECT_EQ(timesPlayed("Music/BGM_Orange.mp3"), 1);
+    EXPECT_EQ(engine::LayoutLoader::timelineOf(driver->find("Center")->getParent())->currentAnimation(),
+              "MainOut");
+    EXPECT_TRUE(driver->find("Center/ImageStart")->isVisible());
+    EXPECT_FALSE(driver->find("Center/sprBubble")->isVisible());
+    EXPECT_FALSE(driver->find("bg/But_Up")->isVisible());
+    EXPECT_TRUE(missingLines().empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainMenuTest, ShareSavesTheBestScoreCardAndHandsItToTheHost) {
+    UserData::getInstance()->setHighScore(1, 4321);
+    openMenu();
+    settle();
+    openSettingsPanel();
+    ASSERT_TRUE(driver->tap("MovePanel/But_Share"));
+    EXPECT_TRUE(host->calls.empty());
+    driver->advance(1.0);
+    ASSERT_EQ(host->calls.size(), 1u);
+    EXPECT_TRUE(host->calls[0].starts_with("share " + TextMgr::VALUE("TID_APP_NAME") + "|"));
+    EXPECT_TRUE(host->calls[0].ends_with("screenshoot.png"));
+    EXPECT_TRUE(std::filesystem::exists(driver->writableDir() / "screenshoot.png"));
+    driver->step();
+    EXPECT_EQ(driver->find("Panel_1/Text_Score"), nullptr);
+    EXPECT_TRUE(missingLines().empty());
 }
 
 } // namespace
