@@ -1,5 +1,6 @@
 #include "game/core/guide/GameGuideUI.h"
 
+#include "engine/actions/Animation.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/Easing.h"
 #include "engine/actions/InstantActions.h"
@@ -21,6 +22,7 @@
 #include "game/data/SoundMgr.h"
 #include "game/data/TextMgr.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -35,8 +37,11 @@ constexpr float kStepTextSeconds = 3.5f;
 constexpr float kWiggleDelay = 1.5f;
 constexpr float kFadeSeconds = 1.0f;
 constexpr float kBoardGrowSeconds = 0.5f;
+constexpr int kCharacterFrames = 14;
+constexpr double kCharacterFrameSeconds = 0.1;
 constexpr const char* kAdvanceKey = "guide_advance";
 constexpr const char* kWiggleKey = "guide_wiggle";
+constexpr const char* kEndKey = "guide_end";
 constexpr const char* kClickSound = "Music/Click.mp3";
 constexpr const char* kUnlockSound = "Music/Unlock.mp3";
 constexpr const char* kButtonSound = "Music/Button.mp3";
@@ -132,12 +137,15 @@ bool GameGuideUI::buildLayout() {
     }
     textLayout_->setLocalZOrder(kTextPanelZ);
     textLayout_->setVisible(false);
+    // On a narrow screen the text panel shrinks with the board.
+    textLayout_->setScale(std::min(1.0f, visible_.width / engine::Director::kDesignWidth));
     if (textPanel_ != nullptr) {
         textPanel_->setColor(theme);
     }
-    character_ = findLayoutNode(root_, "producer_3");
+    character_ = findLayoutNode(root_, "role/producer_3");
     if (character_ != nullptr) {
         character_->setLocalZOrder(kCharacterZ);
+        animateCharacter();
     }
 
     exitButton_ = findLayoutNode(root_, "Button_Exit");
@@ -171,7 +179,7 @@ void GameGuideUI::bindControls() {
     }
     textLayout_->addTouchEventListener(
         [this](engine::ui::Widget*, engine::ui::TouchEventType type) { textPanelTouched(type); });
-    if (auto* touch = findLayoutNode<engine::ui::Widget>(root_, "producer_3/touchLayout")) {
+    if (auto* touch = findLayoutNode<engine::ui::Widget>(root_, "role/producer_3/touchLayout")) {
         touch->addTouchEventListener(
             [this](engine::ui::Widget*, engine::ui::TouchEventType type) { characterTouched(type); });
     }
@@ -186,6 +194,22 @@ void GameGuideUI::bindControls() {
     }
     engine::Director::instance().keys().addReleasedHandler(
         [this](engine::KeyEvent& event) { onBackKey(event); }, this);
+}
+
+void GameGuideUI::animateCharacter() {
+    // The player's own character, in its idle loop.
+    auto* sprite = dynamic_cast<engine::Sprite*>(character_);
+    const std::string prefix = GameHerlper::getInstance()->getStandByFrameName();
+    if (sprite == nullptr || prefix.empty()) {
+        return;
+    }
+    engine::Animation idle;
+    for (int i = 0; i < kCharacterFrames; ++i) {
+        idle.frameNames.push_back(prefix + std::to_string(i) + ".png");
+    }
+    idle.delayPerFrame = kCharacterFrameSeconds;
+    sprite->setSpriteFrame(idle.frameNames.front());
+    sprite->runAction(engine::RepeatForever::create(engine::Animate::create(idle)));
 }
 
 // --- Opening -------------------------------------------------------------------------------------
@@ -232,7 +256,7 @@ void GameGuideUI::touchLayoutCallBack(engine::ui::Widget* sender, engine::ui::To
 }
 
 void GameGuideUI::characterTouched(engine::ui::TouchEventType type) {
-    // Beyond the closing text there is nothing left to show: the end is already on its way.
+    // Past the closing text there is nothing left to show, and the end is already on its way.
     if (type != engine::ui::TouchEventType::Ended || finished_ || step_ >= kLastReachableStep) {
         return;
     }
@@ -256,6 +280,15 @@ void GameGuideUI::setTextPanelTouch(bool enabled) {
 
 void GameGuideUI::showStepText() {
     textStep_->setString(GameHerlper::getInstance()->getGuideStepText(step_));
+    // However the closing text was reached (touches on the character can skip steps), the
+    // tutorial ends 3.5 s after it first shows.
+    if (step_ >= kLastStep && !isScheduled(kEndKey)) {
+        after(kEndKey, kStepTextSeconds, [this] { finish(); });
+    }
+}
+
+void GameGuideUI::nextStep() {
+    step_ = std::min(step_ + 1, kLastReachableStep);
 }
 
 void GameGuideUI::updateGuideStep() {
@@ -263,16 +296,17 @@ void GameGuideUI::updateGuideStep() {
         return;
     }
     const int left = step_;
-    ++step_;
+    nextStep();
     switch (left) {
     case 3:
         showStepText();
         after(kWiggleKey, kWiggleDelay, [this] {
             addBlockAction();
-            ++step_;
+            nextStep();
             showStepText();
             fadeOutStep([this] {
-                ++step_;
+                nextStep();
+                removePerchBars();
                 clearBoardAndShowNextText();
             });
         });
@@ -310,7 +344,6 @@ void GameGuideUI::updateGuideStep() {
         break;
     case 11:
         showStepText();
-        after(kAdvanceKey, kStepTextSeconds, [this] { finish(); });
         break;
     default:
         fadeOutStep([this] { clearBoardAndShowNextText(); });
@@ -333,7 +366,6 @@ void GameGuideUI::fadeOutStep(std::function<void()> then) {
 }
 
 void GameGuideUI::clearBoardAndShowNextText() {
-    removePerchBars();
     BoardState state = model_.state();
     state.board.fill(0);
     state.tappedCell = BoardCell{};

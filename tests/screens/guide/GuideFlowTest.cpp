@@ -1,5 +1,6 @@
 // The tutorial played through the test driver: its steps, its two modes, Back, and what it leaves.
 #include "engine/render/Sprite.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/Widget.h"
@@ -89,7 +90,8 @@ TEST_F(GuideTest, FirstTimeRunsEveryStepAndEndsOnTheGameScreen) {
     ASSERT_EQ(screen->step(), 2);
     EXPECT_EQ(stepLabel(), stepText(2));
     EXPECT_EQ(blocksOnBoard(*screen), 3);
-    EXPECT_EQ(screen->perchBarCount(), 0u);
+    // The bars of the hint and of the first merge stay across cell 14.
+    EXPECT_EQ(screen->perchBarCount(), 4u);
     driver->advance(1.5);
     saveScreenshot("guide-2-three-blocks");
     tapCell(14);
@@ -221,14 +223,19 @@ TEST_F(GuideTest, TouchingTheCharacterEarlyMovesTheStepsOn) {
     EXPECT_TRUE(screen->isInputAllowed());
 }
 
-TEST_F(GuideTest, TheCharacterCannotRunPastTheClosingText) {
+TEST_F(GuideTest, TouchesOnTheCharacterSkipToTheEndWithoutRunningPastIt) {
     GameGuideUI* screen = startFirstTime();
     passOpening();
     for (int touch = 0; touch < 20; ++touch) {
         driver->tap("producer_3/touchLayout");
     }
     EXPECT_EQ(screen->step(), GameGuideUI::kLastReachableStep);
-    driver->advance(kNextBoardSeconds);
+    // The steps still under way finish without asking for texts past the last one, and the
+    // tutorial ends on its own.
+    driver->advance(3.0);
+    EXPECT_EQ(guide(), screen);
+    driver->advance(3.0);
+    EXPECT_TRUE(onGameScreen(driver->scene()));
     EXPECT_TRUE(missingLines().empty()) << missingLines().front();
 }
 
@@ -332,6 +339,28 @@ TEST_F(GuideTest, HelpModeKeepsTouchesFromTheMenuBelow) {
         driver->tapAt(point);
     }
     EXPECT_EQ(menuTouches, 0);
+}
+
+} // namespace guidetest
+
+namespace guidetest {
+
+TEST_F(GuideTest, ATallPhoneInChineseKeepsTheBoardOnScreen) {
+    language = "zh";
+    driver->director().setFrameSize(engine::Size{1080, 2340});
+    const float width = driver->director().getVisibleSize().width;
+    GameGuideUI* screen = startFirstTime();
+    ASSERT_NE(screen, nullptr);
+    passOpening();
+    driver->advance(1.0);
+    saveScreenshot("guide-zh-tall");
+    EXPECT_EQ(stepLabel(), stepText(1));
+    EXPECT_NE(stepLabel().find("1"), std::string::npos);
+    const engine::Rect board = screen->boardImage()->getWorldBoundingBox();
+    EXPECT_GE(board.getMinX(), 0.0f);
+    EXPECT_LE(board.getMaxX(), width);
+    EXPECT_NEAR(screen->boardImage()->getScale(), width / 640.0f, 1e-3);
+    EXPECT_TRUE(missingLines().empty()) << missingLines().front();
 }
 
 } // namespace guidetest
