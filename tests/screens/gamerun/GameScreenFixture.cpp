@@ -17,6 +17,7 @@ void GameScreenTest::SetUp() {
     options.assetRoot = std::filesystem::path(SIXFOLD_TEST_SOURCE_DIR) / "assets";
     options.searchPaths = {"csv", "json", "fonts", "sound", "res", "res/common"};
     options.soundsMustExist = true;
+    options.frameSize = {frameWidth, 1136.0f};
     driver = std::make_unique<engine::TestDriver>(options);
     engine::setLogSink([this](const std::string& line) { logLines.push_back(line); });
     GameSingletons::resetForTesting();
@@ -25,7 +26,8 @@ void GameScreenTest::SetUp() {
 
     engine::MainThreadQueue& queue = driver->director().mainThreadQueue();
     offscreen = engine::OffscreenGraphics::create(
-        driver->files(), [&queue](std::function<void()> task) { queue.post(std::move(task)); });
+        driver->files(), [&queue](std::function<void()> task) { queue.post(std::move(task)); },
+        static_cast<int>(frameWidth), 1136);
     ASSERT_NE(offscreen, nullptr);
     offscreen->graphics().spriteFrames().addSpriteFramesWithFile("res/animation/animation.plist");
     offscreen->graphics().spriteFrames().addSpriteFramesWithFile("res/animation/animation2.plist");

@@ -32,6 +32,8 @@ protected:
     std::vector<std::string> logLines;
     // The device language the managers see; set before SetUp to change it.
     std::string language = "en";
+    // The window width in pixels (the height is 1136); set before SetUp to change it.
+    float frameWidth = 640.0f;
 };
 
 } // namespace gameruntest
