@@ -1,15 +1,26 @@
 #include "game/core/ui/BaseUI.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Services.h"
 #include "engine/events/TouchDispatcher.h"
 #include "engine/events/TouchListener.h"
+#include "engine/layout/LayoutLoader.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/ColorLayer.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/Text.h"
+#include "game/core/theme/GameHerlper.h"
+#include "game/core/ui/LayoutLookup.h"
+#include "game/data/TextFormat.h"
+#include "game/data/TextMgr.h"
+#include "game/progress/UserData.h"
+#include "game/services/bridge/PackageUtil.h"
+#include "game/services/bridge/__Share.h"
 
 #include <cmath>
 
@@ -18,6 +29,11 @@ namespace {
 constexpr int kOverlayZ = 100;
 constexpr uint8_t kOverlayOpacity = 160;
 constexpr const char* kSpinnerFrame = "loading_bar_00.png";
+constexpr float kEnglishWordsFontSize = 40.0f;
+constexpr int kScoreLines = 3;
+// Store pages of this package, filled with the package name.
+constexpr const char* kChineseMarketPage = "https://app.mi.com/details?id=%s";
+constexpr const char* kPlayStorePage = "https://play.google.com/store/apps/details?id=%s";
 
 bool renderCard(engine::Node& card, const std::string& fileName) {
     const engine::Size size = card.getContentSize();
@@ -91,4 +107,72 @@ void BaseUI::saveToFile(std::shared_ptr<engine::Node> card, const std::string& f
             }
         },
         kOverlaySeconds, "saveCard");
+}
+
+std::shared_ptr<engine::Node> BaseUI::createShareCard(unsigned score) {
+    engine::debugLog("Share");
+    engine::LoadedLayout layout = engine::LayoutLoader::load(kShareCardLayout);
+    if (!layout) {
+        return nullptr;
+    }
+    engine::Node* card = layout.root.get();
+    const GameHerlper* themes = GameHerlper::getInstance();
+    const RgbColor theme = themes->getUserThemesColor();
+    const engine::Color4B ink{theme.r, theme.g, theme.b, 255};
+    if (auto* scoreText = findLayoutNode<engine::ui::Text>(card, "Panel_1/Text_Score")) {
+        scoreText->setString(std::to_string(score));
+        scoreText->setTextColor(ink);
+    }
+    if (auto* words = findLayoutNode<engine::ui::Text>(card, "Panel_1/Text_Words")) {
+        const int line = 1 + static_cast<int>(engine::random().below(kScoreLines));
+        words->setString(themes->getScoreDialogue(line));
+        words->setTextColor(ink);
+        if (!TextMgr::getInstance()->isChinese()) {
+            words->setFontSize(kEnglishWordsFontSize);
+        }
+    }
+    if (auto* face = findLayoutNode<engine::ui::ImageView>(card, "Panel_1/Middle/bigFace")) {
+        face->loadTexture("character_" + std::to_string(UserData::getInstance()->getThemesColor()) + ".png");
+    }
+    card->setContentSize(engine::Director::instance().getVisibleSize());
+    engine::LayoutLoader::relayout(card);
+    return layout.root;
+}
+
+std::string BaseUI::shareLink() {
+    const char* page = TextMgr::getInstance()->isChinese() ? kChineseMarketPage : kPlayStorePage;
+    return formatText(page, {PackageUtil::packageName()});
+}
+
+void BaseUI::shareScoreCard(engine::Node& screen, unsigned score, std::function<void()> finished) {
+    std::shared_ptr<engine::Node> card = createShareCard(score);
+    if (!card) {
+        if (finished) {
+            finished();
+        }
+        return;
+    }
+    screen.addChild(card, kShareCardZ);
+    std::weak_ptr<engine::Node> weakScreen = screen.shared_from_this();
+    std::weak_ptr<engine::Node> shown = card;
+    saveToFile(card, kShareFileName, [weakScreen, shown, finished](bool saved) {
+        if (saved) {
+            __Share::wechatImage(TextMgr::VALUE("TID_APP_NAME"), TextMgr::VALUE("TID_SHARE_DESCRIBE"),
+                                 shareLink(), kShareFileName);
+        }
+        const std::shared_ptr<engine::Node> owner = weakScreen.lock();
+        if (!owner) {
+            return;
+        }
+        owner->scheduleOnce(
+            [shown, finished](float) {
+                if (const auto stillShown = shown.lock()) {
+                    stillShown->removeFromParent();
+                }
+                if (finished) {
+                    finished();
+                }
+            },
+            0.0f, "shareCardDone");
+    });
 }

@@ -30,8 +30,10 @@ constexpr int kRippleZ = 10;
 constexpr float kRippleHeightShare = 0.15f;
 constexpr float kEnglishHintFontSize = 38.0f;
 constexpr const char* kButtonSound = "Music/Button.mp3";
-constexpr const char* kRipples[] = {"Panel_1/game_ripple_1", "Panel_1/game_ripple_1_0", "Panel_1/game_ripple_1_0_0"};
-constexpr const char* kButtonIcons[] = {"Panel_1/Panel_2/ButtonReplay/Icon", "Panel_1/Panel_2/ButtonThemes/Icon",
+constexpr const char* kRipples[] = {"Panel_1/game_ripple_1", "Panel_1/game_ripple_1_0",
+                                    "Panel_1/game_ripple_1_0_0"};
+constexpr const char* kButtonIcons[] = {"Panel_1/Panel_2/ButtonReplay/Icon",
+                                        "Panel_1/Panel_2/ButtonThemes/Icon",
                                         "Panel_1/Panel_2/ButtonHome/Icon"};
 
 engine::Color3B toColor(RgbColor color) {
@@ -160,8 +162,8 @@ void GamePauseUI::bindButtons() {
             resume();
         }
     });
-    for (const char* path : {"Panel_1/Panel_2/ButtonReplay", "Panel_1/Panel_2/ButtonThemes",
-                             "Panel_1/Panel_2/ButtonHome"}) {
+    for (const char* path :
+         {"Panel_1/Panel_2/ButtonReplay", "Panel_1/Panel_2/ButtonThemes", "Panel_1/Panel_2/ButtonHome"}) {
         if (auto* button = findLayoutNode<engine::ui::Widget>(layout_, path)) {
             button->addClickEventListener([this](engine::ui::Widget* sender) { onButton(sender); });
         }
@@ -170,7 +172,8 @@ void GamePauseUI::bindButtons() {
 
 void GamePauseUI::listen() {
     engine::Director& director = engine::Director::instance();
-    director.customEvents().addListener(kThemesClosedEvent, [this] { onThemesClosed(); }, this);
+    director.customEvents().addListener(
+        kThemesClosedEvent, [this] { onThemesClosed(); }, this);
     director.keys().addReleasedHandler([this](engine::KeyEvent& event) { onBack(event); }, this);
     if (timeline_) {
         timeline_->setFrameEventListener([this](const std::string& name) { onFrameEvent(name); });
@@ -219,20 +222,22 @@ void GamePauseUI::replay() {
         return;
     }
     if (lives_ != nullptr) {
-        lives_->runAction(engine::Sequence::create(engine::ScaleTo::create(0.1, 0.6f), engine::ScaleTo::create(0.1, 0.4f)));
+        lives_->runAction(
+            engine::Sequence::create(engine::ScaleTo::create(0.1, 0.6f), engine::ScaleTo::create(0.1, 0.4f)));
     }
-    runAction(engine::Sequence::create(engine::DelayTime::create(0.1), engine::CallFunc::create([this, lives] {
-                                           if (livesText_ != nullptr) {
-                                               livesText_->setString(std::to_string(lives - 1));
-                                           }
-                                       }),
-                                       engine::DelayTime::create(0.2), engine::CallFunc::create([this] {
-                                           if (timeline_) {
-                                               timeline_->play("Resume", false);
-                                           }
-                                           engine::Director::instance().customEvents().dispatch(kBackInitEvent);
-                                           touchPanel_->setTouchEnabled(false);
-                                       })));
+    runAction(
+        engine::Sequence::create(engine::DelayTime::create(0.1), engine::CallFunc::create([this, lives] {
+                                     if (livesText_ != nullptr) {
+                                         livesText_->setString(std::to_string(lives - 1));
+                                     }
+                                 }),
+                                 engine::DelayTime::create(0.2), engine::CallFunc::create([this] {
+                                     if (timeline_) {
+                                         timeline_->play("Resume", false);
+                                     }
+                                     engine::Director::instance().customEvents().dispatch(kBackInitEvent);
+                                     touchPanel_->setTouchEnabled(false);
+                                 })));
 }
 
 void GamePauseUI::onThemesClosed() {

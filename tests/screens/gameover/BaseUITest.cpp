@@ -120,6 +120,9 @@ TEST_F(SaveToFileTest, ReportsAPictureThatCannotBeWritten) {
     driver->advance(0.81);
     EXPECT_EQ(result, std::optional<bool>(false));
     EXPECT_EQ(busyLayer(), nullptr);
+    ASSERT_EQ(missingLines().size(), 1u);
+    EXPECT_TRUE(missingLines()[0].starts_with("render: cannot save ")) << missingLines()[0];
+    logLines.clear();
 }
 
 TEST_F(SaveToFileTest, KeepsTheCardAliveUntilItIsWritten) {

@@ -1,12 +1,18 @@
 #include "tests/screens/gameover/OverlayFixture.h"
 
+#include "engine/audio/RecordingAudioEngine.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
+#include "engine/layout/LayoutLoader.h"
+#include "engine/render/ColorLayer.h"
+#include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "game/core/theme/GameHerlper.h"
 #include "game/data/GameSingletons.h"
 #include "game/data/SoundMgr.h"
 #include "game/data/TextMgr.h"
+#include "game/progress/UserData.h"
 
 namespace overlaytest {
 
@@ -36,6 +42,7 @@ void OverlayTest::SetUp() {
 }
 
 void OverlayTest::TearDown() {
+    EXPECT_EQ(missingLines(), std::vector<std::string>{});
     // Nodes hold textures of the offscreen renderer: they go first, then the renderer, then the
     // managers and the services.
     if (driver && driver->scene() != nullptr) {
@@ -53,15 +60,76 @@ void OverlayTest::TearDown() {
 std::vector<std::string> OverlayTest::missingLines() const {
     std::vector<std::string> missing;
     for (const std::string& line : logLines) {
-        if (line.starts_with("missing ")) {
-            missing.push_back(line);
+        for (const char* fault : {"missing ", "layout ", "render: ", "atlas "}) {
+            if (line.starts_with(fault)) {
+                missing.push_back(line);
+                break;
+            }
         }
+    }
+    for (const std::string& sound : driver->audio().missingPaths()) {
+        missing.push_back("missing sound " + sound);
     }
     return missing;
 }
 
+GameStart* OverlayTest::runningMenu() const {
+    GameStart* menu = nullptr;
+    if (engine::Scene* running = driver->scene()) {
+        running->forEachInDrawOrder(
+            [&menu](engine::Node& node) {
+                if (menu == nullptr) {
+                    menu = dynamic_cast<GameStart*>(&node);
+                }
+            },
+            false);
+    }
+    return menu;
+}
+
+std::string OverlayTest::menuOpening() const {
+    GameStart* menu = runningMenu();
+    if (menu == nullptr) {
+        return "";
+    }
+    for (const auto& child : menu->getChildren()) {
+        if (auto timeline = engine::LayoutLoader::timelineOf(child.get());
+            timeline && (timeline->hasAnimation("StartFallIn") || timeline->hasAnimation("MainOut"))) {
+            return timeline->currentAnimation();
+        }
+    }
+    return "";
+}
+
 void OverlayTest::saveScreenshot(const std::string& name) {
     EXPECT_TRUE(driver->saveScreenshot(std::filesystem::path("/tmp") / (name + ".png")));
+}
+
+void addBoardBackdrop(engine::Scene& scene) {
+    const int theme = UserData::getInstance()->getThemesColor();
+    const RgbColor color = GameHerlper::getInstance()->getUserThemesColor();
+    auto backdrop = engine::ColorLayer::create(engine::Color4B{241, 242, 237, 255});
+    scene.addChild(backdrop);
+    const engine::Vec2 centre{scene.getContentSize().width / 2.0f, 540.0f};
+    if (auto frame = engine::Sprite::createWithSpriteFrameName("board_backdrop.png")) {
+        frame->setColor(engine::Color3B{color.r, color.g, color.b});
+        frame->setPosition(centre);
+        scene.addChild(frame);
+    }
+    auto board = engine::Sprite::createWithSpriteFrameName("board_bg.png");
+    if (!board) {
+        return;
+    }
+    board->setPosition(centre);
+    scene.addChild(board);
+    const std::string block = "color_0" + std::to_string(theme) + ".png";
+    for (int cell = 0; cell < 36; cell += 1 + cell % 3) {
+        if (auto piece = engine::Sprite::createWithSpriteFrameName(block)) {
+            piece->setPosition(6.0f + 42.5f + 91.0f * static_cast<float>(cell / 6),
+                               6.0f + 42.5f + 91.0f * static_cast<float>(cell % 6));
+            board->addChild(piece);
+        }
+    }
 }
 
 } // namespace overlaytest

@@ -2,6 +2,7 @@
 
 #include "engine/backends/headless/OffscreenGraphics.h"
 #include "engine/testing/TestDriver.h"
+#include "game/screens/mainmenu/GameStart.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -21,8 +22,14 @@ protected:
     void TearDown() override;
 
     engine::Scene& scene() { return *driver->scene(); }
-    // Log lines starting with "missing " written so far.
+    // What was missing so far: log lines of a layout node, picture, layout or atlas fault, and
+    // sounds asked for that are not among the assets.
     std::vector<std::string> missingLines() const;
+    // The main menu when it is the running scene's screen, else null.
+    GameStart* runningMenu() const;
+    // The animation the running menu opened with: "MainOut" when it was built in lives mode (it
+    // leaves for the lives screen at once), "StartFallIn" otherwise; empty without a menu.
+    std::string menuOpening() const;
     // Saves what the screen shows now as /tmp/<name>.png for a person to look at.
     void saveScreenshot(const std::string& name);
 
@@ -32,5 +39,9 @@ protected:
     // The device language the managers see; set before SetUp to change it.
     std::string language = "en";
 };
+
+// A finished-looking game board behind the overlays in screenshots: the backdrop, the board and a
+// scatter of blocks of the current theme.
+void addBoardBackdrop(engine::Scene& scene);
 
 } // namespace overlaytest
