@@ -1,4 +1,5 @@
 // The leaderboard store with 1,000,000 players: one report, the top 100 with the total, one rank.
+// Each figure is the median of three runs; the first run after opening starts with a cold cache.
 #include "engine/core/Random.h"
 #include "game/services/LeaderboardStore.h"
 #include "tests/support/TempDir.h"
@@ -64,7 +65,7 @@ void ReportOneScore(benchmark::State& state) {
             kBoard, {playerId(n), "Player " + std::to_string(n), f.random.below(400'000)}));
     }
 }
-BENCHMARK(ReportOneScore)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ReportOneScore)->Unit(benchmark::kMicrosecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
 // Reports that arrive together share one commit; the figure is per report.
 void ReportScoresSharingACommit(benchmark::State& state) {
@@ -79,7 +80,12 @@ void ReportScoresSharingACommit(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(ReportScoresSharingACommit)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ReportScoresSharingACommit)
+    ->Arg(10)
+    ->Arg(100)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 void FetchTop100WithTotal(benchmark::State& state) {
     Fixture& f = fixture();
@@ -91,7 +97,7 @@ void FetchTop100WithTotal(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(FetchTop100WithTotal)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FetchTop100WithTotal)->Unit(benchmark::kMicrosecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
 void FetchOnePlayersRank(benchmark::State& state) {
     Fixture& f = fixture();
@@ -100,7 +106,7 @@ void FetchOnePlayersRank(benchmark::State& state) {
         benchmark::DoNotOptimize(entry);
     }
 }
-BENCHMARK(FetchOnePlayersRank)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FetchOnePlayersRank)->Unit(benchmark::kMicrosecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
 // The page just behind a player deep in the list, as the "behind me" request asks.
 void FetchTheEntryBehindAPlayer(benchmark::State& state) {
@@ -110,6 +116,9 @@ void FetchTheEntryBehindAPlayer(benchmark::State& state) {
         benchmark::DoNotOptimize(page);
     }
 }
-BENCHMARK(FetchTheEntryBehindAPlayer)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FetchTheEntryBehindAPlayer)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 } // namespace

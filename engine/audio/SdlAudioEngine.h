@@ -3,7 +3,6 @@
 #include "engine/audio/AudioEngine.h"
 
 #include <SDL_mixer.h>
-
 #include <map>
 #include <memory>
 #include <string>

@@ -3,7 +3,6 @@
 #include "engine/core/Log.h"
 
 #include <SDL.h>
-
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -46,7 +45,8 @@ std::string languageCodeFromLocale(std::string_view locale) {
     if (code.empty() || code == "c" || code == "posix") {
         return {};
     }
-    const bool letters = std::all_of(code.begin(), code.end(), [](unsigned char c) { return std::isalpha(c); });
+    const bool letters =
+        std::all_of(code.begin(), code.end(), [](unsigned char c) { return std::isalpha(c); });
     return letters && code.size() <= 3 ? code : std::string{};
 }
 
@@ -56,7 +56,8 @@ bool isOpenableUrl(std::string_view url) {
     const bool knownScheme = std::any_of(kSchemes.begin(), kSchemes.end(), [&](std::string_view scheme) {
         return lowered.size() > scheme.size() && lowered.starts_with(scheme);
     });
-    const bool plain = std::none_of(url.begin(), url.end(), [](unsigned char c) { return c <= ' ' || c == 0x7f; });
+    const bool plain =
+        std::none_of(url.begin(), url.end(), [](unsigned char c) { return c <= ' ' || c == 0x7f; });
     return knownScheme && plain;
 }
 
@@ -79,8 +80,8 @@ void Device::vibrate(float seconds) {
 
 void Device::showMessageBox(const std::string& title, const std::string& message) {
     requests_.push_back({Request::MessageBox, title + "\n" + message});
-    if (headless_ || SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), message.c_str(),
-                                              nullptr) != 0) {
+    if (headless_ ||
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), message.c_str(), nullptr) != 0) {
         debugLog("device: message box \"%s\": %s", title.c_str(), message.c_str());
     }
 }

@@ -6,7 +6,6 @@
 
 #include <json/reader.h>
 #include <json/writer.h>
-
 #include <memory>
 
 namespace engine {
@@ -17,7 +16,12 @@ Json::Value parseObject(const std::string& text, bool& valid) {
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value root;
     std::string errors;
-    valid = reader->parse(text.data(), text.data() + text.size(), &root, &errors) && root.isObject();
+    try {
+        valid = reader->parse(text.data(), text.data() + text.size(), &root, &errors) && root.isObject();
+    } catch (const Json::Exception&) {
+        // The reader throws instead of failing on some damaged texts, such as very deep nesting.
+        valid = false;
+    }
     return valid ? root : Json::Value(Json::objectValue);
 }
 
@@ -56,10 +60,18 @@ std::string SettingsStore::getString(const std::string& key, const std::string& 
     return value.isString() ? value.asString() : defaultValue;
 }
 
-void SettingsStore::setBool(const std::string& key, bool value) { values_[key] = value; }
-void SettingsStore::setInt(const std::string& key, int value) { values_[key] = value; }
-void SettingsStore::setDouble(const std::string& key, double value) { values_[key] = value; }
-void SettingsStore::setString(const std::string& key, const std::string& value) { values_[key] = value; }
+void SettingsStore::setBool(const std::string& key, bool value) {
+    values_[key] = value;
+}
+void SettingsStore::setInt(const std::string& key, int value) {
+    values_[key] = value;
+}
+void SettingsStore::setDouble(const std::string& key, double value) {
+    values_[key] = value;
+}
+void SettingsStore::setString(const std::string& key, const std::string& value) {
+    values_[key] = value;
+}
 
 bool SettingsStore::flush() {
     Json::StreamWriterBuilder builder;

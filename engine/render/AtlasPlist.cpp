@@ -15,13 +15,14 @@ struct PlistValue {
     Kind kind = Kind::String;
     std::string text; // String, and Number as written
     bool flag = false;
-    std::vector<std::pair<std::string, PlistValue>> members; // Dict
-    std::vector<PlistValue> items;                           // Array
+    // Array items; for a Dict the values, keys[i] naming items[i].
+    std::vector<PlistValue> items;
+    std::vector<std::string> keys;
 
     const PlistValue* member(std::string_view key) const {
-        for (const auto& [name, value] : members) {
-            if (name == key) {
-                return &value;
+        for (std::size_t i = 0; i < keys.size() && i < items.size(); ++i) {
+            if (keys[i] == key) {
+                return &items[i];
             }
         }
         return nullptr;
@@ -229,8 +230,9 @@ private:
                 fail("a key without a value");
                 return;
             }
-            dict.members.emplace_back(std::move(key), PlistValue{});
-            readValue(valueName, empty, dict.members.back().second, depth + 1);
+            dict.keys.push_back(std::move(key));
+            dict.items.emplace_back();
+            readValue(valueName, empty, dict.items.back(), depth + 1);
         }
     }
 
@@ -292,7 +294,9 @@ std::optional<std::vector<float>> numbersOf(const PlistValue* value, std::size_t
     return numbers;
 }
 
-bool isWholePixel(float value) { return value >= 0.0f && value <= 16384.0f && value == static_cast<int>(value); }
+bool isWholePixel(float value) {
+    return value >= 0.0f && value <= 16384.0f && value == static_cast<int>(value);
+}
 
 std::optional<AtlasFrameEntry> readFrame(const std::string& name, const PlistValue& dict, std::string& why) {
     if (dict.kind != PlistValue::Kind::Dict) {
@@ -323,7 +327,8 @@ std::optional<AtlasFrameEntry> readFrame(const std::string& name, const PlistVal
         }
     }
     if (const auto source = numbersOf(dict.member("sourceSize"), 2)) {
-        if (isWholePixel((*source)[0]) && isWholePixel((*source)[1]) && (*source)[0] > 0 && (*source)[1] > 0) {
+        if (isWholePixel((*source)[0]) && isWholePixel((*source)[1]) && (*source)[0] > 0 &&
+            (*source)[1] > 0) {
             frame.sourceWidth = static_cast<int>((*source)[0]);
             frame.sourceHeight = static_cast<int>((*source)[1]);
         }
@@ -349,9 +354,10 @@ AtlasDescription parseAtlasPlist(std::string_view text) {
         atlas.problems.emplace_back("no \"frames\" dict");
         return atlas;
     }
-    for (const auto& [name, value] : frames->members) {
+    for (std::size_t i = 0; i < frames->keys.size(); ++i) {
+        const std::string& name = frames->keys[i];
         std::string why;
-        if (auto frame = readFrame(name, value, why)) {
+        if (auto frame = readFrame(name, frames->items[i], why)) {
             atlas.frames.push_back(std::move(*frame));
         } else {
             atlas.problems.push_back("frame \"" + name + "\" skipped: " + why);

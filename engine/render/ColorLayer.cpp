@@ -23,7 +23,8 @@ std::shared_ptr<ColorLayer> ColorLayer::create(Color4B color, float width, float
 void ColorLayer::draw(Renderer& renderer, const Transform& world, const DrawState& state) {
     const Size size = getContentSize();
     const Vec2 corners[4] = {world.apply(Vec2{0.0f, 0.0f}), world.apply(Vec2{size.width, 0.0f}),
-                             world.apply(Vec2{size.width, size.height}), world.apply(Vec2{0.0f, size.height})};
+                             world.apply(Vec2{size.width, size.height}),
+                             world.apply(Vec2{0.0f, size.height})};
     renderer.fillQuad({SDL_FPoint{corners[0].x, corners[0].y}, SDL_FPoint{corners[1].x, corners[1].y},
                        SDL_FPoint{corners[2].x, corners[2].y}, SDL_FPoint{corners[3].x, corners[3].y}},
                       SDL_Color{state.color.r, state.color.g, state.color.b, state.opacity});

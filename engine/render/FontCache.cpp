@@ -3,9 +3,8 @@
 #include "engine/core/Log.h"
 #include "engine/platform/FileUtils.h"
 
-#include <json/json.h>
-
 #include <filesystem>
+#include <json/json.h>
 #include <tuple>
 
 namespace engine {
@@ -21,7 +20,9 @@ bool fileExists(const std::string& path) {
 
 FontCache::FontCache(const FileUtils& files, std::string defaultFont)
     : files_(files), defaultFont_(parsePath(defaultFont)) {
-    if (TTF_WasInit() == 0 && TTF_Init() != 0) {
+    // SDL_ttf counts its users: every cache holds it open while it lives.
+    ttfStarted_ = TTF_Init() == 0;
+    if (!ttfStarted_) {
         debugLog("render: cannot start the font renderer (%s)", TTF_GetError());
     }
 }
@@ -31,7 +32,9 @@ FontCache::~FontCache() {
         TTF_CloseFont(font);
     }
     open_.clear();
-    TTF_Quit();
+    if (ttfStarted_) {
+        TTF_Quit();
+    }
 }
 
 FontCache::FontFile FontCache::parsePath(const std::string& path) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <SDL_ttf.h>
-
 #include <map>
 #include <optional>
 #include <set>
@@ -54,6 +53,7 @@ private:
     std::map<std::string, std::optional<FontFile>> resolved_;
     std::map<std::pair<FontFile, int>, TTF_Font*> open_;
     std::set<std::string> logged_;
+    bool ttfStarted_ = false;
 };
 
 } // namespace engine

@@ -14,7 +14,10 @@ GraphicsContext* installed = nullptr;
 GraphicsContext::GraphicsContext(SDL_Renderer* sdl, const FileUtils& files,
                                  TextureCache::MainThreadPost postToMainThread, float designHeight)
     : sdl_(sdl), renderer_(sdl, designHeight), textures_(sdl, files, std::move(postToMainThread)),
-      spriteFrames_(files, textures_), fonts_(files) {}
+      spriteFrames_(files, textures_), fonts_(files) {
+    // Scaled and rotated pictures are filtered, not blocky; read by SDL when a texture is made.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+}
 
 GraphicsContext::~GraphicsContext() {
     if (installed == this) {
@@ -30,8 +33,12 @@ GraphicsContext& GraphicsContext::current() {
     return *installed;
 }
 
-bool GraphicsContext::hasCurrent() { return installed != nullptr; }
+bool GraphicsContext::hasCurrent() {
+    return installed != nullptr;
+}
 
-void GraphicsContext::install(GraphicsContext* context) { installed = context; }
+void GraphicsContext::install(GraphicsContext* context) {
+    installed = context;
+}
 
 } // namespace engine

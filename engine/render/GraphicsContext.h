@@ -28,6 +28,10 @@ public:
     TextureCache& textures() { return textures_; }
     SpriteFrameCache& spriteFrames() { return spriteFrames_; }
     FontCache& fonts() { return fonts_; }
+    // Output pixels per design unit that labels render their glyphs at (1 offscreen; more in a
+    // large or high-DPI window, so text stays sharp). Applies to labels rendered afterwards.
+    float textScale() const { return textScale_; }
+    void setTextScale(float scale) { textScale_ = scale > 0.0f ? scale : 1.0f; }
 
     // The installed context; aborts when none is (drawing without a backend is a programming error).
     static GraphicsContext& current();
@@ -41,6 +45,7 @@ private:
     TextureCache textures_;
     SpriteFrameCache spriteFrames_;
     FontCache fonts_;
+    float textScale_ = 1.0f;
 };
 
 } // namespace engine

@@ -3,7 +3,6 @@
 #include "engine/core/Log.h"
 
 #include <SDL_image.h>
-
 #include <cstring>
 
 namespace engine {
@@ -26,7 +25,8 @@ SurfacePtr readPixels(SDL_Renderer* renderer) {
     SDL_RenderGetClipRect(renderer, &clip);
     const bool clipped = SDL_RenderIsClipEnabled(renderer) == SDL_TRUE;
     SDL_RenderSetClipRect(renderer, nullptr);
-    const int read = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels, surface->pitch);
+    const int read =
+        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels, surface->pitch);
     if (clipped) {
         SDL_RenderSetClipRect(renderer, &clip);
     }
@@ -39,7 +39,8 @@ SurfacePtr readPixels(SDL_Renderer* renderer) {
 
 bool savePng(SDL_Surface* surface, const std::string& path) {
     if (surface == nullptr || IMG_SavePNG(surface, path.c_str()) != 0) {
-        debugLog("render: cannot save %s (%s)", path.c_str(), surface != nullptr ? IMG_GetError() : "no picture");
+        debugLog("render: cannot save %s (%s)", path.c_str(),
+                 surface != nullptr ? IMG_GetError() : "no picture");
         return false;
     }
     return true;
@@ -57,7 +58,8 @@ SDL_Color pixelAt(const SDL_Surface* surface, int x, int y) {
     if (surface == nullptr || x < 0 || y < 0 || x >= surface->w || y >= surface->h) {
         return SDL_Color{0, 0, 0, 0};
     }
-    const auto* row = static_cast<const Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
+    const auto* row =
+        static_cast<const Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
     SDL_Color color;
     std::memcpy(&color, row + x * 4, 4);
     return color;

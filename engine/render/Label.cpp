@@ -5,7 +5,6 @@
 #include "engine/render/Renderer.h"
 
 #include <SDL_ttf.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -27,10 +26,12 @@ int wrapAlign(TextHAlignment alignment) {
 
 } // namespace
 
-Label::Label() { setAnchorPoint(Vec2{0.5f, 0.5f}); }
+Label::Label() {
+    setAnchorPoint(Vec2{0.5f, 0.5f});
+}
 
-std::shared_ptr<Label> Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
-                                            Size dimensions, TextHAlignment hAlignment,
+std::shared_ptr<Label> Label::createWithTTF(const std::string& text, const std::string& fontFile,
+                                            float fontSize, Size dimensions, TextHAlignment hAlignment,
                                             TextVAlignment vAlignment) {
     auto label = createNode<Label>();
     label->configure(text, fontFile, fontSize, dimensions, hAlignment, vAlignment);
@@ -111,16 +112,19 @@ void Label::refresh() {
     Size textSize;
     if (!text_.empty() && GraphicsContext::hasCurrent()) {
         GraphicsContext& graphics = GraphicsContext::current();
-        const int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize_)));
+        // Glyphs are rendered at the output's pixel density and drawn back at design size.
+        const float scale = graphics.textScale();
+        const int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize_ * scale)));
         if (TTF_Font* font = graphics.fonts().font(fontName_, pixelSize)) {
             TTF_SetFontWrappedAlign(font, wrapAlign(hAlignment_));
-            const auto wrapWidth = static_cast<Uint32>(std::lround(dimensions_.width));
-            SurfacePtr surface(
-                TTF_RenderUTF8_Blended_Wrapped(font, text_.c_str(), SDL_Color{255, 255, 255, 255}, wrapWidth));
+            const auto wrapWidth = static_cast<Uint32>(std::lround(dimensions_.width * scale));
+            SurfacePtr surface(TTF_RenderUTF8_Blended_Wrapped(font, text_.c_str(),
+                                                              SDL_Color{255, 255, 255, 255}, wrapWidth));
             if (surface) {
                 ++renderCount_;
                 texture_ = Texture::fromSurface(graphics.sdl(), surface.get(), "label:" + text_);
-                textSize = Size{static_cast<float>(surface->w), static_cast<float>(surface->h)};
+                textSize =
+                    Size{static_cast<float>(surface->w) / scale, static_cast<float>(surface->h) / scale};
             }
         }
     }
@@ -139,6 +143,7 @@ void Label::refresh() {
         y = 0.0f;
     }
     textOrigin_ = Vec2{std::round(x), std::round(y)};
+    textSize_ = textSize;
     setContentSize(content);
 }
 
@@ -146,25 +151,30 @@ void Label::draw(Renderer& renderer, const Transform& world, const DrawState& st
     if (!texture_) {
         return;
     }
-    const float width = static_cast<float>(texture_->width());
-    const float height = static_cast<float>(texture_->height());
-    static constexpr Renderer::Quad kUv{SDL_FPoint{0.0f, 1.0f}, SDL_FPoint{1.0f, 1.0f}, SDL_FPoint{1.0f, 0.0f},
-                                        SDL_FPoint{0.0f, 0.0f}};
+    const float width = textSize_.width;
+    const float height = textSize_.height;
+    static constexpr Renderer::Quad kUv{SDL_FPoint{0.0f, 1.0f}, SDL_FPoint{1.0f, 1.0f},
+                                        SDL_FPoint{1.0f, 0.0f}, SDL_FPoint{0.0f, 0.0f}};
     const auto quadAt = [&](Vec2 origin) {
         const Vec2 corners[4] = {world.apply(origin), world.apply(origin + Vec2{width, 0.0f}),
-                                 world.apply(origin + Vec2{width, height}), world.apply(origin + Vec2{0.0f, height})};
+                                 world.apply(origin + Vec2{width, height}),
+                                 world.apply(origin + Vec2{0.0f, height})};
         return Renderer::Quad{SDL_FPoint{corners[0].x, corners[0].y}, SDL_FPoint{corners[1].x, corners[1].y},
                               SDL_FPoint{corners[2].x, corners[2].y}, SDL_FPoint{corners[3].x, corners[3].y}};
     };
-    const auto multiply = [](uint8_t a, uint8_t b) { return static_cast<uint8_t>((a * b + 127) / 255); };
+    const auto multiply = [](uint8_t a, uint8_t b) {
+        return static_cast<uint8_t>((a * b + 127) / 255);
+    };
     if (shadow_) {
         const uint8_t alpha = multiply(shadowColor_.a, state.opacity);
-        renderer.drawQuad(texture_.get(), quadAt(textOrigin_ + Vec2{shadowOffset_.width, shadowOffset_.height}),
-                          kUv, SDL_Color{shadowColor_.r, shadowColor_.g, shadowColor_.b, alpha});
+        renderer.drawQuad(texture_.get(),
+                          quadAt(textOrigin_ + Vec2{shadowOffset_.width, shadowOffset_.height}), kUv,
+                          SDL_Color{shadowColor_.r, shadowColor_.g, shadowColor_.b, alpha});
     }
     renderer.drawQuad(texture_.get(), quadAt(textOrigin_), kUv,
                       SDL_Color{multiply(textColor_.r, state.color.r), multiply(textColor_.g, state.color.g),
-                                multiply(textColor_.b, state.color.b), multiply(textColor_.a, state.opacity)});
+                                multiply(textColor_.b, state.color.b),
+                                multiply(textColor_.a, state.opacity)});
 }
 
 } // namespace engine

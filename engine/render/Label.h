@@ -79,6 +79,7 @@ private:
     Size shadowOffset_;
     TexturePtr texture_;
     Vec2 textOrigin_; // bottom-left corner of the texture in the content rectangle
+    Size textSize_;   // the texture's size in design units
     int renderCount_ = 0;
 };
 

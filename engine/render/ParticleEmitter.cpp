@@ -19,7 +19,8 @@ ParticleSettings ParticleSettings::snow() {
     return settings;
 }
 
-std::shared_ptr<ParticleEmitter> ParticleEmitter::create(const ParticleSettings& settings, SpriteFramePtr frame) {
+std::shared_ptr<ParticleEmitter> ParticleEmitter::create(const ParticleSettings& settings,
+                                                         SpriteFramePtr frame) {
     auto emitter = createNode<ParticleEmitter>();
     emitter->settings_ = settings;
     emitter->frame_ = std::move(frame);
@@ -42,7 +43,9 @@ void ParticleEmitter::setTotalParticles(int count) {
     }
 }
 
-void ParticleEmitter::setTexture(const TexturePtr& texture) { frame_ = SpriteFrame::wholeTexture(texture); }
+void ParticleEmitter::setTexture(const TexturePtr& texture) {
+    frame_ = SpriteFrame::wholeTexture(texture);
+}
 
 void ParticleEmitter::setTextureRect(int x, int y, int width, int height) {
     if (frame_ && width > 0 && height > 0) {
@@ -79,7 +82,8 @@ void ParticleEmitter::emitOne() {
     particle.radialAccel = spread(s.radialAccel, s.radialAccelVariance);
     particle.tangentialAccel = spread(s.tangentialAccel, s.tangentialAccelVariance);
     particle.size = std::max(0.0f, spread(s.startSize, s.startSizeVariance));
-    const float endSize = s.endSize < 0.0f ? particle.size : std::max(0.0f, spread(s.endSize, s.endSizeVariance));
+    const float endSize =
+        s.endSize < 0.0f ? particle.size : std::max(0.0f, spread(s.endSize, s.endSizeVariance));
     const float life = std::max(particle.timeLeft, 1e-3f);
     particle.sizeDelta = (endSize - particle.size) / life;
     const uint8_t start[4] = {s.startColor.r, s.startColor.g, s.startColor.b, s.startColor.a};
@@ -157,10 +161,10 @@ void ParticleEmitter::draw(Renderer& renderer, const Transform& world, const Dra
         const auto channel = [](float value, uint8_t tint) {
             return static_cast<uint8_t>(std::lround(value * static_cast<float>(tint) / 255.0f));
         };
-        renderer.drawQuad(frame_->texture.get(), corners, unit.uv,
-                          SDL_Color{channel(particle.color[0], state.color.r), channel(particle.color[1], state.color.g),
-                                    channel(particle.color[2], state.color.b),
-                                    channel(particle.color[3], state.opacity)});
+        renderer.drawQuad(
+            frame_->texture.get(), corners, unit.uv,
+            SDL_Color{channel(particle.color[0], state.color.r), channel(particle.color[1], state.color.g),
+                      channel(particle.color[2], state.color.b), channel(particle.color[3], state.opacity)});
     }
 }
 

@@ -40,6 +40,12 @@ void Renderer::updateMapping() {
 void Renderer::beginFrame() {
     flush();
     stats_ = Stats{};
+    // A frame always starts on the window with nothing clipped, whatever the last one left behind.
+    if (targets_.size() > 1 && sdl_ != nullptr) {
+        SDL_SetRenderTarget(sdl_, nullptr);
+    }
+    targets_.resize(1);
+    targets_.front().clips.clear();
     updateMapping();
     applyClip();
     if (sdl_ != nullptr) {
@@ -64,7 +70,9 @@ void Renderer::drawQuad(const Texture* texture, const Quad& corners, const Quad&
     }
     batchTexture_ = texture;
     if (texture != nullptr && texture->isPremultiplied()) {
-        const auto scaled = [&color](Uint8 channel) { return static_cast<Uint8>((channel * color.a + 127) / 255); };
+        const auto scaled = [&color](Uint8 channel) {
+            return static_cast<Uint8>((channel * color.a + 127) / 255);
+        };
         color = SDL_Color{scaled(color.r), scaled(color.g), scaled(color.b), color.a};
     }
     const int base = static_cast<int>(vertices_.size());
@@ -81,8 +89,9 @@ void Renderer::flush() {
     }
     ++stats_.drawCalls;
     if (sdl_ != nullptr) {
-        SDL_RenderGeometry(sdl_, batchTexture_ != nullptr ? batchTexture_->handle() : nullptr, vertices_.data(),
-                           static_cast<int>(vertices_.size()), indices_.data(), static_cast<int>(indices_.size()));
+        SDL_RenderGeometry(sdl_, batchTexture_ != nullptr ? batchTexture_->handle() : nullptr,
+                           vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
+                           static_cast<int>(indices_.size()));
     }
     vertices_.clear();
     indices_.clear();
@@ -94,7 +103,8 @@ void Renderer::pushClip(const SDL_FRect& designRect) {
     const float right = std::ceil((designRect.x + designRect.w) * scale_);
     const float top = std::floor(outputHeight_ - (designRect.y + designRect.h) * scale_);
     const float bottom = std::ceil(outputHeight_ - designRect.y * scale_);
-    SDL_Rect rect{static_cast<int>(left), static_cast<int>(top), static_cast<int>(std::max(0.0f, right - left)),
+    SDL_Rect rect{static_cast<int>(left), static_cast<int>(top),
+                  static_cast<int>(std::max(0.0f, right - left)),
                   static_cast<int>(std::max(0.0f, bottom - top))};
     std::vector<SDL_Rect>& clips = targets_.back().clips;
     if (!clips.empty()) {

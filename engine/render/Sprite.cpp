@@ -48,9 +48,13 @@ FrameQuad frameQuad(const SpriteFrame& frame, bool flippedX, bool flippedY) {
     return quad;
 }
 
-Sprite::Sprite() { setAnchorPoint(Vec2{0.5f, 0.5f}); }
+Sprite::Sprite() {
+    setAnchorPoint(Vec2{0.5f, 0.5f});
+}
 
-std::shared_ptr<Sprite> Sprite::create() { return createNode<Sprite>(); }
+std::shared_ptr<Sprite> Sprite::create() {
+    return createNode<Sprite>();
+}
 
 std::shared_ptr<Sprite> Sprite::create(const std::string& file) {
     TexturePtr texture = GraphicsContext::current().textures().addImage(file);
@@ -120,7 +124,9 @@ void Sprite::setTextureRect(int x, int y, int width, int height) {
     setSpriteFrame(SpriteFrame::region(frame_->texture, x, y, width, height));
 }
 
-bool Sprite::setDisplayFrameByName(const std::string& frameName) { return setSpriteFrame(frameName); }
+bool Sprite::setDisplayFrameByName(const std::string& frameName) {
+    return setSpriteFrame(frameName);
+}
 
 void Sprite::draw(Renderer& renderer, const Transform& world, const DrawState& state) {
     if (!frame_ || !frame_->texture) {

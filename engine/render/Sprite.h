@@ -5,7 +5,6 @@
 #include "engine/scene/Node.h"
 
 #include <SDL.h>
-
 #include <array>
 #include <memory>
 #include <string>

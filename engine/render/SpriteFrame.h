@@ -23,7 +23,8 @@ struct SpriteFrame {
     // The whole texture as one frame.
     static std::shared_ptr<const SpriteFrame> wholeTexture(const TexturePtr& texture);
     // A rectangle of a texture (pixels, top-left origin), not rotated, not trimmed.
-    static std::shared_ptr<const SpriteFrame> region(const TexturePtr& texture, int x, int y, int width, int height);
+    static std::shared_ptr<const SpriteFrame> region(const TexturePtr& texture, int x, int y, int width,
+                                                     int height);
 };
 
 using SpriteFramePtr = std::shared_ptr<const SpriteFrame>;

@@ -17,7 +17,8 @@ Texture::~Texture() {
     }
 }
 
-std::shared_ptr<Texture> Texture::fromSurface(SDL_Renderer* renderer, SDL_Surface* surface, std::string name) {
+std::shared_ptr<Texture> Texture::fromSurface(SDL_Renderer* renderer, SDL_Surface* surface,
+                                              std::string name) {
     if (surface == nullptr) {
         return nullptr;
     }
@@ -32,7 +33,8 @@ std::shared_ptr<Texture> Texture::fromSurface(SDL_Renderer* renderer, SDL_Surfac
     return std::make_shared<Texture>(handle, surface->w, surface->h, std::move(name));
 }
 
-std::shared_ptr<Texture> Texture::createTarget(SDL_Renderer* renderer, int width, int height, std::string name) {
+std::shared_ptr<Texture> Texture::createTarget(SDL_Renderer* renderer, int width, int height,
+                                               std::string name) {
     if (width <= 0 || height <= 0) {
         return nullptr;
     }
@@ -47,9 +49,9 @@ std::shared_ptr<Texture> Texture::createTarget(SDL_Renderer* renderer, int width
     }
     auto texture = std::make_shared<Texture>(handle, width, height, std::move(name));
     // What is drawn into a target ends up premultiplied; it is drawn onwards that way.
-    const SDL_BlendMode premultiplied =
-        SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
-                                   SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    const SDL_BlendMode premultiplied = SDL_ComposeCustomBlendMode(
+        SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+        SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
     if (SDL_SetTextureBlendMode(handle, premultiplied) == 0) {
         texture->setPremultiplied(true);
     }

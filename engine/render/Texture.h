@@ -1,7 +1,6 @@
 #pragma once
 
 #include <SDL.h>
-
 #include <memory>
 #include <string>
 
@@ -17,9 +16,11 @@ public:
     Texture& operator=(const Texture&) = delete;
 
     // Uploads a surface (any format; converted to RGBA with straight alpha). nullptr on failure.
-    static std::shared_ptr<Texture> fromSurface(SDL_Renderer* renderer, SDL_Surface* surface, std::string name);
+    static std::shared_ptr<Texture> fromSurface(SDL_Renderer* renderer, SDL_Surface* surface,
+                                                std::string name);
     // An empty texture that can be drawn into (render-to-image).
-    static std::shared_ptr<Texture> createTarget(SDL_Renderer* renderer, int width, int height, std::string name);
+    static std::shared_ptr<Texture> createTarget(SDL_Renderer* renderer, int width, int height,
+                                                 std::string name);
 
     SDL_Texture* handle() const { return handle_; }
     int width() const { return width_; }

@@ -3,7 +3,6 @@
 #include "engine/render/Texture.h"
 
 #include <SDL.h>
-
 #include <condition_variable>
 #include <deque>
 #include <functional>

@@ -20,7 +20,9 @@ std::shared_ptr<TransitionFade> TransitionFade::create(float duration, std::shar
     return transition;
 }
 
-void TransitionFade::takeOverOutgoingScene(std::shared_ptr<Scene> outgoing) { outgoing_ = std::move(outgoing); }
+void TransitionFade::takeOverOutgoingScene(std::shared_ptr<Scene> outgoing) {
+    outgoing_ = std::move(outgoing);
+}
 
 void TransitionFade::onEnter() {
     Scene::onEnter();
@@ -70,8 +72,9 @@ void TransitionFade::visit(Renderer& renderer, const Transform& parentWorld, con
         shown->visit(renderer, parentWorld, inherited);
     }
     // 0 at the ends, 1 in the middle.
-    const float cover = half > 0.0f ? std::clamp(firstHalf ? elapsed_ / half : (duration_ - elapsed_) / half, 0.0f, 1.0f)
-                                    : 0.0f;
+    const float cover =
+        half > 0.0f ? std::clamp(firstHalf ? elapsed_ / half : (duration_ - elapsed_) / half, 0.0f, 1.0f)
+                    : 0.0f;
     const auto alpha = static_cast<uint8_t>(std::lround(cover * 255.0f));
     const float width = renderer.visibleWidth();
     const float height = renderer.visibleHeight();

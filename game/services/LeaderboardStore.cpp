@@ -8,11 +8,9 @@
 namespace {
 
 constexpr const char* kSchema = R"sql(
-PRAGMA locking_mode = EXCLUSIVE;
 PRAGMA journal_mode = WAL;
 PRAGMA synchronous = NORMAL;
 PRAGMA cache_size = -262144;
-PRAGMA mmap_size = 1073741824;
 CREATE TABLE IF NOT EXISTS scores (
     board    TEXT    NOT NULL,
     player   TEXT    NOT NULL,
@@ -54,8 +52,8 @@ std::string columnText(sqlite3_stmt* statement, int column) {
 
 std::unique_ptr<LeaderboardStore> LeaderboardStore::open(const std::filesystem::path& file) {
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
         engine::debugLog("leaderboard: cannot open the database: %s",
                          db ? sqlite3_errmsg(db) : "out of memory");
         sqlite3_close(db);
@@ -72,13 +70,21 @@ std::unique_ptr<LeaderboardStore> LeaderboardStore::open(const std::filesystem::
         engine::debugLog("leaderboard: cannot read the database: %s", sqlite3_errmsg(db));
         return nullptr;
     }
+    // The log is copied back into the file on a thread of its own; without one, by each writer.
+    store->checkpointer_ = WalCheckpointer::start(file);
+    if (store->checkpointer_) {
+        sqlite3_wal_autocheckpoint(db, 0);
+    }
     return store;
 }
 
 LeaderboardStore::LeaderboardStore(sqlite3* db) : db_(db) {}
 
 LeaderboardStore::~LeaderboardStore() {
-    for (sqlite3_stmt* statement : {selectScore_, upsert_, selectPage_, selectEntry_}) {
+    // Closed first, so that the writer's connection is the last one and leaves no log behind.
+    checkpointer_.reset();
+    for (sqlite3_stmt* statement :
+         {selectScore_, upsert_, selectPage_, selectEntry_, begin_, commit_, rollback_}) {
         sqlite3_finalize(statement);
     }
     sqlite3_close(db_);
@@ -94,6 +100,9 @@ bool LeaderboardStore::prepareStatements() {
         {&selectPage_, "SELECT player, nickname, score FROM scores WHERE board = ?1 AND score <= ?2 "
                        "ORDER BY score DESC, seq ASC LIMIT ?3 OFFSET ?4"},
         {&selectEntry_, "SELECT nickname, score FROM scores WHERE board = ?1 AND player = ?2"},
+        {&begin_, "BEGIN IMMEDIATE"},
+        {&commit_, "COMMIT"},
+        {&rollback_, "ROLLBACK"},
     };
     for (const auto& [statement, sql] : statements) {
         if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr) != SQLITE_OK) {
@@ -124,6 +133,11 @@ bool LeaderboardStore::loadIndexes() {
     }
     sqlite3_finalize(all);
     return step == SQLITE_DONE;
+}
+
+bool LeaderboardStore::runOnce(sqlite3_stmt* statement) {
+    StatementScope scope(statement);
+    return sqlite3_step(statement) == SQLITE_DONE;
 }
 
 std::optional<int64_t> LeaderboardStore::storedScore(const std::string& board, const std::string& playerId) {
@@ -168,8 +182,8 @@ bool LeaderboardStore::reportScores(const std::string& board, std::span<const Re
     };
     std::vector<Change> changes;
     changes.reserve(reports.size());
-    const bool batch = reports.size() > 1;
-    if (batch && sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    // One write transaction holds the reads of the previous scores and the writes.
+    if (!runOnce(begin_)) {
         return false;
     }
     for (const Report& report : reports) {
@@ -177,9 +191,7 @@ bool LeaderboardStore::reportScores(const std::string& board, std::span<const Re
         const std::optional<int64_t> previous = storedScore(board, report.playerId);
         if (!writeReport(board, report)) {
             engine::debugLog("leaderboard: cannot record a score: %s", sqlite3_errmsg(db_));
-            if (batch) {
-                sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-            }
+            runOnce(rollback_);
             return false;
         }
         if (!previous) {
@@ -188,10 +200,13 @@ bool LeaderboardStore::reportScores(const std::string& board, std::span<const Re
             changes.push_back({previous, report.score});
         }
     }
-    if (batch && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (!runOnce(commit_)) {
         engine::debugLog("leaderboard: cannot commit the scores: %s", sqlite3_errmsg(db_));
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        runOnce(rollback_);
         return false;
+    }
+    if (checkpointer_) {
+        checkpointer_->committed();
     }
     auto& index = indexes_[board];
     if (!index) {

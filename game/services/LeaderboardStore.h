@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/services/ScoreRankIndex.h"
+#include "game/services/WalCheckpointer.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -30,7 +31,8 @@ struct sqlite3_stmt;
 //
 // Every text (board ids, player ids, nicknames) reaches SQLite as a bound parameter. Writes go
 // through a write-ahead log without a sync at every commit: a crash of the machine may lose the last
-// reports, never corrupt the file.
+// reports, never corrupt the file. The log is copied back into the file, with the syncs that needs,
+// by a WalCheckpointer on a thread of its own; everything else runs on the caller's thread.
 class LeaderboardStore {
 public:
     struct Entry {
@@ -70,6 +72,7 @@ public:
 private:
     explicit LeaderboardStore(sqlite3* db);
     bool prepareStatements();
+    bool runOnce(sqlite3_stmt* statement);
     bool loadIndexes();
     std::optional<int64_t> storedScore(const std::string& board, const std::string& playerId);
     bool writeReport(const std::string& board, const Report& report);
@@ -80,6 +83,10 @@ private:
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* selectPage_ = nullptr;
     sqlite3_stmt* selectEntry_ = nullptr;
+    sqlite3_stmt* begin_ = nullptr;
+    sqlite3_stmt* commit_ = nullptr;
+    sqlite3_stmt* rollback_ = nullptr;
     int64_t nextSeq_ = 1;
     std::map<std::string, std::unique_ptr<ScoreRankIndex>, std::less<>> indexes_;
+    std::unique_ptr<WalCheckpointer> checkpointer_;
 };

@@ -68,7 +68,8 @@ TEST_F(SettingsStoreTest, AFlushThatFailsHalfwayLeavesThePreviousFileIntact) {
 }
 
 TEST_F(SettingsStoreTest, AnInvalidFileReadsAsDefaultsLogsOnceAndIsReplacedAtTheNextFlush) {
-    for (const std::string damaged : {"{not json", "[1, 2]", "42", ""}) {
+    for (const std::string& damaged :
+         std::vector<std::string>{"{not json", "[1, 2]", "42", "", std::string(5000, '[')}) {
         testsupport::writeFile(file, damaged);
         std::vector<std::string> lines;
         engine::setLogSink([&](const std::string& line) { lines.push_back(line); });

@@ -3,7 +3,6 @@
 #include "engine/render/GraphicsContext.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
-
 #include "tests/render/RenderFixture.h"
 
 #include <string>
@@ -17,8 +16,8 @@ std::string frameEntry(const std::string& name, const std::string& rect, bool ro
                        const std::string& offset = "{0,0}", const std::string& source = "") {
     return "<key>" + name + "</key><dict><key>frame</key><string>" + rect +
            "</string><key>offset</key><string>" + offset + "</string><key>rotated</key>" +
-           (rotated ? "<true/>" : "<false/>") + (source.empty() ? "" : "<key>sourceSize</key><string>" + source + "</string>") +
-           "</dict>";
+           (rotated ? "<true/>" : "<false/>") +
+           (source.empty() ? "" : "<key>sourceSize</key><string>" + source + "</string>") + "</dict>";
 }
 
 std::string atlas(const std::string& frames, const std::string& texture = "page.png") {
@@ -31,8 +30,9 @@ std::string atlas(const std::string& frames, const std::string& texture = "page.
 }
 
 TEST(AtlasPlist, ReadsEveryFieldOfAFrame) {
-    const auto parsed = parseAtlasPlist(atlas(frameEntry("a&amp;b.png", "{{2,4},{85,60}}", true, "{-1.5,2}", "{90,64}") +
-                                              frameEntry("plain.png", "{ {0, 0}, {8, 8} }")));
+    const auto parsed =
+        parseAtlasPlist(atlas(frameEntry("a&amp;b.png", "{{2,4},{85,60}}", true, "{-1.5,2}", "{90,64}") +
+                              frameEntry("plain.png", "{ {0, 0}, {8, 8} }")));
     EXPECT_TRUE(parsed.problems.empty());
     EXPECT_EQ(parsed.textureFileName, "page.png");
     ASSERT_EQ(parsed.frames.size(), 2u);
@@ -65,7 +65,8 @@ TEST(AtlasPlist, MalformedInputKeepsWhatCouldBeReadAndSaysWhy) {
         {"huge numbers", atlas(good + frameEntry("bad.png", "{{1e30,0},{4,4}}")), 1},
         {"not a number", atlas(good + frameEntry("bad.png", "{{a,b},{c,d}}")), 1},
         {"frame that is not a dict", atlas(good + "<key>odd.png</key><string>x</string>"), 1},
-        {"unknown element", atlas(good + "<key>odd.png</key><date>2020</date>" + frameEntry("late.png", "{{0,0},{1,1}}")), 1},
+        {"unknown element",
+         atlas(good + "<key>odd.png</key><date>2020</date>" + frameEntry("late.png", "{{0,0},{1,1}}")), 1},
         {"no frames dict", "<plist><dict><key>metadata</key><dict/></dict></plist>", 0},
         {"mismatched close", "<plist><dict><key>frames</key><dict>" + good + "</array></plist>", 1},
     };
@@ -125,11 +126,13 @@ TEST_F(AtlasLoad, FramesOutsideThePageAreSkippedAndLaterAtlasesReplaceByName) {
     writeSolidPicture("res/one.png", 16, 16, SDL_Color{255, 0, 0, 255});
     writeSolidPicture("res/two.png", 16, 16, SDL_Color{0, 255, 0, 255});
     testsupport::writeFile(assets / "res/one.plist",
-                           atlas(frameEntry("shared.png", "{{0,0},{8,8}}") + frameEntry("wide.png", "{{8,0},{9,8}}") +
+                           atlas(frameEntry("shared.png", "{{0,0},{8,8}}") +
+                                     frameEntry("wide.png", "{{8,0},{9,8}}") +
                                      frameEntry("tall.png", "{{0,0},{4,20}}", false) +
                                      frameEntry("turned.png", "{{0,8},{12,8}}", true),
                                  "one.png"));
-    testsupport::writeFile(assets / "res/two.plist", atlas(frameEntry("shared.png", "{{4,4},{8,8}}"), "two.png"));
+    testsupport::writeFile(assets / "res/two.plist",
+                           atlas(frameEntry("shared.png", "{{4,4},{8,8}}"), "two.png"));
 
     // "turned" is stored 8 wide and 12 high from (0, 8): it runs off the 16-pixel page.
     EXPECT_EQ(frames().addSpriteFramesWithFile("res/one.plist"), 1);
@@ -153,11 +156,12 @@ TEST_F(AtlasLoad, AsyncLoadsFinishOnTheMainThreadInTheNextFrames) {
     engine::TextureCache& textures = engine::GraphicsContext::current().textures();
     std::vector<engine::TexturePtr> done;
     bool missingDone = false;
-    textures.addImageAsync("res/async.png", [&](const engine::TexturePtr& texture) { done.push_back(texture); });
-    textures.addImageAsync("res/async.png", [&](const engine::TexturePtr& texture) { done.push_back(texture); });
-    textures.addImageAsync("res/missing.png", [&](const engine::TexturePtr& texture) {
-        missingDone = texture == nullptr;
-    });
+    textures.addImageAsync("res/async.png",
+                           [&](const engine::TexturePtr& texture) { done.push_back(texture); });
+    textures.addImageAsync("res/async.png",
+                           [&](const engine::TexturePtr& texture) { done.push_back(texture); });
+    textures.addImageAsync("res/missing.png",
+                           [&](const engine::TexturePtr& texture) { missingDone = texture == nullptr; });
     EXPECT_TRUE(done.empty()); // never inside the call
 
     for (int frame = 0; frame < 500 && done.size() < 2; ++frame) {

@@ -1,12 +1,10 @@
 #include "engine/audio/RecordingAudioEngine.h"
 #include "engine/audio/SdlAudioEngine.h"
 #include "engine/platform/FileUtils.h"
-
 #include "tests/support/TempDir.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <string>
 
 namespace {
@@ -23,9 +21,12 @@ std::string squareWave(int samples) {
         return std::string{static_cast<char>(v & 0xff), static_cast<char>((v >> 8) & 0xff),
                            static_cast<char>((v >> 16) & 0xff), static_cast<char>((v >> 24) & 0xff)};
     };
-    const auto le16 = [](uint16_t v) { return std::string{static_cast<char>(v & 0xff), static_cast<char>(v >> 8)}; };
-    return "RIFF" + le32(static_cast<uint32_t>(36 + data.size())) + "WAVEfmt " + le32(16) + le16(1) + le16(1) +
-           le32(22050) + le32(44100) + le16(2) + le16(16) + "data" + le32(static_cast<uint32_t>(data.size())) + data;
+    const auto le16 = [](uint16_t v) {
+        return std::string{static_cast<char>(v & 0xff), static_cast<char>(v >> 8)};
+    };
+    return "RIFF" + le32(static_cast<uint32_t>(36 + data.size())) + "WAVEfmt " + le32(16) + le16(1) +
+           le16(1) + le32(22050) + le32(44100) + le16(2) + le16(16) + "data" +
+           le32(static_cast<uint32_t>(data.size())) + data;
 }
 
 class SdlAudio : public ::testing::Test {

@@ -1,8 +1,8 @@
-#include "engine/device/Base64.h"
 #include "engine/device/Device.h"
 
-#include <gtest/gtest.h>
+#include "engine/device/Base64.h"
 
+#include <gtest/gtest.h>
 #include <string>
 
 namespace {
@@ -12,8 +12,13 @@ using engine::base64Encode;
 
 TEST(Base64, MatchesTheStandardVectorsBothWays) {
     const std::pair<std::string, std::string> vectors[] = {
-        {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
         {std::string("\0\xff\xfe", 3), "AP/+"},
     };
     for (const auto& [plain, encoded] : vectors) {
@@ -40,8 +45,9 @@ TEST(DeviceLanguage, ComesFromTheOverrideOrTheLocale) {
         const char* locale;
         const char* code;
     };
-    for (const Case& c : {Case{"zh_CN.UTF-8", "zh"}, Case{"zh-Hans", "zh"}, Case{"en_US", "en"}, Case{"de", "de"},
-                          Case{"C", ""}, Case{"POSIX", ""}, Case{"", ""}, Case{"12_34", ""}}) {
+    for (const Case& c :
+         {Case{"zh_CN.UTF-8", "zh"}, Case{"zh-Hans", "zh"}, Case{"en_US", "en"}, Case{"de", "de"},
+          Case{"C", ""}, Case{"POSIX", ""}, Case{"", ""}, Case{"12_34", ""}}) {
         EXPECT_EQ(engine::languageCodeFromLocale(c.locale), c.code) << c.locale;
     }
     EXPECT_EQ(engine::Device(true, "zh_TW").languageCode(), "zh");
@@ -54,8 +60,8 @@ TEST(DeviceLinks, OnlyKnownSchemesWithoutSpacesOpen) {
                              "mailto:team@example.org", "HTTPS://EXAMPLE.ORG"}) {
         EXPECT_TRUE(engine::isOpenableUrl(good)) << good;
     }
-    for (const char* bad : {"file:///etc/passwd", "javascript:alert(1)", "https://", "https://a b", "https://a\nb",
-                            "; rm -rf /", "-e https://x", "ftp://example.org"}) {
+    for (const char* bad : {"file:///etc/passwd", "javascript:alert(1)", "https://", "https://a b",
+                            "https://a\nb", "; rm -rf /", "-e https://x", "ftp://example.org"}) {
         EXPECT_FALSE(engine::isOpenableUrl(bad)) << bad;
     }
     engine::Device device(true, std::nullopt);

@@ -4,7 +4,6 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/TransitionFade.h"
-
 #include "tests/render/RenderFixture.h"
 
 namespace {

@@ -1,9 +1,7 @@
+#include "engine/core/Log.h"
 #include "engine/render/FontCache.h"
 #include "engine/render/GraphicsContext.h"
 #include "engine/render/Label.h"
-
-#include "engine/core/Log.h"
-
 #include "tests/render/RenderFixture.h"
 
 #include <string>
@@ -70,14 +68,32 @@ TEST_F(LabelRender, WrapsAtTheWidthAndAlignsInsideTheDimensions) {
     EXPECT_GT(wrapped->getContentSize().height, 2.5f * single->getContentSize().height);
 
     // Right-aligned in a wide box: the ink sits at the right edge.
-    auto right = Label::createWithTTF("Hi", "", 30.0f, engine::Size{300.0f, 60.0f}, engine::TextHAlignment::Right,
-                                      engine::TextVAlignment::Center);
+    auto right = Label::createWithTTF("Hi", "", 30.0f, engine::Size{300.0f, 60.0f},
+                                      engine::TextHAlignment::Right, engine::TextVAlignment::Center);
     right->setAnchorPoint(engine::Vec2{0.0f, 0.0f});
     right->setPosition(100.0f, 100.0f);
     scene->addChild(right);
     const auto frame = renderFrame();
     EXPECT_EQ(inkIn(frame, engine::Rect{100.0f, 100.0f, 200.0f, 60.0f}), 0);
     EXPECT_GT(inkIn(frame, engine::Rect{340.0f, 100.0f, 60.0f, 60.0f}), 50);
+}
+
+TEST_F(LabelRender, ADenserTextScaleKeepsTheDesignSizeWithMorePixels) {
+    auto normal = Label::createWithTTF("Lives 5 生命", "", 24.0f, engine::Size{300.0f, 0.0f});
+    engine::GraphicsContext::current().setTextScale(2.0f);
+    auto dense = Label::createWithTTF("Lives 5 生命", "", 24.0f, engine::Size{300.0f, 0.0f});
+    engine::GraphicsContext::current().setTextScale(1.0f);
+    EXPECT_NEAR(dense->getContentSize().height, normal->getContentSize().height, 2.0f);
+    EXPECT_EQ(dense->getContentSize().width, 300.0f);
+    EXPECT_NEAR(dense->texture()->width(), 2 * normal->texture()->width(), 4);
+
+    dense->setAnchorPoint(engine::Vec2{0.0f, 0.0f});
+    dense->setPosition(0.0f, 300.0f);
+    scene->addChild(dense);
+    const auto frame = renderFrame();
+    const float height = dense->getContentSize().height;
+    EXPECT_GT(inkIn(frame, engine::Rect{0.0f, 300.0f, 300.0f, height}), 300);
+    EXPECT_EQ(inkIn(frame, engine::Rect{0.0f, 300.0f + height + 1.0f, 300.0f, height}), 0);
 }
 
 TEST_F(LabelRender, EmptyTextHasNoTextureAndTheDimensionsAsSize) {

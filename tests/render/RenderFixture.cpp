@@ -6,9 +6,8 @@ namespace rendertest {
 
 void RenderTest::SetUp() {
     engine::MainThreadQueue& queue = director.mainThreadQueue();
-    offscreen = engine::OffscreenGraphics::create(files, [&queue](std::function<void()> task) {
-        queue.post(std::move(task));
-    });
+    offscreen = engine::OffscreenGraphics::create(
+        files, [&queue](std::function<void()> task) { queue.post(std::move(task)); });
     ASSERT_NE(offscreen, nullptr) << "no offscreen renderer: " << SDL_GetError();
     scene = engine::Scene::create();
     director.runWithScene(scene);
@@ -68,15 +67,17 @@ void RenderTest::writePicture(const std::string& name, int width, int height,
 }
 
 ::testing::AssertionResult near(SDL_Color actual, SDL_Color expected, int tolerance) {
-    const auto close = [tolerance](int a, int b) { return std::abs(a - b) <= tolerance; };
+    const auto close = [tolerance](int a, int b) {
+        return std::abs(a - b) <= tolerance;
+    };
     if (close(actual.r, expected.r) && close(actual.g, expected.g) && close(actual.b, expected.b) &&
         close(actual.a, expected.a)) {
         return ::testing::AssertionSuccess();
     }
-    return ::testing::AssertionFailure() << "got (" << int(actual.r) << ", " << int(actual.g) << ", "
-                                         << int(actual.b) << ", " << int(actual.a) << "), expected ("
-                                         << int(expected.r) << ", " << int(expected.g) << ", " << int(expected.b)
-                                         << ", " << int(expected.a) << ")";
+    return ::testing::AssertionFailure()
+           << "got (" << int(actual.r) << ", " << int(actual.g) << ", " << int(actual.b) << ", "
+           << int(actual.a) << "), expected (" << int(expected.r) << ", " << int(expected.g) << ", "
+           << int(expected.b) << ", " << int(expected.a) << ")";
 }
 
 } // namespace rendertest

@@ -6,12 +6,10 @@
 #include "engine/render/ImageFile.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
-
 #include "tests/support/TempDir.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 

@@ -8,7 +8,6 @@
 #include "engine/scene/Scene.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -32,9 +31,15 @@ protected:
             seen.push_back("began " + describe(touch));
             return true;
         };
-        listener->onTouchMoved = [this](const engine::Touch& touch) { seen.push_back("moved " + describe(touch)); };
-        listener->onTouchEnded = [this](const engine::Touch& touch) { seen.push_back("ended " + describe(touch)); };
-        listener->onTouchCancelled = [this](const engine::Touch&) { seen.push_back("cancelled"); };
+        listener->onTouchMoved = [this](const engine::Touch& touch) {
+            seen.push_back("moved " + describe(touch));
+        };
+        listener->onTouchEnded = [this](const engine::Touch& touch) {
+            seen.push_back("ended " + describe(touch));
+        };
+        listener->onTouchCancelled = [this](const engine::Touch&) {
+            seen.push_back("cancelled");
+        };
         director.touches().addListener(listener, scene.get());
         director.keys().addReleasedHandler([this](engine::KeyEvent& key) {
             seen.push_back(key.getKeyCode() == engine::KeyCode::Back ? "back" : "other key");
@@ -104,9 +109,11 @@ TEST_F(SdlInput, MinimisingOrLosingFocusIsTheBackgroundOnceUntilBack) {
     events.handle(window(SDL_WINDOWEVENT_FOCUS_LOST), nullptr);
     events.handle(window(SDL_WINDOWEVENT_MINIMIZED), nullptr);
     EXPECT_TRUE(events.inBackground());
+    EXPECT_TRUE(director.isPaused());
     events.handle(window(SDL_WINDOWEVENT_RESTORED), nullptr);
     events.handle(window(SDL_WINDOWEVENT_FOCUS_GAINED), nullptr);
     EXPECT_EQ(app.calls, (std::vector<std::string>{"background", "foreground"}));
+    EXPECT_FALSE(director.isPaused());
     // The touch in progress was cancelled, not left hanging.
     EXPECT_EQ(seen.back(), "cancelled");
     SDL_Event quit{};

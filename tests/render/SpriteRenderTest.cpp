@@ -4,7 +4,6 @@
 #include "engine/render/GraphicsContext.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteFrameCache.h"
-
 #include "tests/render/RenderFixture.h"
 
 namespace {
@@ -167,7 +166,8 @@ protected:
   <key>metadata</key><dict><key>format</key><integer>2</integer>
     <key>textureFileName</key><string>page.png</string><key>size</key><string>{64,64}</string></dict>
 </dict></plist>)");
-        ASSERT_EQ(engine::GraphicsContext::current().spriteFrames().addSpriteFramesWithFile("atlas/page.plist"), 2);
+        ASSERT_EQ(
+            engine::GraphicsContext::current().spriteFrames().addSpriteFramesWithFile("atlas/page.plist"), 2);
     }
 };
 

@@ -124,6 +124,23 @@ TEST_F(LeaderboardStoreTest, ReopeningRebuildsTheRanksFromTheFile) {
     EXPECT_EQ(page.entries[1].playerId, "c");
 }
 
+// Enough single commits for several checkpoints on the checkpointer's thread while the store writes.
+TEST_F(LeaderboardStoreTest, ScoresSurviveTheLogBeingCopiedBackWhileReporting) {
+    const int reports = 3 * WalCheckpointer::kCommitsPerCheckpoint + 10;
+    {
+        auto store = openStore();
+        for (int n = 0; n < reports; ++n) {
+            ASSERT_TRUE(store->reportScore("board", {"p" + std::to_string(n), "P", n}));
+        }
+        EXPECT_EQ(store->entryOf("board", "p0")->rank, reports);
+    }
+    // Closed last, the writer leaves no log behind.
+    EXPECT_FALSE(std::filesystem::exists(dir / "leaderboard.db-wal"));
+    auto store = openStore();
+    EXPECT_EQ(store->playerCount("board"), reports);
+    EXPECT_EQ(store->page("board", 0, 1).entries.at(0).playerId, "p" + std::to_string(reports - 1));
+}
+
 // Texts that would change the meaning of spliced SQL are stored and read back as they are.
 TEST_F(LeaderboardStoreTest, HostileTextsAreStoredAsPlainValues) {
     auto store = openStore();

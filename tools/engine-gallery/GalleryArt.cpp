@@ -25,7 +25,8 @@ SurfacePtr makeSurface(int width, int height) {
 void paint(SDL_Surface* surface, int left, int top, int width, int height,
            const std::function<SDL_Color(float u, float v)>& shade) {
     for (int y = 0; y < height; ++y) {
-        auto* row = static_cast<Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(top + y) * surface->pitch;
+        auto* row =
+            static_cast<Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(top + y) * surface->pitch;
         for (int x = 0; x < width; ++x) {
             const SDL_Color c = shade((static_cast<float>(x) + 0.5f) / static_cast<float>(width),
                                       (static_cast<float>(y) + 0.5f) / static_cast<float>(height));
@@ -57,8 +58,11 @@ SDL_Color blockShade(SDL_Color base, float u, float v) {
 
 void registerGalleryArt() {
     engine::GraphicsContext& graphics = engine::GraphicsContext::current();
-    const SDL_Color colours[5] = {
-        {236, 94, 84, 255}, {245, 160, 60, 255}, {240, 208, 70, 255}, {80, 150, 230, 255}, {150, 100, 210, 255}};
+    const SDL_Color colours[5] = {{236, 94, 84, 255},
+                                  {245, 160, 60, 255},
+                                  {240, 208, 70, 255},
+                                  {80, 150, 230, 255},
+                                  {150, 100, 210, 255}};
 
     // The page: blocks side by side, the third stored turned clockwise (the loader turns it back).
     SurfacePtr page = makeSurface(512, 128);
@@ -77,9 +81,11 @@ void registerGalleryArt() {
         const SDL_Color base = colours[i];
         if (frame.rotated) {
             // Stored (u, v) shows picture (v, 1 - u).
-            paint(page.get(), x, 2, kBlock, kBlock, [base](float u, float v) { return blockShade(base, v, 1.0f - u); });
+            paint(page.get(), x, 2, kBlock, kBlock,
+                  [base](float u, float v) { return blockShade(base, v, 1.0f - u); });
         } else {
-            paint(page.get(), x, 2, kBlock, kBlock, [base](float u, float v) { return blockShade(base, u, v); });
+            paint(page.get(), x, 2, kBlock, kBlock,
+                  [base](float u, float v) { return blockShade(base, u, v); });
         }
         atlas.frames.push_back(frame);
         x += kBlock + 2;
@@ -92,18 +98,18 @@ void registerGalleryArt() {
         const float d = std::hypot(u - 0.5f, v - 0.5f) * 2.0f;
         return SDL_Color{255, 255, 255, static_cast<Uint8>(std::clamp(1.0f - d, 0.0f, 1.0f) * 255.0f)};
     });
-    graphics.spriteFrames().addSpriteFrame(
-        engine::SpriteFrame::wholeTexture(engine::Texture::fromSurface(graphics.sdl(), dot.get(), kDotTexture)),
-        kDotTexture);
+    graphics.spriteFrames().addSpriteFrame(engine::SpriteFrame::wholeTexture(engine::Texture::fromSurface(
+                                               graphics.sdl(), dot.get(), kDotTexture)),
+                                           kDotTexture);
 
     SurfacePtr checker = makeSurface(64, 64);
     paint(checker.get(), 0, 0, 64, 64, [](float u, float v) {
         const bool dark = (static_cast<int>(u * 4.0f) + static_cast<int>(v * 4.0f)) % 2 == 0;
         return dark ? SDL_Color{60, 60, 70, 255} : SDL_Color{220, 220, 230, 255};
     });
-    graphics.spriteFrames().addSpriteFrame(
-        engine::SpriteFrame::wholeTexture(engine::Texture::fromSurface(graphics.sdl(), checker.get(), kCheckerTexture)),
-        kCheckerTexture);
+    graphics.spriteFrames().addSpriteFrame(engine::SpriteFrame::wholeTexture(engine::Texture::fromSurface(
+                                               graphics.sdl(), checker.get(), kCheckerTexture)),
+                                           kCheckerTexture);
 }
 
 } // namespace gallery

@@ -63,8 +63,8 @@ void addBlocks(engine::Scene& scene, float width) {
         switch (i) {
         case 0: // pulses with an elastic ease
             block->runAction(engine::RepeatForever::create(engine::Sequence::create(
-                engine::EaseElasticOut::create(engine::ScaleTo::create(1.0, 1.0f)), engine::DelayTime::create(0.5),
-                engine::ScaleTo::create(0.2, 0.6f))));
+                engine::EaseElasticOut::create(engine::ScaleTo::create(1.0, 1.0f)),
+                engine::DelayTime::create(0.5), engine::ScaleTo::create(0.2, 0.6f))));
             break;
         case 1:
             block->runAction(engine::RepeatForever::create(engine::RotateBy::create(4.0, 360.0f)));
@@ -75,8 +75,9 @@ void addBlocks(engine::Scene& scene, float width) {
                 engine::Sequence::create(engine::FadeTo::create(1.0, 60), engine::FadeTo::create(1.0, 255))));
             break;
         case 4:
-            block->runAction(engine::RepeatForever::create(engine::Sequence::create(
-                engine::TintTo::create(1.0, Color3B{120, 255, 160}), engine::TintTo::create(1.0, Color3B::kWhite))));
+            block->runAction(engine::RepeatForever::create(
+                engine::Sequence::create(engine::TintTo::create(1.0, Color3B{120, 255, 160}),
+                                         engine::TintTo::create(1.0, Color3B::kWhite))));
             break;
         default:
             break;
@@ -117,14 +118,15 @@ void addBlocks(engine::Scene& scene, float width) {
 void addTexts(engine::Scene& scene, float width) {
     scene.addChild(heading("Labels · 文字", 30.0f, 615.0f));
     auto english = Label::createWithTTF(
-        "Tap an empty cell: the nearest equal blocks slide together and merge one level higher.", "Yuanti.ttf",
-        24.0f, engine::Size{width * 0.5f - 45.0f, 0.0f});
+        "Tap an empty cell: the nearest equal blocks slide together and merge one level higher.",
+        "Yuanti.ttf", 24.0f, engine::Size{width * 0.5f - 45.0f, 0.0f});
     english->setTextColor(kInk);
     english->setAnchorPoint(Vec2{0.0f, 1.0f});
     english->setPosition(30.0f, 590.0f);
     scene.addChild(english);
-    auto chinese = Label::createWithTTF("点击空格：最近的相同方块滑到一起，合成更高一级的方块。", "Yuanti.ttf", 24.0f,
-                                        engine::Size{width * 0.5f - 45.0f, 0.0f}, engine::TextHAlignment::Right);
+    auto chinese =
+        Label::createWithTTF("点击空格：最近的相同方块滑到一起，合成更高一级的方块。", "Yuanti.ttf", 24.0f,
+                             engine::Size{width * 0.5f - 45.0f, 0.0f}, engine::TextHAlignment::Right);
     chinese->setTextColor(Color4B{200, 70, 60, 255});
     chinese->setAnchorPoint(Vec2{1.0f, 1.0f});
     chinese->setPosition(width - 30.0f, 590.0f);
@@ -143,7 +145,8 @@ void addListAndCard(engine::Scene& scene, float width) {
         auto stripe = engine::ColorLayer::create(
             row % 2 == 0 ? Color4B{230, 236, 245, 255} : Color4B{250, 250, 252, 255}, 260.0f, 44.0f);
         stripe->setPosition(0.0f, 44.0f * static_cast<float>(row));
-        auto text = Label::createWithTTF("Row " + std::to_string(12 - row) + " · 第" + std::to_string(12 - row) + "行",
+        auto text = Label::createWithTTF("Row " + std::to_string(12 - row) + " · 第" +
+                                             std::to_string(12 - row) + "行",
                                          "Yuanti.ttf", 22.0f);
         text->setTextColor(kInk);
         text->setAnchorPoint(Vec2{0.0f, 0.5f});
@@ -153,13 +156,14 @@ void addListAndCard(engine::Scene& scene, float width) {
     }
     content->setPosition(0.0f, 200.0f - 44.0f * 12.0f);
     // Scrolls up and down through the rows; only what is inside the frame shows.
-    content->runAction(engine::RepeatForever::create(engine::Sequence::create(
-        engine::MoveTo::create(3.0, Vec2{0.0f, 0.0f}), engine::MoveTo::create(3.0, Vec2{0.0f, 200.0f - 44.0f * 12.0f}))));
+    content->runAction(engine::RepeatForever::create(
+        engine::Sequence::create(engine::MoveTo::create(3.0, Vec2{0.0f, 0.0f}),
+                                 engine::MoveTo::create(3.0, Vec2{0.0f, 200.0f - 44.0f * 12.0f}))));
     clip->addChild(content);
     scene.addChild(clip);
 
     // Render-to-image: a small card drawn once into a picture, shown twice.
-    scene.addChild(heading("Render to image · 截图", width * 0.5f + 20.0f, 405.0f));
+    scene.addChild(heading("Render to image · 截图", width * 0.5f + 5.0f, 405.0f));
     auto card = engine::Node::create();
     auto cardBack = engine::ColorLayer::create(Color4B{80, 150, 230, 255}, 200.0f, 120.0f);
     card->addChild(cardBack);
@@ -202,7 +206,8 @@ void addSnow(engine::Scene& scene, float width) {
         settings.endSize = settings.startSize;
         settings.startColor = k == 1 ? Color4B{80, 150, 230, 200} : Color4B{236, 94, 84, 200};
         settings.endColor = Color4B{255, 255, 255, 40};
-        auto emitter = engine::ParticleEmitter::create(settings, graphics.spriteFrames().getSpriteFrame(kDotTexture));
+        auto emitter =
+            engine::ParticleEmitter::create(settings, graphics.spriteFrames().getSpriteFrame(kDotTexture));
         emitter->setRandomSeed(static_cast<uint32_t>(k));
         emitter->setPosition(width / 2.0f, 0.0f);
         scene.addChild(emitter, 50);

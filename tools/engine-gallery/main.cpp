@@ -61,8 +61,8 @@ public:
         director_.runWithScene(gallery::createGalleryScene());
         return true;
     }
-    void didEnterBackground() override { director_.pause(); }
-    void willEnterForeground() override { director_.resume(); }
+    void didEnterBackground() override {}
+    void willEnterForeground() override {}
 
 private:
     engine::Director& director_;
@@ -71,7 +71,8 @@ private:
 int takeShot(const Flags& flags, engine::FileUtils& files, engine::Director& director) {
     engine::MainThreadQueue& queue = director.mainThreadQueue();
     auto offscreen = engine::OffscreenGraphics::create(
-        files, [&queue](std::function<void()> task) { queue.post(std::move(task)); }, flags.width, flags.height);
+        files, [&queue](std::function<void()> task) { queue.post(std::move(task)); }, flags.width,
+        flags.height);
     if (!offscreen) {
         std::fprintf(stderr, "engine-gallery: no offscreen renderer\n");
         return 1;

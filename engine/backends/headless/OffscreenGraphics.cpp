@@ -18,8 +18,13 @@ std::unique_ptr<OffscreenGraphics> OffscreenGraphics::create(const FileUtils& fi
         debugLog("render: cannot start SDL video (%s)", SDL_GetError());
         return nullptr;
     }
-    SDL_Window* window = SDL_CreateWindow("Sixfold (offscreen)", 0, 0, width, height,
-                                          SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    // Video and the OpenGL library stay loaded for the rest of the process once they have been:
+    // loading Mesa again for every offscreen context (every test) is slow, and unloading it leaves
+    // LeakSanitizer unable to name the driver's own allocations at exit.
+    static const bool keptLoaded = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
+    (void)keptLoaded;
+    SDL_Window* window =
+        SDL_CreateWindow("Sixfold (offscreen)", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     SDL_Renderer* renderer = nullptr;
     if (window != nullptr) {
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");

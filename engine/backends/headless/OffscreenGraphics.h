@@ -4,7 +4,6 @@
 #include "engine/render/ImageFile.h"
 
 #include <SDL.h>
-
 #include <memory>
 #include <string>
 

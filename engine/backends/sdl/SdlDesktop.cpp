@@ -7,6 +7,7 @@
 #include "engine/scene/Director.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -26,7 +27,8 @@ int defaultWindowHeight() {
 
 } // namespace
 
-std::unique_ptr<SdlDesktop> SdlDesktop::create(const FileUtils& files, Director& director, const Options& options) {
+std::unique_ptr<SdlDesktop> SdlDesktop::create(const FileUtils& files, Director& director,
+                                               const Options& options) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -44,8 +46,8 @@ std::unique_ptr<SdlDesktop> SdlDesktop::create(const FileUtils& files, Director&
         return nullptr;
     }
     SDL_SetWindowMinimumSize(window, 160, 284);
-    SDL_Renderer* renderer =
-        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    SDL_Renderer* renderer = SDL_CreateRenderer(
+        window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
     if (renderer == nullptr) {
         debugLog("desktop: no accelerated renderer (%s), using the software renderer", SDL_GetError());
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
@@ -62,6 +64,9 @@ std::unique_ptr<SdlDesktop> SdlDesktop::create(const FileUtils& files, Director&
         renderer, files, [&queue](std::function<void()> task) { queue.post(std::move(task)); });
     GraphicsContext::install(desktop->graphics_.get());
     desktop->updateFrameSize();
+    // Sharp text for the window as it opens, in half steps; below 1 the glyphs are simply scaled down.
+    const float scale = director.getFrameSize().height / Director::kDesignHeight;
+    desktop->graphics_->setTextScale(std::max(1.0f, std::ceil(scale * 2.0f) / 2.0f));
     return desktop;
 }
 

@@ -3,7 +3,6 @@
 #include "engine/render/GraphicsContext.h"
 
 #include <SDL.h>
-
 #include <memory>
 #include <string>
 
@@ -26,7 +25,8 @@ public:
     };
 
     // Null (logged) when no window or renderer can be made.
-    static std::unique_ptr<SdlDesktop> create(const FileUtils& files, Director& director, const Options& options);
+    static std::unique_ptr<SdlDesktop> create(const FileUtils& files, Director& director,
+                                              const Options& options);
     ~SdlDesktop();
     SdlDesktop(const SdlDesktop&) = delete;
     SdlDesktop& operator=(const SdlDesktop&) = delete;

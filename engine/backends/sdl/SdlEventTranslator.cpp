@@ -13,7 +13,9 @@ namespace {
 // The mouse is touch 0; fingers get ids from 1 on.
 constexpr int kMouseTouchId = 0;
 
-bool isBackKey(SDL_Keycode key) { return key == SDLK_ESCAPE || key == SDLK_AC_BACK || key == SDLK_BACKSPACE; }
+bool isBackKey(SDL_Keycode key) {
+    return key == SDLK_ESCAPE || key == SDLK_AC_BACK || key == SDLK_BACKSPACE;
+}
 
 } // namespace
 
@@ -32,7 +34,8 @@ SDL_FPoint SdlEventTranslator::toDesign(SDL_Window* window, int x, int y) const 
             pixelsPerPoint = static_cast<float>(pixelHeight) / static_cast<float>(windowHeight);
         }
     }
-    return renderer_.outputToDesign(static_cast<float>(x) * pixelsPerPoint, static_cast<float>(y) * pixelsPerPoint);
+    return renderer_.outputToDesign(static_cast<float>(x) * pixelsPerPoint,
+                                    static_cast<float>(y) * pixelsPerPoint);
 }
 
 bool SdlEventTranslator::handle(const SDL_Event& event, SDL_Window* window) {
@@ -41,7 +44,8 @@ bool SdlEventTranslator::handle(const SDL_Event& event, SDL_Window* window) {
     case SDL_QUIT:
         return false;
     case SDL_MOUSEBUTTONDOWN:
-        if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID && !mouseDown_) {
+        if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID &&
+            !mouseDown_) {
             mouseDown_ = true;
             const SDL_FPoint point = toDesign(window, event.button.x, event.button.y);
             touches.touchBegan(kMouseTouchId, Vec2{point.x, point.y});
@@ -64,8 +68,9 @@ bool SdlEventTranslator::handle(const SDL_Event& event, SDL_Window* window) {
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
         const auto id = static_cast<int>(event.tfinger.fingerId % 1000000) + 1;
-        const SDL_FPoint point = renderer_.outputToDesign(event.tfinger.x * renderer_.visibleWidth() * renderer_.scale(),
-                                                          event.tfinger.y * renderer_.visibleHeight() * renderer_.scale());
+        const SDL_FPoint point =
+            renderer_.outputToDesign(event.tfinger.x * renderer_.visibleWidth() * renderer_.scale(),
+                                     event.tfinger.y * renderer_.visibleHeight() * renderer_.scale());
         const Vec2 location{point.x, point.y};
         if (event.type == SDL_FINGERDOWN) {
             touches.touchBegan(id, location);
@@ -142,6 +147,7 @@ void SdlEventTranslator::enterBackground() {
     if (application_ != nullptr) {
         application_->didEnterBackground();
     }
+    director_.pause();
 }
 
 void SdlEventTranslator::enterForeground() {
@@ -149,6 +155,7 @@ void SdlEventTranslator::enterForeground() {
         return;
     }
     background_ = false;
+    director_.resume();
     if (application_ != nullptr) {
         application_->willEnterForeground();
     }

@@ -10,7 +10,8 @@ class Renderer;
 
 // Turns SDL events into the engine's: the left mouse button and fingers become touches, Escape,
 // Backspace and the Android back key become the Back key, and a window that is minimised or loses
-// focus puts the app in the background until it is restored or focused again.
+// focus puts the app in the background until it is restored or focused again (touches cancelled,
+// didEnterBackground, the director paused; then the director resumed, willEnterForeground).
 class SdlEventTranslator {
 public:
     SdlEventTranslator(Director& director, Renderer& renderer, Application* application)

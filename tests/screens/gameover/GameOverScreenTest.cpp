@@ -253,11 +253,10 @@ TEST_F(GameOverScreenTest, PlayAgainWithNoLifeOpensTheMenuInLivesMode) {
     UserData::getInstance()->setHP(0);
     openAndWait(10);
     tap("Button_Resume/Button_Resume_2");
-    driver->step();
-    GameStart* menu = runningMenu();
-    ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(menuOpening(), "MainOut");
     EXPECT_EQ(UserData::getInstance()->getHP(), 0);
+    driver->step();
+    ASSERT_NE(runningMenu(), nullptr);
+    EXPECT_EQ(menuOpening(), "MainOut");
     EXPECT_THAT(callbackTags, IsEmpty());
 }
 
@@ -517,3 +516,20 @@ TEST_F(GameOverScreenTest, LooksRightOverTheBoard) {
 }
 
 } // namespace
+
+TEST_F(GameOverScreenTest, SpeaksChineseAndSharesTheChineseMarketPage) {
+    language = "zh_CN";
+    UserData::getInstance()->setHighScore(1, 900);
+    overlaytest::addBoardBackdrop(scene());
+    openAndWait(1460);
+    EXPECT_EQ(text("Button_Return/Button_Return_Text"), "主菜单");
+    EXPECT_EQ(text("Button_Resume/Button_Resume_Text"), "再来一局");
+    EXPECT_EQ(text("RedPanel/center/new_record/Text"), "新纪录！");
+    driver->advance(0.3);
+    saveScreenshot("gameover-screen-zh");
+    tap("ButtonShare/Button_Share_1");
+    driver->advance(0.81);
+    ASSERT_EQ(host->shares.size(), 1u);
+    EXPECT_EQ(host->shares[0].title, "六六方块");
+    EXPECT_EQ(host->shares[0].link, "https://app.mi.com/details?id=com.example.sixfold");
+}

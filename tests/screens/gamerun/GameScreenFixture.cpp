@@ -10,6 +10,38 @@
 
 #include <algorithm>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#define SIXFOLD_HAS_LSAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/lsan_interface.h>
+#define SIXFOLD_HAS_LSAN 1
+#endif
+#endif
+
+namespace {
+
+// The GL driver behind the offscreen renderer keeps some memory for the life of the process (its
+// option strings, its compiled shaders); the leak checker is told to look away while it runs.
+class DriverAllocations {
+public:
+    DriverAllocations() {
+#ifdef SIXFOLD_HAS_LSAN
+        __lsan_disable();
+#endif
+    }
+    ~DriverAllocations() {
+#ifdef SIXFOLD_HAS_LSAN
+        __lsan_enable();
+#endif
+    }
+    DriverAllocations(const DriverAllocations&) = delete;
+    DriverAllocations& operator=(const DriverAllocations&) = delete;
+};
+
+} // namespace
+
 namespace gameruntest {
 
 void GameScreenTest::SetUp() {
@@ -25,6 +57,7 @@ void GameScreenTest::SetUp() {
     SoundMgr::setVibrator([](double) {});
 
     engine::MainThreadQueue& queue = driver->director().mainThreadQueue();
+    DriverAllocations driverAllocations;
     offscreen = engine::OffscreenGraphics::create(
         driver->files(), [&queue](std::function<void()> task) { queue.post(std::move(task)); },
         static_cast<int>(frameWidth), 1136);
@@ -32,6 +65,7 @@ void GameScreenTest::SetUp() {
     offscreen->graphics().spriteFrames().addSpriteFramesWithFile("res/animation/animation.plist");
     offscreen->graphics().spriteFrames().addSpriteFramesWithFile("res/animation/animation2.plist");
     driver->setScreenshotter([this](engine::Director& director, const std::filesystem::path& path) {
+        DriverAllocations drawing;
         offscreen->drawFrame(director, SDL_Color{241, 242, 237, 255});
         return offscreen->saveFrame(path.string());
     });
@@ -46,7 +80,10 @@ void GameScreenTest::TearDown() {
         driver->scene()->removeAllChildren();
         driver->step(0.0);
     }
-    offscreen.reset();
+    {
+        DriverAllocations closing;
+        offscreen.reset();
+    }
     driver.reset();
     GameSingletons::resetForTesting();
     TextMgr::setLanguageProvider({});

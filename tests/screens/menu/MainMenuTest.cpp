@@ -329,3 +329,53 @@ TEST_F(MainMenuTest, MenuInBothLanguages) {
 }
 
 } // namespace
+
+namespace {
+
+// The bottom panel slides up and down by whole steps, and "But_Up" with it: opening and closing it
+// any number of times, or leaving for a screen and coming back, puts both where they started.
+TEST_F(MainMenuTest, PanelsComeBackToWhereTheyStarted) {
+    GameStart* menu = openMenu();
+    settle();
+    engine::Node* panel = driver->find("bg/Panel_1");
+    engine::Node* up = driver->find("bg/But_Up");
+    const engine::Vec2 panelClosed = panel->getPosition();
+    const engine::Vec2 upShown = up->getPosition();
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(driver->tap("bg/But_Up"));
+        driver->advance(0.3);
+        EXPECT_FALSE(menu->isBottomPanelClosed());
+        EXPECT_FLOAT_EQ(panel->getPositionY(), panelClosed.y + 104.0f);
+        EXPECT_TRUE(driver->find("bg/Panel_1/But_Tail")->isVisible());
+        ASSERT_TRUE(driver->tap("bg/Panel_1/But_Tail"));
+        driver->advance(0.3);
+        EXPECT_TRUE(menu->isBottomPanelClosed());
+        EXPECT_FLOAT_EQ(panel->getPositionY(), panelClosed.y);
+        EXPECT_FLOAT_EQ(up->getPositionY(), upShown.y);
+    }
+    // Help from the open settings panel: the panels close on the way out and "But_Up" is back after.
+    openSettingsPanel();
+    EXPECT_TRUE(menu->isSettingsPanelShown());
+    ASSERT_TRUE(driver->tap("MovePanel/But_Help"));
+    driver->advance(1.0);
+    EXPECT_FALSE(menu->isSettingsPanelShown());
+    EXPECT_FLOAT_EQ(panel->getPositionY(), panelClosed.y);
+    engine::Director::instance().customEvents().dispatch("back_start_event");
+    driver->advance(1.0);
+    EXPECT_FLOAT_EQ(up->getPositionY(), upShown.y);
+    EXPECT_TRUE(up->isVisible());
+    EXPECT_TRUE(menu->buttonsEnabled());
+}
+
+// Lives mode sets the buttons up at once and goes out of view for the lives screen.
+TEST_F(MainMenuTest, LivesModeLeavesForTheLivesScreenWithoutAPress) {
+    openMenu(true);
+    EXPECT_EQ(timesPlayed("Music/BGM_Orange.mp3"), 1);
+    EXPECT_EQ(engine::LayoutLoader::timelineOf(driver->find("Center")->getParent())->currentAnimation(), "MainOut");
+    EXPECT_TRUE(driver->find("Center/ImageStart")->isVisible());
+    EXPECT_FALSE(driver->find("Center/sprBubble")->isVisible());
+    EXPECT_FALSE(driver->find("bg/But_Up")->isVisible());
+    EXPECT_TRUE(missingLines().empty());
+}
+
+} // namespace

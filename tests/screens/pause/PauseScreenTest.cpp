@@ -141,11 +141,10 @@ TEST_F(PauseScreenTest, ReplayWithNoLifeOpensTheMenuInLivesModeWithoutANewGame) 
     UserData::getInstance()->setHP(0);
     open(10);
     driver->tap("Pause/Panel_1/Panel_2/ButtonReplay");
-    driver->step();
-    GameStart* menu = runningMenu();
-    ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(menuOpening(), "MainOut");
     EXPECT_EQ(UserData::getInstance()->getHP(), 0);
+    driver->step();
+    ASSERT_NE(runningMenu(), nullptr);
+    EXPECT_EQ(menuOpening(), "MainOut");
     EXPECT_EQ(countOf(GamePauseUI::kBackInitEvent), 0);
 }
 
