@@ -14,13 +14,13 @@ extern char** environ;
 
 namespace {
 
-struct Run {
+struct Session {
     int exitCode = -1;
     std::vector<std::string> lines;
 };
 
 // Runs the game binary with `args`, its output and log going to `logFile`.
-Run runGame(const std::vector<std::string>& args, const std::filesystem::path& logFile) {
+Session runGame(const std::vector<std::string>& args, const std::filesystem::path& logFile) {
     std::vector<std::string> argv = {SIXFOLD_BINARY};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> pointers;
@@ -34,7 +34,7 @@ Run runGame(const std::vector<std::string>& args, const std::filesystem::path& l
     posix_spawn_file_actions_addopen(&actions, 1, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     pid_t pid = 0;
-    Run run;
+    Session run;
     if (posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, pointers.data(), environ) == 0) {
         int status = 0;
         waitpid(pid, &status, 0);
@@ -48,7 +48,7 @@ Run runGame(const std::vector<std::string>& args, const std::filesystem::path& l
     return run;
 }
 
-std::vector<std::string> screensShown(const Run& run) {
+std::vector<std::string> screensShown(const Session& run) {
     std::vector<std::string> screens;
     const std::string prefix = "autoplay: screen ";
     for (const std::string& line : run.lines) {
@@ -76,9 +76,9 @@ bool inOrder(const std::vector<std::string>& seen, const std::vector<std::string
 // to its end, another game, a pause, and home; nothing the game asks for is missing on the way.
 TEST(EndToEndTest, AFirstSessionPlaysThroughWithNothingMissing) {
     testsupport::TempDir dir;
-    const Run run = runGame({"--headless", "--autoplay", "40", "--seed", "7", "--lang", "en", "--data-dir",
-                             (dir / "data").string(), "--shots", (dir / "shots").string()},
-                            dir / "log.txt");
+    const Session run = runGame({"--headless", "--autoplay", "40", "--seed", "7", "--lang", "en",
+                                 "--data-dir", (dir / "data").string(), "--shots", (dir / "shots").string()},
+                                dir / "log.txt");
     ASSERT_FALSE(run.lines.empty());
     EXPECT_EQ(run.exitCode, 0) << run.lines.back();
 
