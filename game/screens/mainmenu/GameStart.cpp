@@ -23,6 +23,7 @@
 #include "game/core/gamerun/GameRun.h"
 #include "game/core/guide/GameGuideUI.h"
 #include "game/core/theme/GameHerlper.h"
+#include "game/core/ui/BaseUI.h"
 #include "game/core/ui/LayoutLookup.h"
 #include "game/data/SoundMgr.h"
 #include "game/data/TextMgr.h"
@@ -30,7 +31,6 @@
 #include "game/progress/SettingsKeys.h"
 #include "game/progress/UserData.h"
 #include "game/screens/mainmenu/MenuAmbience.h"
-#include "game/screens/mainmenu/MenuShareCard.h"
 #include "game/screens/messagebox/MessageBoxUI.h"
 #include "game/services/ChannelMgr.h"
 #include "game/services/KTPlayMgr.h"
@@ -288,7 +288,6 @@ void GameStart::addFollowHint() {
     schedule([this](float) { checkFollowed(); }, 0.1f, kFollowTimerKey);
     if (auto* text = findLayoutNode<engine::ui::Text>(followHint_, "Panel_1/producer/hintText")) {
         text->setString(TextMgr::VALUE("TID_MAIN_FOLLOW_HINT"));
-        text->setTextColor({0, 0, 0, 255});
         text->setColor(themeColor());
     }
     if (auto* touch = findLayoutNode<engine::ui::Widget>(followHint_, "Panel_1/producer/sprTouch")) {
@@ -878,6 +877,7 @@ void GameStart::openExitBox() {
 }
 
 void GameStart::shareCard() {
-    dialogueAllowed_ = false;
-    MenuShareCard::share(this, [this] { dialogueAllowed_ = true; });
+    const int best = UserData::getInstance()->getHighScore(1);
+    BaseUI::shareScoreCard(*this, static_cast<unsigned>(best > 0 ? best : 0),
+                           [this] { dialogueAllowed_ = true; });
 }

@@ -324,6 +324,12 @@ TEST_F(MainMenuTest, MenuInBothLanguages) {
         saveScreenshot(std::string("menu-") + language);
         openSettingsPanel();
         saveScreenshot(std::string("menu-settings-") + language);
+        engine::Director::instance().customEvents().dispatch(MessageBoxUI::kOpenWechatFailureEvent);
+        driver->advance(1.0);
+        saveScreenshot(std::string("menu-follow-bubble-") + language);
+        ASSERT_TRUE(driver->tap("Panel_1/producer/sprTouch"));
+        driver->advance(1.6);
+        saveScreenshot(std::string("menu-follow-box-") + language);
         EXPECT_TRUE(missingLines().empty());
     }
 }
@@ -371,10 +377,32 @@ TEST_F(MainMenuTest, PanelsComeBackToWhereTheyStarted) {
 TEST_F(MainMenuTest, LivesModeLeavesForTheLivesScreenWithoutAPress) {
     openMenu(true);
     EXPECT_EQ(timesPlayed("Music/BGM_Orange.mp3"), 1);
-    EXPECT_EQ(engine::LayoutLoader::timelineOf(driver->find("Center")->getParent())->currentAnimation(), "MainOut");
+    EXPECT_EQ(engine::LayoutLoader::timelineOf(driver->find("Center")->getParent())->currentAnimation(),
+              "MainOut");
     EXPECT_TRUE(driver->find("Center/ImageStart")->isVisible());
     EXPECT_FALSE(driver->find("Center/sprBubble")->isVisible());
     EXPECT_FALSE(driver->find("bg/But_Up")->isVisible());
+    EXPECT_TRUE(missingLines().empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainMenuTest, ShareSavesTheBestScoreCardAndHandsItToTheHost) {
+    UserData::getInstance()->setHighScore(1, 4321);
+    openMenu();
+    settle();
+    openSettingsPanel();
+    ASSERT_TRUE(driver->tap("MovePanel/But_Share"));
+    EXPECT_TRUE(host->calls.empty());
+    driver->advance(1.0);
+    ASSERT_EQ(host->calls.size(), 1u);
+    EXPECT_TRUE(host->calls[0].starts_with("share " + TextMgr::VALUE("TID_APP_NAME") + "|"));
+    EXPECT_TRUE(host->calls[0].ends_with("screenshoot.png"));
+    EXPECT_TRUE(std::filesystem::exists(driver->writableDir() / "screenshoot.png"));
+    driver->step();
+    EXPECT_EQ(driver->find("Panel_1/Text_Score"), nullptr);
     EXPECT_TRUE(missingLines().empty());
 }
 

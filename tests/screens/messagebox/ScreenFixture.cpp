@@ -63,8 +63,9 @@ void ScreenTest::TearDown() {
 
 std::vector<std::string> ScreenTest::missingLines() const {
     std::vector<std::string> missing;
-    std::copy_if(logLines.begin(), logLines.end(), std::back_inserter(missing),
-                 [](const std::string& line) { return line.starts_with("missing "); });
+    std::copy_if(logLines.begin(), logLines.end(), std::back_inserter(missing), [](const std::string& line) {
+        return line.starts_with("missing ") || line.starts_with("layout ");
+    });
     return missing;
 }
 

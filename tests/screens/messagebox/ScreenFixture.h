@@ -23,6 +23,7 @@ protected:
     // Starts everything afresh with `language` as the device language.
     void start(const std::string& language);
     engine::Scene& scene() { return *driver->scene(); }
+    // Log lines of what the screen lacked: "missing ..." lines and faults of its layout files.
     std::vector<std::string> missingLines() const;
     int timesPlayed(const std::string& path) const;
     int timesPosted(const std::string& event) const;
