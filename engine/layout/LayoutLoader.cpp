@@ -95,7 +95,14 @@ std::shared_ptr<const Document> parseDocument(std::string_view text, std::vector
     auto document = std::make_shared<Document>();
     std::string errors;
     ++parsedDocuments();
-    if (!reader->parse(text.data(), text.data() + text.size(), &document->root, &errors)) {
+    bool parsed = false;
+    try {
+        parsed = reader->parse(text.data(), text.data() + text.size(), &document->root, &errors);
+    } catch (const Json::Exception& error) {
+        // The reader throws instead of failing when the nesting is deeper than its stack limit.
+        errors = error.what();
+    }
+    if (!parsed) {
         std::replace(errors.begin(), errors.end(), '\n', ' ');
         problems.push_back("not readable JSON: " + errors);
         return nullptr;
