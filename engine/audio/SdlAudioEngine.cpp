@@ -56,7 +56,11 @@ Mix_Chunk* SdlAudioEngine::chunkFor(const std::string& path) {
     if (chunk == nullptr) {
         if (!loggedMissing_[path]) {
             loggedMissing_[path] = true;
-            debugLog("audio: cannot load %s (%s)", path.c_str(), fullPath ? Mix_GetError() : "not found");
+            if (fullPath) {
+                debugLog("audio: cannot load %s (%s)", path.c_str(), Mix_GetError());
+            } else {
+                debugLog("missing sound %s", path.c_str());
+            }
         }
         return nullptr;
     }

@@ -81,7 +81,7 @@ SpriteFramePtr SpriteFrameCache::getSpriteFrame(const std::string& name) {
         return found->second;
     }
     if (loggedMissing_.insert(name).second) {
-        debugLog("render: no sprite frame named \"%s\"", name.c_str());
+        debugLog("missing frame \"%s\"", name.c_str());
     }
     return nullptr;
 }

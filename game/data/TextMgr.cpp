@@ -1,5 +1,6 @@
 #include "game/data/TextMgr.h"
 
+#include "engine/core/Log.h"
 #include "game/data/EncryptUtil.h"
 #include "game/data/GameSingletons.h"
 
@@ -59,5 +60,11 @@ TextMgr::TextMgr() {
 
 std::string TextMgr::getValue(std::string_view id) const {
     const auto found = texts_.find(id);
-    return found == texts_.end() ? std::string() : found->second;
+    if (found == texts_.end()) {
+        if (loggedMissing_.emplace(id).second) {
+            engine::debugLog("missing text id %s", std::string(id).c_str());
+        }
+        return {};
+    }
+    return found->second;
 }

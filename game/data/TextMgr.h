@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -30,5 +31,7 @@ private:
     TextMgr();
 
     std::map<std::string, std::string, std::less<>> texts_;
+    // Ids asked for that the table lacks, each logged once as "missing text id <id>".
+    mutable std::set<std::string, std::less<>> loggedMissing_;
     bool chinese_ = false;
 };

@@ -1,0 +1,159 @@
+#include "app/AppRoot.h"
+
+#include "app/headless/HeadlessRun.h"
+#include "app/host/DesktopAds.h"
+#include "app/host/DesktopHost.h"
+#include "engine/audio/RecordingAudioEngine.h"
+#include "engine/audio/SdlAudioEngine.h"
+#include "engine/backends/headless/OffscreenGraphics.h"
+#include "engine/backends/sdl/SdlDesktop.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/core/MainThreadQueue.h"
+#include "engine/core/Random.h"
+#include "engine/core/Services.h"
+#include "engine/device/Device.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/SettingsStore.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "game/core/startup/AppDelegate.h"
+#include "game/data/SoundMgr.h"
+#include "game/data/TextMgr.h"
+#include "game/services/AdsBridge.h"
+#include "game/services/bridge/Host.h"
+#include "game/services/bridge/NativeEntryPoints.h"
+
+#include <SDL.h>
+#include <cstdio>
+#include <random>
+#include <system_error>
+
+namespace {
+
+constexpr const char* kSettingsFile = "settings.json";
+constexpr int kHeadlessWidth = 640;
+constexpr int kHeadlessHeight = 1136;
+
+std::filesystem::path defaultWritableDir() {
+    char* prefPath = SDL_GetPrefPath("sixfold", "sixfold");
+    std::filesystem::path path = prefPath != nullptr ? prefPath : "sixfold-data";
+    SDL_free(prefPath);
+    return path;
+}
+
+std::filesystem::path executableDir() {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path() : self.parent_path();
+}
+
+// Scenes hold textures of the renderer: they go before it.
+void dropScenes(engine::Director& director) {
+    if (engine::Scene* running = director.getRunningScene()) {
+        running->removeAllChildren();
+    }
+    director.step(0.0f);
+}
+
+} // namespace
+
+std::filesystem::path findAssetDir() {
+    const std::filesystem::path exe = executableDir();
+    for (const std::filesystem::path& candidate :
+         {exe / ".." / "share" / "sixfold" / "assets", exe / "assets",
+          std::filesystem::path(SIXFOLD_INSTALLED_ASSET_DIR)}) {
+        if (!exe.empty() && std::filesystem::exists(candidate / "texts.csv")) {
+            return std::filesystem::weakly_canonical(candidate);
+        }
+    }
+    return SIXFOLD_ASSET_DIR;
+}
+
+AppRoot::AppRoot(const CommandLine& options, std::chrono::steady_clock::time_point processStart)
+    : options_(options), processStart_(processStart) {
+    const std::filesystem::path writable =
+        options_.dataDir ? *options_.dataDir
+                         : engine::FileUtils::chooseWritableDir(std::nullopt, defaultWritableDir());
+    std::error_code error;
+    std::filesystem::create_directories(writable, error);
+    files_ = std::make_unique<engine::FileUtils>(findAssetDir(), writable);
+    engine::debugLog("sixfold: content from %s, progress in %s", files_->assetRoot().c_str(), writable.c_str());
+    settings_ = std::make_unique<engine::SettingsStore>(writable / kSettingsFile);
+    if (options_.headless) {
+        // Headless time is game time: every frame moves the wall clock by one frame interval.
+        auto manual = std::make_unique<engine::ManualClock>();
+        manual->set(engine::SystemClock().wallSeconds());
+        manualClock_ = manual.get();
+        clock_ = std::move(manual);
+        audio_ = std::make_unique<engine::RecordingAudioEngine>();
+    } else {
+        clock_ = std::make_unique<engine::SystemClock>();
+        audio_ = engine::createAudioEngine(*files_);
+    }
+    random_ = std::make_unique<engine::SeededRandom>(options_.seed ? *options_.seed : std::random_device{}());
+    device_ = std::make_unique<engine::Device>(options_.headless, options_.language);
+    engine::installServices({files_.get(), settings_.get(), clock_.get(), random_.get(), audio_.get()});
+
+    engine::Device& device = *device_;
+    TextMgr::setLanguageProvider([&device] { return device.languageCode(); });
+    SoundMgr::setVibrator([&device](double seconds) { device.vibrate(static_cast<float>(seconds)); });
+    host_ = std::make_shared<DesktopHost>(device, SIXFOLD_VERSION);
+    ads_ = std::make_shared<DesktopAds>();
+    Host::install(host_);
+    AdsBridge::install(ads_);
+    director_ = std::make_unique<engine::Director>();
+    app_ = std::make_unique<AppDelegate>();
+}
+
+AppRoot::~AppRoot() {
+    setMainLoopEnd(nullptr);
+    AdsBridge::install(nullptr);
+    Host::install(nullptr);
+    app_.reset();
+    director_.reset();
+    engine::installServices({});
+}
+
+int AppRoot::run() {
+    return options_.headless ? runHeadless() : runWindow();
+}
+
+int AppRoot::runWindow() {
+    auto desktop = engine::SdlDesktop::create(*files_, *director_, {"Sixfold", options_.height});
+    if (!desktop) {
+        std::fprintf(stderr, "sixfold: cannot open the window: %s\n", SDL_GetError());
+        return 1;
+    }
+    if (options_.width > 0) {
+        SDL_SetWindowSize(desktop->window(), options_.width, options_.height);
+    }
+    if (options_.fullscreen) {
+        SDL_SetWindowFullscreen(desktop->window(), SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+    engine::SdlDesktop* window = desktop.get();
+    setMainLoopEnd([window] { window->quit(); });
+    const int code = desktop->run(*app_);
+    dropScenes(*director_);
+    return code;
+}
+
+int AppRoot::runHeadless() {
+    engine::Director& director = *director_;
+    const int width = options_.width > 0 ? options_.width : kHeadlessWidth;
+    const int height = options_.height > 0 ? options_.height : kHeadlessHeight;
+    auto graphics = engine::OffscreenGraphics::create(
+        *files_,
+        [&director](std::function<void()> task) { director.mainThreadQueue().post(std::move(task)); }, width,
+        height);
+    if (!graphics) {
+        std::fprintf(stderr, "sixfold: cannot draw offscreen: %s\n", SDL_GetError());
+        return 1;
+    }
+    director.setFrameSize({static_cast<float>(width), static_cast<float>(height)});
+    setMainLoopEnd([this] { quitRequested_ = true; });
+    const int code = ::runHeadless(*app_, director, *graphics, *manualClock_, *random_,
+                                   {options_.autoplayTaps, options_.shotsDir, processStart_}, quitRequested_);
+    dropScenes(director);
+    return code;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The game binary's flags.
+struct CommandLine {
+    enum class Action { Run, Help, Version, Error };
+
+    Action action = Action::Run;
+    std::string error;                   // for Action::Error
+    std::optional<std::string> language; // "en" or "zh"; none: the system's
+    std::optional<std::filesystem::path> dataDir;
+    std::optional<uint32_t> seed;
+    int width = 0; // 0: the backend's choice
+    int height = 0;
+    bool fullscreen = false;
+    bool headless = false;
+    int autoplayTaps = 0;
+    std::optional<std::filesystem::path> shotsDir;
+
+    static CommandLine parse(const std::vector<std::string>& args);
+    static const char* usage();
+};

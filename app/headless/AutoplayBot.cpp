@@ -1,0 +1,312 @@
+#include "app/headless/AutoplayBot.h"
+
+#include "app/host/VideoOverlay.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/events/TouchDispatcher.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/TextSource.h"
+#include "game/core/board/BoardModel.h"
+#include "game/core/gamerun/GameRun.h"
+#include "game/core/guide/GameGuideUI.h"
+#include "game/core/startup/gameLogo.h"
+#include "game/progress/UserData.h"
+#include "game/screens/gameover/GameOverUI.h"
+#include "game/screens/mainmenu/GameStart.h"
+#include "game/screens/messagebox/MessageBoxUI.h"
+#include "game/screens/pause/GamePauseUI.h"
+#include "game/screens/rate/GamePromotionUI.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+// How long the bot lets a screen settle, and the pace of its taps, in seconds.
+constexpr double kSettle = 0.8;
+constexpr double kRetry = 1.5;
+constexpr double kBoardPace = 0.05;
+constexpr double kTutorialIdle = 5.0;
+// The one pause comes after this many board taps.
+constexpr int kPauseAfterTaps = 6;
+// How long the board must stay the same before the bot taps again.
+constexpr double kBoardSettle = 0.25;
+// A stuck board with this many empty cells is refilled with a bonus instead of ending the game.
+constexpr int kStuckBoardEmptyCells = 27;
+
+// Draws for the probe board from the bot's own random source, so a probe never moves the game's.
+class ProbeRandom final : public BoardRandom {
+public:
+    explicit ProbeRandom(engine::Random& random) : random_(random) {}
+    uint32_t next() override { return random_.next(); }
+
+private:
+    engine::Random& random_;
+};
+
+std::string screenName(engine::Node* node) {
+    if (dynamic_cast<gameLogo*>(node)) {
+        return "gameLogo";
+    }
+    if (dynamic_cast<GameStart*>(node)) {
+        return "GameStart";
+    }
+    if (dynamic_cast<GameGuideUI*>(node)) {
+        return "GameGuideUI";
+    }
+    if (dynamic_cast<GameRun*>(node)) {
+        return "GameRun";
+    }
+    if (dynamic_cast<GamePauseUI*>(node)) {
+        return "GamePauseUI";
+    }
+    if (dynamic_cast<GameOverUI*>(node)) {
+        return "GameOverUI";
+    }
+    if (dynamic_cast<MessageBoxUI*>(node)) {
+        return "MessageBoxUI";
+    }
+    if (dynamic_cast<GamePromotionUI*>(node)) {
+        return "GamePromotionUI";
+    }
+    if (dynamic_cast<VideoOverlay*>(node)) {
+        return "VideoOverlay";
+    }
+    if (dynamic_cast<BaseLayer*>(node)) {
+        return "BaseLayer";
+    }
+    return {};
+}
+
+std::string textOf(const engine::Node* node) {
+    const auto* source = dynamic_cast<const engine::TextSource*>(node);
+    return source != nullptr ? source->text() : std::string();
+}
+
+} // namespace
+
+AutoplayBot::AutoplayBot(engine::Director& director, engine::Random& random, int taps)
+    : director_(director), random_(random), tapBudget_(taps) {}
+
+engine::Node* AutoplayBot::findTopScreen() {
+    engine::Scene* scene = director_.getRunningScene();
+    if (scene == nullptr) {
+        return nullptr;
+    }
+    // The last screen drawn is the one on top.
+    engine::Node* top = nullptr;
+    scene->forEachInDrawOrder(
+        [&top](engine::Node& node) {
+            if (dynamic_cast<BaseLayer*>(&node) != nullptr || dynamic_cast<VideoOverlay*>(&node) != nullptr) {
+                top = &node;
+            }
+        },
+        true);
+    return top;
+}
+
+std::string AutoplayBot::takeMoment() {
+    std::string moment;
+    moment.swap(moment_);
+    return moment;
+}
+
+void AutoplayBot::tapPoint(engine::Vec2 point) {
+    const int id = nextTouchId_++;
+    director_.touches().touchBegan(id, point);
+    director_.touches().touchEnded(id, point);
+}
+
+void AutoplayBot::tapNode(const engine::Node* node) {
+    tapPoint(node->getWorldCenter());
+}
+
+bool AutoplayBot::tapNamed(const char* name) {
+    engine::Node* node = topNode_ != nullptr ? topNode_->findDescendantByName(name) : nullptr;
+    if (node == nullptr || !node->isVisibleOnScreen()) {
+        return false;
+    }
+    tapNode(node);
+    return true;
+}
+
+void AutoplayBot::beforeFrame(double now) {
+    if (!pendingMoment_.empty() && now >= momentAt_) {
+        moment_ = pendingMoment_;
+        pendingMoment_.clear();
+    }
+    engine::Node* top = findTopScreen();
+    const std::string name = screenName(top);
+    if (top != topNode_ || name != top_) {
+        topNode_ = top;
+        top_ = name;
+        topSince_ = now;
+        lastAction_ = -1.0;
+        if (!name.empty()) {
+            engine::debugLog("autoplay: screen %s", name.c_str());
+        }
+    }
+    if (finished_ || top == nullptr || now - topSince_ < kSettle) {
+        return;
+    }
+    const bool due = lastAction_ < 0.0 || now - lastAction_ >= kRetry;
+    if (name == "GameStart") {
+        if (goingHome_) {
+            finished_ = true;
+        } else if (due && tapNamed("butStart")) {
+            lastAction_ = now;
+        }
+    } else if (name == "GamePromotionUI") {
+        if (due && (tapNamed("imageLater_1") || tapNamed("imageHappy_1"))) {
+            lastAction_ = now;
+        }
+    } else if (name == "GameGuideUI") {
+        playTutorial(top, now);
+    } else if (name == "GameRun") {
+        playBoard(top, now);
+    } else if (name == "GamePauseUI") {
+        if (!due) {
+            return;
+        }
+        lastAction_ = now;
+        if (goingHome_) {
+            tapNamed("ButtonHome");
+        } else {
+            // Resume: a touch on the pause layout away from its buttons.
+            const engine::Size visible = director_.getVisibleSize();
+            tapPoint({visible.width * 0.5f, visible.height * 0.95f});
+        }
+    } else if (name == "GameOverUI") {
+        if (due) {
+            lastAction_ = now;
+            onGameOverScreen();
+        }
+    } else if (name == "MessageBoxUI") {
+        if (due && tapNamed("anniu1")) {
+            lastAction_ = now;
+        }
+    }
+}
+
+void AutoplayBot::onGameOverScreen() {
+    if (inGame_) {
+        inGame_ = false;
+        ++gamesOver_;
+    }
+    if (UserData::getInstance()->getHP() <= 0) {
+        tapNamed("Button_Ads");
+    } else {
+        tapNamed("Button_Resume_2");
+    }
+}
+
+void AutoplayBot::playTutorial(engine::Node* screen, double now) {
+    engine::Node* step = screen->findDescendantByName("textStep");
+    const std::string text = textOf(step);
+    if (text != guideText_) {
+        guideText_ = text;
+        guideTextSince_ = now;
+    }
+    if (lastAction_ >= 0.0 && now - lastAction_ < kRetry) {
+        return;
+    }
+    lastAction_ = now;
+    // Only the step's target cell takes a tap; the other one ignores it.
+    tapNamed("touchLayout_14");
+    tapNamed("touchLayout_32");
+    // A step that waits for the character shows the same text until it is touched.
+    if (now - guideTextSince_ >= kTutorialIdle) {
+        if (engine::Node* producer = screen->findDescendantByName("producer_3")) {
+            if (engine::Node* area = producer->findDescendantByName("touchLayout")) {
+                tapNode(area);
+                guideTextSince_ = now;
+            }
+        }
+    }
+}
+
+bool AutoplayBot::readBoard(engine::Node* screen, BoardState& state) const {
+    for (int n = 0; n < kBoardCells; ++n) {
+        engine::Node* block = screen->findDescendantByName("color_" + std::to_string(n));
+        if (block == nullptr) {
+            return false;
+        }
+        int level = 0;
+        if (block->isVisible()) {
+            const std::string text = textOf(block->getChildByName("value"));
+            level = std::atoi(text.c_str());
+        }
+        state.board[static_cast<size_t>(n)] = level;
+    }
+    state.score = std::atoi(textOf(screen->findDescendantByName("Text_score")).c_str());
+    return true;
+}
+
+void AutoplayBot::playBoard(engine::Node* screen, double now) {
+    BoardState seen;
+    if (!readBoard(screen, seen)) {
+        return;
+    }
+    bestScore_ = std::max(bestScore_, seen.score);
+    if (seen.board != lastBoard_) {
+        lastBoard_ = seen.board;
+        boardSince_ = now;
+    }
+    // The board is read as a player sees it; a turn is over once nothing has changed for a moment.
+    if (now - boardSince_ < kBoardSettle || (lastAction_ >= 0.0 && now - lastAction_ < kBoardSettle)) {
+        return;
+    }
+    ProbeRandom probeRandom(random_);
+    BoardModel probe(probeRandom);
+    probe.setState(seen);
+    const EmptyCellList empty = probe.getMapEmptySeat();
+    const EmptyCellList mergeable = probe.cellsAllowingSynthesis();
+    if (mergeable.size() == 0 && empty.size() < kStuckBoardEmptyCells) {
+        if (!gameOverSeen_ && inGame_) {
+            gameOverSeen_ = true;
+            pendingMoment_ = "game-over-sequence";
+            momentAt_ = now + 1.2;
+        }
+        return;
+    }
+    // Once its taps are spent, and a game has ended, the bot leaves for the menu from the next one.
+    const bool done = tapsMade_ >= tapBudget_ && gamesOver_ > 0;
+    if (done || (!pausedOnce_ && tapsMade_ >= kPauseAfterTaps)) {
+        if (lastAction_ < 0.0 || now - lastAction_ >= kRetry) {
+            pausedOnce_ = true;
+            goingHome_ = done;
+            lastAction_ = now;
+            tapNamed("Button_stop");
+        }
+        return;
+    }
+    const EmptyCellList& choices = mergeable.size() > 0 ? mergeable : empty;
+    if (choices.size() == 0) {
+        return;
+    }
+    const int cell = choices[static_cast<int>(random_.below(static_cast<uint32_t>(choices.size())))];
+    const std::string area = "touchLayout_" + std::to_string(cell);
+    if (!tapNamed(area.c_str())) {
+        return;
+    }
+    if (!inGame_) {
+        inGame_ = true;
+        ++games_;
+    }
+    ++tapsMade_;
+    lastAction_ = now;
+    if (mergeable.size() > 0) {
+        probe.touchLayoutCallBack(cell);
+        if (!blastSeen_ && probe.state().blast) {
+            blastSeen_ = true;
+            pendingMoment_ = "first-blast";
+            momentAt_ = now + 0.35;
+        } else if (!slideSeen_ && !probe.state().blast) {
+            slideSeen_ = true;
+            pendingMoment_ = "first-slide";
+            momentAt_ = now + 0.15;
+        }
+    }
+}

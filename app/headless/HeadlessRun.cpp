@@ -1,0 +1,143 @@
+#include "app/headless/HeadlessRun.h"
+
+#include "app/headless/AutoplayBot.h"
+#include "app/headless/FrameStats.h"
+#include "engine/backends/headless/OffscreenGraphics.h"
+#include "engine/core/Application.h"
+#include "engine/core/Clock.h"
+#include "engine/scene/Director.h"
+
+#include <SDL.h>
+#include <cstdio>
+#include <string>
+#include <sys/resource.h>
+
+namespace {
+
+// A run without a bot shows the logo and the first screen, then ends.
+constexpr double kSecondsWithoutBot = 4.0;
+// Whatever happens, a run ends after this much game time.
+constexpr double kLongestRun = 4.0 * 3600.0;
+
+double milliseconds(std::chrono::steady_clock::duration duration) {
+    return std::chrono::duration<double, std::milli>(duration).count();
+}
+
+double peakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+}
+
+// The offscreen OpenGL context has no window to swap, so nothing makes the driver draw what was
+// submitted: it would keep every frame's commands. Waiting for the frame to be drawn bounds that,
+// outside the measured time (the measure is update and submission, as on a real screen).
+void finishFrame(engine::OffscreenGraphics& graphics) {
+    SDL_RenderFlush(graphics.graphics().sdl());
+    using GlFinish = void (*)();
+    static const auto glFinish =
+        graphics.isAccelerated() ? reinterpret_cast<GlFinish>(SDL_GL_GetProcAddress("glFinish")) : nullptr;
+    if (glFinish != nullptr) {
+        glFinish();
+    }
+}
+
+class ShotTaker {
+public:
+    ShotTaker(engine::OffscreenGraphics& graphics, std::optional<std::filesystem::path> dir)
+        : graphics_(graphics), dir_(std::move(dir)) {
+        if (dir_) {
+            std::filesystem::create_directories(*dir_);
+        }
+    }
+    void take(const std::string& what) {
+        if (!dir_) {
+            return;
+        }
+        char name[16];
+        std::snprintf(name, sizeof name, "%02d-", ++count_);
+        const std::filesystem::path path = *dir_ / (name + what + ".png");
+        if (graphics_.saveFrame(path.string())) {
+            std::printf("autoplay: shot %s\n", path.string().c_str());
+        }
+    }
+
+private:
+    engine::OffscreenGraphics& graphics_;
+    std::optional<std::filesystem::path> dir_;
+    int count_ = 0;
+};
+
+} // namespace
+
+int runHeadless(engine::Application& application, engine::Director& director,
+                engine::OffscreenGraphics& graphics, engine::ManualClock& clock, engine::Random& random,
+                const HeadlessRunOptions& options, const bool& quitRequested) {
+    using SteadyClock = std::chrono::steady_clock;
+    if (!application.didFinishLaunching()) {
+        std::fprintf(stderr, "sixfold: the game did not start\n");
+        return 1;
+    }
+    AutoplayBot bot(director, random, options.taps);
+    ShotTaker shots(graphics, options.shotsDir);
+    FrameStats all;
+    FrameStats gameScreen;
+    FrameStats gameUpdate;
+    FrameStats gameDraw;
+    double firstFrameMs = -1.0;
+    std::string shotScreen;
+    double screenSince = 0.0;
+    bool screenShot = true;
+    const auto dt = static_cast<float>(director.getAnimationInterval());
+    double now = 0.0;
+    while (!quitRequested && now < kLongestRun) {
+        if (options.taps > 0 ? bot.finished() : now >= kSecondsWithoutBot) {
+            break;
+        }
+        if (options.taps > 0) {
+            bot.beforeFrame(now);
+        }
+        clock.advance(dt);
+        const SteadyClock::time_point start = SteadyClock::now();
+        director.step(dt);
+        const SteadyClock::time_point updated = SteadyClock::now();
+        graphics.drawFrame(director);
+        const SteadyClock::time_point end = SteadyClock::now();
+        finishFrame(graphics);
+        now += dt;
+        if (firstFrameMs < 0.0) {
+            firstFrameMs = milliseconds(end - options.processStart);
+        }
+        all.add(milliseconds(end - start));
+        if (bot.topScreen() == "GameRun") {
+            gameScreen.add(milliseconds(end - start));
+            gameUpdate.add(milliseconds(updated - start));
+            gameDraw.add(milliseconds(end - updated));
+        }
+        // A new screen is shot once it has settled; the bot's moments at once.
+        if (bot.topScreen() != shotScreen) {
+            shotScreen = bot.topScreen();
+            screenSince = now;
+            screenShot = shotScreen.empty();
+        }
+        if (!screenShot && now - screenSince >= 0.7) {
+            screenShot = true;
+            shots.take(shotScreen);
+        }
+        const std::string moment = bot.takeMoment();
+        if (!moment.empty()) {
+            shots.take(moment);
+        }
+    }
+    std::printf(
+        "autoplay: game screen: update p99 %.3f ms, max %.3f ms; draw submission p99 %.3f ms, max %.3f ms; "
+        "both p99 %.3f ms, max %.3f ms\n",
+        gameUpdate.percentile(0.99), gameUpdate.max(), gameDraw.percentile(0.99), gameDraw.max(),
+        gameScreen.percentile(0.99), gameScreen.max());
+    std::printf(
+        "autoplay: taps %d, games %d, score %d, frames %zu, mean %.3f ms, p99 %.3f ms, first frame %.0f ms, "
+        "peak memory %.1f MB\n",
+        bot.tapsMade(), bot.games(), bot.bestScore(), all.count(), all.mean(), all.percentile(0.99),
+        firstFrameMs, peakMegabytes());
+    return options.taps > 0 && !bot.finished() ? 1 : 0;
+}

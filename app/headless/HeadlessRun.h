@@ -1,0 +1,27 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+
+namespace engine {
+class Application;
+class Director;
+class ManualClock;
+class OffscreenGraphics;
+class Random;
+} // namespace engine
+
+// The app offscreen: frames of the director's interval on a manual clock, drawn by the offscreen
+// renderer, with the autoplay bot playing and screenshots of every new screen and of the first
+// slide, blast and game-over sequence. Ends when the bot is done (or, with no bot, after a few
+// seconds) and prints the run's figures as its last line.
+struct HeadlessRunOptions {
+    int taps = 0;
+    std::optional<std::filesystem::path> shotsDir;
+    std::chrono::steady_clock::time_point processStart;
+};
+
+int runHeadless(engine::Application& application, engine::Director& director,
+                engine::OffscreenGraphics& graphics, engine::ManualClock& clock, engine::Random& random,
+                const HeadlessRunOptions& options, const bool& quitRequested);

@@ -1,0 +1,203 @@
+#pragma once
+
+#include "engine/scene/Geometry.h"
+#include "game/core/board/BoardHooks.h"
+#include "game/core/board/BoardModel.h"
+#include "game/core/gamerun/PerchBars.h"
+#include "game/core/gamerun/ServicesBoardRandom.h"
+#include "game/core/ui/BaseLayer.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Scene;
+class Sprite;
+class Timeline;
+namespace ui {
+class ImageView;
+class Panel;
+class Text;
+class Widget;
+enum class TouchEventType;
+} // namespace ui
+} // namespace engine
+
+// The game screen: one game after another on the 6 x 6 board. It drives the board rules
+// (BoardModel) at their moments and animates what they report: the reveal of a fresh board, the
+// slides of a merge, the blast and its elimination, the perch bars, points, vacancy markers, the
+// characters above the board with their gifts, pausing, the stuck-board bonus and the game-over
+// sequence that hands over to the game-over screen.
+class GameRun : public BaseLayer, private BoardHooks {
+public:
+    // Tags of the nodes the screen makes and finds again.
+    static constexpr int kBlockTagBase = 255;
+    static constexpr int kTrailTag = 2256;
+    static constexpr int kRingTag = 12345;
+    static constexpr int kOverlayZ = 10;
+    static constexpr int kMessageBoxZ = 1000;
+    // Board geometry: the cell pitch, and the box a block sits in (the 85 px block with a 6 px
+    // gutter on each side, so blocks sit in the wells of the board picture).
+    static constexpr float kCellPitch = 91.0f;
+    static constexpr float kTileSize = 97.0f;
+    static constexpr float kBoardSize = 552.0f;
+
+    // A new scene holding one game screen.
+    static std::shared_ptr<engine::Scene> createScene();
+    static std::shared_ptr<GameRun> create();
+
+    GameRun();
+    ~GameRun() override;
+    bool init() override;
+
+    // --- Flow ------------------------------------------------------------------------------------
+    // Clears and refills the board; the score goes back to 0 only with `resetScore`.
+    void resumeGame(bool resetScore);
+    // The reveal of a fresh board, one block per call (every 0.02 s).
+    void initGameAction(float dt);
+    // "Music/showBlock.mp3" three times during the reveal (every 0.1 s).
+    void playShowBlockEffects(float dt);
+    // The pause button and the Back key.
+    void backGameUIInterface(engine::Node* sender);
+    // The pause and game-over screens report the player's choice through their tag.
+    void gamePauseCallBack(engine::Node* sender);
+    void gameOverCallBack(engine::Node* sender);
+    // A character's touch area: the once-per-game gift.
+    void roleTouchCallBack(engine::Node* sender, engine::ui::TouchEventType type);
+    void videoCompleted(engine::Node* sender);
+    void videoClosed(engine::Node* sender);
+    // The speech bubble over the characters; input is enabled again when it has faded.
+    void showFollow(bool unused);
+    // The stuck-board bonus: +1000 and a fresh board with the score kept.
+    void movePanelAction();
+    // Every 0.1 s after the game ends: marks the empty cells, then shows the game-over texts.
+    void gameOverAction(float dt);
+    // Opens the game-over screen 0.5 s later.
+    void loadGameOverUI();
+
+    // --- Presentation ----------------------------------------------------------------------------
+    void initGameLayout();
+    void updateLayouSprite();
+    void playTouchAction(engine::Vec2 point, engine::Node* parent);
+    void addCrushNumLabel(int points);
+    void loadVacancySpr();
+    void loadAnimation();
+    void loadBoomAnimation();
+    // The theme changed: new block image, colours and burst frames.
+    void changeThemes();
+
+    // --- Reading the screen (tests, the tutorial) --------------------------------------------------
+    // Games begun on the game screen in this process.
+    static int gameCounter();
+    const BoardModel& board() const { return model_; }
+    // Puts a prepared board in play (a test's fixed board) and shows it.
+    void setBoardState(const BoardState& state);
+    engine::Node* boardImage() const;
+    engine::Sprite* blockSprite(int cell) const;
+    // Board position of cell n's sprite.
+    static engine::Vec2 cellPosition(int cell);
+    const PerchBars& perchBars() const { return perchBars_; }
+    bool isCharacterTouchAllowed() const { return characterTouchAllowed_; }
+    bool isVideoCompleted() const { return videoCompleted_; }
+
+private:
+    // BoardHooks: what the rules report.
+    void touchRipple(int column, int row) override;
+    void moveSound() override;
+    void talkSound() override;
+    void blastBurst(int column, int row) override;
+    void slideBlock(int column, int row, bool last) override;
+    void floatingPoints(int points) override;
+    void scoreChanged(int score) override;
+    void cellEliminated(int cell, bool first) override;
+    void eliminationBonus(int count) override;
+    void blastSizeCounted(int size, int count) override;
+    void blastCounted() override;
+    void vacancyMarkersRemoved() override;
+    void vacancyMarksRequested() override;
+    void vacancyMarkersShown(const VacancyList& vacancies) override;
+    void boardShown() override;
+    void gameOver(const EmptyCellList& emptyCells) override;
+    void stuckBoard() override;
+
+    bool buildLayout();
+    void registerEvents();
+    void touchLayoutCallBack(engine::ui::Widget* sender, engine::ui::TouchEventType type);
+    void slideArrived(int cell, bool last);
+    void endSynthesisTurn();
+    void addPerchBars(int cell);
+    void removePerchBars();
+    // The bonus label beside the score; `done` runs when it has grown and hidden again.
+    void showExtraCredit(const std::string& text, std::function<void()> done);
+    void showScore();
+    void pulseScore();
+    void resumeFromPause(bool newGame);
+    void showPauseScreen();
+    void characterPeekLater();
+    void characterPeek();
+    void playTimelineOnce(const std::string& animation);
+    void setBubbleText(const std::string& textId, float fontSize = 0.0f);
+    void giveLife();
+    void askForVideo();
+    void removeFailureMarks();
+    // Stops what is still running for the previous board (slides, bursts, delayed steps).
+    void stopTurnEffects();
+    // Runs `step` after `seconds` on the screen's own clock (stopped at a new game).
+    void after(float seconds, std::function<void()> step);
+    void trackEffect(const std::shared_ptr<engine::Node>& effect);
+    void applyThemeColors();
+    // The board's scale on this screen: the visible width over 640, at most 1.
+    float boardScale() const;
+    std::string blockImage() const;
+    engine::Color3B themeColor() const;
+    engine::Color3B buttonColor() const;
+
+    engine::Size visible_;
+    ServicesBoardRandom random_;
+    BoardModel model_;
+    static int gameCounter_;
+    bool characterTouchAllowed_ = true;
+    bool videoCompleted_ = false;
+    int revealIndex_ = 0;
+    int showBlockCount_ = 0;
+    bool showBlockScheduled_ = false;
+    std::vector<int> revealQueue_;
+    std::vector<int> gameOverList_;
+    int gameOverCount_ = 0;
+    PerchBars perchBars_;
+
+    // Layout nodes (owned by the layout).
+    engine::Node* root_ = nullptr;
+    std::shared_ptr<engine::Timeline> timeline_;
+    engine::ui::ImageView* board_ = nullptr;
+    engine::Node* blockBackdrop_ = nullptr;
+    std::array<engine::Sprite*, kBoardCells> blocks_{};
+    std::array<engine::ui::Text*, kBoardCells> values_{};
+    std::array<engine::ui::Widget*, kBoardCells> touchAreas_{};
+    engine::Node* movePanel_ = nullptr;
+    engine::Node* movePanelBg_ = nullptr;
+    engine::ui::Text* textTips_ = nullptr;
+    engine::ui::Text* textContent_ = nullptr;
+    engine::Vec2 tipsHome_;
+    engine::Vec2 contentHome_;
+    engine::Node* topPanel_ = nullptr;
+    std::array<engine::Node*, 4> producers_{};
+    engine::Node* follow_ = nullptr;
+    engine::Node* followBg_ = nullptr;
+    engine::ui::Text* followText_ = nullptr;
+    float bubbleFontSize_ = 24.0f;
+    engine::ui::Panel* upPanel_ = nullptr;
+    engine::ui::Text* scoreLabel_ = nullptr;
+    engine::ui::Text* extraCredit_ = nullptr;
+    std::array<engine::Node*, 3> ripples_{};
+    // Carries the delayed character peek.
+    engine::Node* peekCarrier_ = nullptr;
+    // Runs the delayed steps of the rules.
+    engine::Node* turnClock_ = nullptr;
+    std::vector<engine::Node*> vacancyMarkers_;
+    std::vector<engine::Node*> failureMarks_;
+    std::vector<std::weak_ptr<engine::Node>> effects_;
+};

@@ -1,0 +1,48 @@
+#include "game/core/gamerun/SlideGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr float kBlocksOverlap = 50.0f;
+constexpr float kBandPictureLength = 48.0f;
+constexpr float kBandOffset = 22.0f;
+constexpr float kShrinkSecondsPer100 = 0.1f;
+constexpr float kShortestShrink = 0.1f;
+constexpr float kLongestShrink = 0.26f;
+
+} // namespace
+
+SlideGeometry SlideGeometry::between(engine::Vec2 home, engine::Vec2 target) {
+    SlideGeometry g;
+    g.distance = std::hypot(home.x - target.x, home.y - target.y);
+    g.stretch = g.distance - kBlocksOverlap;
+    g.bandScaleY = g.stretch / kBandPictureLength;
+    g.bandShrinkSeconds =
+        std::clamp(g.stretch / 100.0f * kShrinkSecondsPer100, kShortestShrink, kLongestShrink);
+    g.bandPosition = target;
+    if (home.x > target.x) {
+        g.trailPosition = {84, 17};
+        g.trailRotation = 90;
+        g.bandAnchor = {0.5f, 1.0f};
+        g.bandPosition.x = target.x + kBandOffset;
+        g.bandRotation = -90;
+    } else if (home.x < target.x) {
+        g.trailPosition = {17, 84};
+        g.trailRotation = -90;
+        g.bandAnchor = {0.5f, 1.0f};
+        g.bandPosition.x = target.x - kBandOffset;
+        g.bandRotation = 90;
+    } else if (home.y > target.y) {
+        g.trailPosition = {83, 86};
+        g.bandAnchor = {0.5f, 0.0f};
+        g.bandPosition.y = target.y + kBandOffset;
+    } else {
+        g.trailPosition = {17, 16};
+        g.trailRotation = -180;
+        g.bandAnchor = {0.5f, 1.0f};
+        g.bandPosition.y = target.y - kBandOffset;
+    }
+    return g;
+}

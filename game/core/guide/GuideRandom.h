@@ -1,0 +1,11 @@
+#pragma once
+
+#include "engine/core/Random.h"
+#include "engine/core/Services.h"
+#include "game/core/board/BoardRandom.h"
+
+// The tutorial's draws come from the process's random source, so a test that seeds it fixes them.
+class GuideRandom final : public BoardRandom {
+public:
+    uint32_t next() override { return engine::random().next(); }
+};

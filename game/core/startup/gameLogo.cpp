@@ -1,0 +1,44 @@
+#include "game/core/startup/gameLogo.h"
+
+#include "engine/core/Log.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "game/screens/mainmenu/GameStart.h"
+#include "game/screens/rate/RateUI.h"
+
+std::shared_ptr<engine::Scene> gameLogo::createScene() {
+    auto scene = engine::Scene::create();
+    if (auto layer = create()) {
+        scene->addChild(layer);
+    }
+    return scene;
+}
+
+std::shared_ptr<gameLogo> gameLogo::create() {
+    auto layer = std::make_shared<gameLogo>();
+    return layer->init() ? layer : nullptr;
+}
+
+bool gameLogo::init() {
+    if (!BaseLayer::init()) {
+        return false;
+    }
+    const engine::Size visible = engine::Director::instance().getVisibleSize();
+    // Stretched to the visible area, wider screens included.
+    auto logo = engine::Sprite::create("res/common/logo.png");
+    logo->setPosition(visible.width / 2, visible.height / 2);
+    logo->setScaleX(visible.width / engine::Director::kDesignWidth);
+    logo->setScaleY(visible.height / engine::Director::kDesignHeight);
+    addChild(logo);
+    engine::debugLog("----------------logo--------------------------");
+    scheduleOnce([this](float) { showMainMenu(); }, kShowSeconds, "logo");
+    return true;
+}
+
+void gameLogo::showMainMenu() {
+    auto menu = GameStart::createScene();
+    if (!RateUI::show(nullptr, nullptr, 0)) {
+        engine::Director::instance().replaceScene(menu);
+    }
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "game/core/ui/BaseLayer.h"
+#include "game/core/ui/DialogCallback.h"
+#include "game/progress/Achievement.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class ImageViewToButton;
+
+namespace engine {
+class KeyEvent;
+class Timeline;
+namespace ui {
+class Panel;
+class Text;
+class Widget;
+enum class TouchEventType;
+} // namespace ui
+} // namespace engine
+
+// The game-over screen laid over the finished board: the score, the best score and a line of the
+// character's, the achievement check, the new record, and play again (one life), the main menu, a
+// share card, a video for a life and the leaderboard. The two navigation choices go back to the game
+// screen through the dialog callback (tag kDialogTagNewGame or kDialogTagMainMenu); with no life
+// left, or on the Back key, the screen opens the main menu in lives mode itself.
+class GameOverUI : public BaseLayer {
+public:
+    static constexpr const char* kLayout = "res/scene/Score.csb";
+    static constexpr const char* kLeaderboardId = "Ranking_list";
+
+    // Tags of the image buttons.
+    static constexpr int kTagPlayAgain = 10;
+    static constexpr int kTagReturn = 11;
+    static constexpr int kTagShare = 12;
+    // The tag of the leaderboard screen while it lies on "Panel_1".
+    static constexpr int kTagLeaderboard = 123;
+
+    // Screen events heard here, and the one posted to the game screen after a theme change.
+    static constexpr const char* kReceiveHpEvent = "receive_Hp_event";
+    static constexpr const char* kChangeTextEvent = "change_text_event";
+    static constexpr const char* kChangeThemesEvent = "change_themes_event";
+    static constexpr const char* kLeaderboardClosedEvent = "back_Over_event";
+    static constexpr const char* kChangeThemesInPauseEvent = "change_themes_int_pause_event";
+
+    static constexpr const char* kVideoCompleted = "NOTIFICATION_VIDEO_COMPLETED";
+    static constexpr const char* kVideoClosed = "NOTIFICATION_VIDEO_CLOSE";
+    static constexpr const char* kShareSucceeded = "NOTIFICATION_SHARE_SUCCESSFUL";
+
+    static std::shared_ptr<GameOverUI> create(int score);
+    // Called with this screen when the player chooses a new game (tag 256) or the main menu (257).
+    void setCallBack(DialogCallback callback);
+
+    bool initWithScore(int score);
+
+    // The game-over check: the achievement levels this game reached, kind 1 with the game's score
+    // and kinds 2 to 5 with their stored counts, each chain from its progress tag.
+    void checkIsUnlockAchievement();
+    // Adds the reached levels of one chain from `level` on, measured by `value`.
+    void recursionAchievement(int level, int kind, int value);
+    const std::vector<Achievement>& reachedAchievements() const { return achievements_; }
+
+    bool areButtonsEnabled() const { return buttonsEnabled_; }
+
+private:
+    bool loadLayout();
+    void fill();
+    void bindButtons();
+    void listen();
+    void recolour();
+
+    void onFrameEvent(const std::string& name);
+    void onOpeningEnded();
+    void celebrateRecord();
+    void onButton(engine::Node* button);
+    void playAgain();
+    void share();
+    void onLeaderboard();
+    void onVideoButton(engine::ui::TouchEventType type);
+    void onVideoCompleted();
+    void onVideoClosed();
+    void onRewardTaken();
+    void onThemeChanged();
+    void onLeaderboardClosed();
+    void onBack(engine::KeyEvent& event);
+    void showFollowMessage();
+    void showLives(int lives);
+
+    unsigned score_ = 0;
+    bool buttonsEnabled_ = false;
+    bool videoCompleted_ = false;
+    DialogCallback callback_;
+    std::vector<Achievement> achievements_;
+
+    std::shared_ptr<engine::Timeline> timeline_;
+    engine::Node* layout_ = nullptr;
+    engine::Node* root_ = nullptr;
+    engine::Node* center_ = nullptr;
+    engine::Node* follow_ = nullptr;
+    engine::ui::Text* followText_ = nullptr;
+    engine::ui::Text* livesNumber_ = nullptr;
+    engine::ui::Text* best_ = nullptr;
+    engine::Node* newRecord_ = nullptr;
+    engine::ui::Widget* videoButton_ = nullptr;
+    ImageViewToButton* returnButton_ = nullptr;
+    ImageViewToButton* playAgainButton_ = nullptr;
+    ImageViewToButton* shareButton_ = nullptr;
+};

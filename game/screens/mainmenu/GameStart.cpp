@@ -1,0 +1,883 @@
+#include "game/screens/mainmenu/GameStart.h"
+
+#include "engine/actions/Animation.h"
+#include "engine/actions/CompositeActions.h"
+#include "engine/actions/Easing.h"
+#include "engine/actions/InstantActions.h"
+#include "engine/actions/Tweens.h"
+#include "engine/core/Random.h"
+#include "engine/core/Services.h"
+#include "engine/events/CustomEventDispatcher.h"
+#include "engine/events/KeyDispatcher.h"
+#include "engine/events/NotificationCenter.h"
+#include "engine/layout/LayoutLoader.h"
+#include "engine/render/ColorLayer.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/TransitionFade.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/Panel.h"
+#include "engine/ui/Text.h"
+#include "game/core/gamerun/GameRun.h"
+#include "game/core/guide/GameGuideUI.h"
+#include "game/core/theme/GameHerlper.h"
+#include "game/core/ui/BaseUI.h"
+#include "game/core/ui/LayoutLookup.h"
+#include "game/data/SoundMgr.h"
+#include "game/data/TextMgr.h"
+#include "game/progress/Lives.h"
+#include "game/progress/SettingsKeys.h"
+#include "game/progress/UserData.h"
+#include "game/screens/mainmenu/MenuAmbience.h"
+#include "game/screens/messagebox/MessageBoxUI.h"
+#include "game/services/ChannelMgr.h"
+#include "game/services/KTPlayMgr.h"
+#include "game/services/bridge/__Platform.h"
+
+#include <array>
+#include <cstdio>
+
+namespace {
+
+constexpr const char* kClickSound = "Music/Button.mp3";
+constexpr const char* kUnlockSound = "Music/Unlock.mp3";
+constexpr const char* kBackStartEvent = "back_start_event";
+constexpr const char* kThemesBackStartEvent = "themes_back_start_event";
+constexpr const char* kShareSuccessful = "NOTIFICATION_SHARE_SUCCESSFUL";
+constexpr const char* kFollowTimerKey = "followTimer";
+constexpr const char* kLivesLabelKey = "livesLabel";
+
+constexpr engine::Color4B kBackgroundColor{241, 242, 237, 255};
+constexpr int kCharacterFrames = 14;
+constexpr double kStandbyFrameSeconds = 0.1;
+constexpr double kStartFrameSeconds = 0.05;
+constexpr float kDialogueSeconds = 10.0f;
+constexpr float kShakeSeconds = 5.0f;
+constexpr float kPanelMoveSeconds = 0.2f;
+constexpr float kBottomPanelTravel = 104.0f;
+constexpr float kButUpTravel = 50.0f;
+constexpr double kSceneFadeSeconds = 0.5;
+
+// Where the speech bubble pops up around the character, by the line drawn (0 to 3).
+struct BubblePlacement {
+    engine::Vec2 bubble;
+    engine::Vec2 text;
+    bool flipX;
+    bool flipY;
+};
+constexpr std::array<BubblePlacement, 4> kBubblePlacements{{
+    {{218.0f, 139.85f}, {100.0f, 98.0f}, true, false},
+    {{-12.93f, 139.85f}, {100.0f, 98.0f}, false, false},
+    {{-7.09f, -101.31f}, {100.0f, 50.0f}, false, true},
+    {{216.53f, -99.85f}, {100.0f, 50.0f}, true, true},
+}};
+
+// The square buttons of the settings panel, in the order of GameStart::squares_.
+struct SquareSpec {
+    const char* name;
+    int tag;
+};
+constexpr std::array<SquareSpec, 6> kSquares{{
+    {"But_More", GameStart::kTagAbout},
+    {"But_About", GameStart::kTagThemes},
+    {"But_Achivement", GameStart::kTagAchievements},
+    {"But_Help", GameStart::kTagHelp},
+    {"But_Share", GameStart::kTagShare},
+    {"But_Voice", GameStart::kTagSound},
+}};
+
+engine::Color3B toColor3B(RgbColor color) {
+    return {color.r, color.g, color.b};
+}
+
+engine::Color3B themeColor() {
+    return toColor3B(GameHerlper::getInstance()->getUserThemesColor(0));
+}
+
+std::string frameName(const std::string& prefix, int k) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%d.png", k);
+    return prefix + number;
+}
+
+engine::Animation characterAnimation(const std::string& prefix, double secondsPerFrame) {
+    engine::Animation animation;
+    for (int k = 0; k < kCharacterFrames; ++k) {
+        animation.frameNames.push_back(frameName(prefix, k));
+    }
+    animation.delayPerFrame = secondsPerFrame;
+    animation.loops = 1;
+    return animation;
+}
+
+std::shared_ptr<engine::Action> animate(const char* name) {
+    const engine::Animation* animation = engine::Director::instance().animations().getAnimation(name);
+    return animation != nullptr ? engine::Animate::create(*animation) : nullptr;
+}
+
+void showScene(std::shared_ptr<engine::Scene> scene) {
+    if (scene != nullptr) {
+        engine::Director::instance().replaceScene(engine::TransitionFade::create(kSceneFadeSeconds, scene));
+    }
+}
+
+// A picture of a settings-panel button: the frame and the picture swap white and the theme colour
+// while it is held.
+void paintSquare(engine::Node* frame, engine::Node* picture, bool pressed) {
+    const engine::Color3B theme = themeColor();
+    if (frame != nullptr) {
+        frame->setColor(pressed ? engine::Color3B::kWhite : theme);
+    }
+    if (picture != nullptr) {
+        picture->setColor(pressed ? theme : engine::Color3B::kWhite);
+    }
+}
+
+} // namespace
+
+std::shared_ptr<engine::Scene> GameStart::createScene() {
+    return createScene(false);
+}
+
+std::shared_ptr<engine::Scene> GameStart::createScene(bool livesMode) {
+    auto scene = engine::Scene::create();
+    if (auto menu = create(livesMode)) {
+        scene->addChild(menu);
+    }
+    return scene;
+}
+
+std::shared_ptr<GameStart> GameStart::create(bool livesMode) {
+    return engine::createNode<GameStart>(livesMode);
+}
+
+GameStart::GameStart(bool livesMode) : livesMode_(livesMode) {}
+
+bool GameStart::init() {
+    if (!BaseLayer::init()) {
+        return false;
+    }
+    engine::Director& director = engine::Director::instance();
+    director.keys().addReleasedHandler(
+        [this](engine::KeyEvent& event) {
+            if (event.getKeyCode() == engine::KeyCode::Back) {
+                event.stopPropagation();
+                openExitBox();
+            }
+        },
+        this);
+    GameHerlper::getInstance()->setInGame(false);
+    addChild(engine::ColorLayer::create(kBackgroundColor, getContentSize().width, getContentSize().height),
+             -10);
+    GameSettings::write(GameSettings::kIsFollowing, false);
+    // The sound switch shows what is stored: a player who switched sound off finds it off.
+    soundOn_ = GameSettings::read(GameSettings::kIsSoundOn);
+
+    cacheCharacterAnimations();
+    MenuAmbience::addRisingDots(this, -5);
+    MenuAmbience::addSnow(this, -5);
+
+    if (!loadLayouts()) {
+        return false;
+    }
+    if (!UserData::getInstance()->getIsConcernWechat()) {
+        addFollowHint();
+    }
+    findNodes();
+    colourWithTheme();
+    moveButUp();
+
+    menuLives_ = UserData::getInstance()->getHP();
+    refreshLivesLabel();
+    if (badge_ != nullptr) {
+        badge_->setVisible(false);
+    }
+    const std::string standbyFrame = frameName(GameHerlper::getInstance()->getStandByFrameName(), 0);
+    if (imageStart_ != nullptr) {
+        imageStart_->loadTexture(standbyFrame);
+    }
+
+    timeline_->setFrameEventListener([this](const std::string& name) { onFrameEvent(name); });
+
+    if (!livesMode_) {
+        timeline_->play("StartFallIn", false);
+    } else {
+        setupButtons(false);
+        timeline_->play("MainOut", false);
+        hideCharacterForScreen();
+        if (butUp_ != nullptr) {
+            if (bottomPanelClosed_) {
+                butUp_->runAction(engine::MoveBy::create(kPanelMoveSeconds, {0.0f, -kButUpTravel}));
+            }
+            butUp_->setVisible(false);
+        }
+        pendingScreen_ = kTagLives;
+        leaveMenu();
+    }
+
+    if (ChannelMgr::getInstance()->isKTEnabled()) {
+        KTPlayMgr::getInstance()->showInterstitialNotification();
+    }
+    engine::CustomEventDispatcher& events = director.customEvents();
+    events.addListener(
+        kBackStartEvent, [this] { onBackStart(); }, this);
+    events.addListener(
+        kThemesBackStartEvent,
+        [this] {
+            timeline_->play("MainIn", false);
+            applyThemeChange(true);
+        },
+        this);
+    events.addListener(
+        MessageBoxUI::kChangeThemesEvent, [this] { applyThemeChange(false); }, this);
+    events.addListener(
+        MessageBoxUI::kOpenWechatFailureEvent,
+        [this] { showFollowMessage(TextMgr::VALUE("打开微信失败！")); }, this);
+    engine::NotificationCenter& notifications = director.notifications();
+    auto dialogueBack = [this] {
+        dialogueAllowed_ = true;
+        SoundMgr::getInstance()->resumeAll();
+    };
+    notifications.addObserver(this, KTPlayMgr::kViewDidDisappearNotification,
+                              std::function<void()>(dialogueBack));
+    notifications.addObserver(this, kShareSuccessful, std::function<void()>(dialogueBack));
+    notifications.addObserver(this, KTPlayMgr::kHasNewNotification, std::function<void()>([this] {
+                                  if (badge_ != nullptr) {
+                                      badge_->setVisible(true);
+                                  }
+                              }));
+    return true;
+}
+
+bool GameStart::loadLayouts() {
+    engine::LoadedLayout main = engine::LayoutLoader::load(kLayout);
+    if (!main || main.timeline == nullptr) {
+        return false;
+    }
+    main.root->setContentSize(getContentSize());
+    engine::LayoutLoader::relayout(main.root.get());
+    addChild(main.root, 10);
+    layout_ = main.root.get();
+    timeline_ = main.timeline;
+
+    engine::LoadedLayout ambient = engine::LayoutLoader::load(kAmbientLayout);
+    if (ambient) {
+        ambient.root->setContentSize(getContentSize());
+        engine::LayoutLoader::relayout(ambient.root.get());
+        addChild(ambient.root);
+        ambient_ = ambient.root.get();
+        if (ambient.timeline != nullptr) {
+            ambient.timeline->play("Action", true);
+        }
+    }
+    return true;
+}
+
+void GameStart::addFollowHint() {
+    engine::LoadedLayout hint = engine::LayoutLoader::load(kFollowHintLayout);
+    if (!hint) {
+        return;
+    }
+    hint.root->setContentSize(getContentSize());
+    engine::LayoutLoader::relayout(hint.root.get());
+    addChild(hint.root, 100);
+    followHint_ = hint.root.get();
+    followHintTimeline_ = hint.timeline;
+    schedule([this](float) { checkFollowed(); }, 0.1f, kFollowTimerKey);
+    if (auto* text = findLayoutNode<engine::ui::Text>(followHint_, "Panel_1/producer/hintText")) {
+        text->setString(TextMgr::VALUE("TID_MAIN_FOLLOW_HINT"));
+        text->setColor(themeColor());
+    }
+    if (auto* touch = findLayoutNode<engine::ui::Widget>(followHint_, "Panel_1/producer/sprTouch")) {
+        touch->setTouchEnabled(true);
+        touch->addTouchEventListener([this](engine::ui::Widget*, engine::ui::TouchEventType type) {
+            if (type != engine::ui::TouchEventType::Ended) {
+                return;
+            }
+            SoundMgr::getInstance()->playEffect(kUnlockSound);
+            addChild(MessageBoxUI::create(), 100);
+        });
+    }
+}
+
+void GameStart::findNodes() {
+    center_ = findLayoutNode(layout_, "Center");
+    background_ = findLayoutNode<engine::ui::Panel>(layout_, "Center/Panel_4");
+    bubble_ = findLayoutNode<engine::Sprite>(layout_, "Center/sprBubble");
+    bubbleText_ = findLayoutNode<engine::ui::Text>(layout_, "Center/sprBubble/textBubble");
+    followBubble_ = findLayoutNode(layout_, "Center/follow");
+    followBubbleBg_ = findLayoutNode(layout_, "Center/follow/Follow_Bg");
+    followBubbleText_ = findLayoutNode<engine::ui::Text>(layout_, "Center/follow/Text");
+    logo_ = findLayoutNode<engine::Sprite>(layout_, "Center/Image_Logo");
+    imageStart_ = findLayoutNode<engine::ui::ImageView>(layout_, "Center/ImageStart");
+    butStart_ = findLayoutNode<engine::ui::Panel>(layout_, "Center/butStart");
+    startPill_ = findLayoutNode(layout_, "Center/butStart/startPill");
+    ring_ = findLayoutNode<engine::ui::ImageView>(layout_, "Center/linxkuang");
+    butUp_ = findLayoutNode<engine::ui::Button>(layout_, "bg/But_Up");
+    bottomPanel_ = findLayoutNode<engine::ui::Panel>(layout_, "bg/Panel_1");
+    livesLabel_ = findLayoutNode<engine::ui::Text>(layout_, "bg/Panel_1/Text_1_0");
+    livesHeart_ = findLayoutNode(layout_, "bg/Panel_1/livesHeart");
+    badge_ = findLayoutNode(layout_, "bg/Panel_1/shequ_03_1");
+    butTail_ = findLayoutNode<engine::ui::Button>(layout_, "bg/Panel_1/But_Tail");
+    settingsArea_ = findLayoutNode(layout_, "bg/Panel_3");
+    for (size_t i = 0; i < kSquares.size(); ++i) {
+        const std::string path = std::string("bg/Panel_3/MovePanel/") + kSquares[i].name;
+        squares_[i].panel = findLayoutNode<engine::ui::Panel>(layout_, path);
+        squares_[i].frame = findLayoutNode(layout_, path + "/" + kSquares[i].name + "_Frame");
+        squares_[i].picture =
+            findLayoutNode<engine::ui::ImageView>(layout_, path + "/" + kSquares[i].name + "_Picture");
+    }
+    if (imageStart_ != nullptr) {
+        characterScale_ = imageStart_->getScale();
+    }
+    if (logo_ != nullptr && !TextMgr::getInstance()->isChinese()) {
+        logo_->setSpriteFrame("title_en.png");
+    }
+}
+
+void GameStart::colourWithTheme() {
+    const engine::Color3B theme = themeColor();
+    for (engine::Node* node :
+         {static_cast<engine::Node*>(ring_), static_cast<engine::Node*>(butUp_), startPill_, livesHeart_}) {
+        if (node != nullptr) {
+            node->setColor(theme);
+        }
+    }
+    if (bubbleText_ != nullptr) {
+        bubbleText_->setColor(theme);
+    }
+    if (livesLabel_ != nullptr) {
+        livesLabel_->setColor(theme);
+    }
+    if (bottomPanel_ != nullptr) {
+        bottomPanel_->setBackgroundColor(theme);
+    }
+    if (background_ != nullptr) {
+        background_->setBackgroundColor(theme);
+    }
+    for (SquareButton& square : squares_) {
+        if (square.panel != nullptr) {
+            square.panel->setBackgroundColor(theme);
+        }
+        paintSquare(square.frame, square.picture, false);
+    }
+    if (followHint_ != nullptr) {
+        if (engine::Node* hintBg = findLayoutNode(followHint_, "Panel_1/producer/hintBg")) {
+            hintBg->setColor(theme);
+        }
+    }
+}
+
+void GameStart::cacheCharacterAnimations() {
+    engine::AnimationCache& cache = engine::Director::instance().animations();
+    GameHerlper* theme = GameHerlper::getInstance();
+    cache.removeAnimation(kStandbyAnimation);
+    cache.removeAnimation(kStartAnimation);
+    cache.addAnimation(kStandbyAnimation,
+                       characterAnimation(theme->getStandByFrameName(), kStandbyFrameSeconds));
+    cache.addAnimation(kStartAnimation, characterAnimation(theme->getStartFrameName(), kStartFrameSeconds));
+}
+
+void GameStart::setupButtons(bool withFollowHintAnimation) {
+    if (!updating_) {
+        updating_ = true;
+        scheduleUpdate();
+    }
+    SoundMgr::getInstance()->playMusic(GameHerlper::getInstance()->getThemesBgmName(), true);
+    musicOnAtBuild_ = GameSettings::read(GameSettings::kIsMusicOn);
+
+    if (settingsArea_ != nullptr) {
+        settingsArea_->setVisible(true);
+    }
+    if (imageStart_ != nullptr) {
+        imageStart_->setVisible(false);
+    }
+    if (character_ == nullptr && center_ != nullptr && butStart_ != nullptr) {
+        auto character = engine::Sprite::createWithSpriteFrameName(
+            frameName(GameHerlper::getInstance()->getStandByFrameName(), 0));
+        if (character != nullptr) {
+            character->setPosition(butStart_->getPosition());
+            character->setScale(characterScale_);
+            center_->addChild(character);
+            character_ = character.get();
+        }
+    }
+    if (character_ != nullptr) {
+        character_->stopAllActions();
+        if (auto standby = animate(kStandbyAnimation)) {
+            character_->runAction(engine::RepeatForever::create(standby));
+        }
+    }
+    playDialogue();
+    if (ring_ != nullptr) {
+        ring_->stopAllActions();
+        ring_->runAction(engine::RepeatForever::create(
+            engine::Sequence::create(engine::ScaleTo::create(0.1, 1.1f), engine::ScaleTo::create(0.1, 0.9f),
+                                     engine::ScaleTo::create(0.1, 1.1f), engine::ScaleTo::create(0.1, 1.0f),
+                                     engine::DelayTime::create(0.8))));
+    }
+
+    if (butStart_ != nullptr) {
+        butStart_->setTouchEnabled(true);
+        butStart_->setLocalZOrder(100);
+        butStart_->addTouchEventListener([this](engine::ui::Widget*, engine::ui::TouchEventType type) {
+            if (type == engine::ui::TouchEventType::Ended) {
+                onStart();
+            }
+        });
+    }
+    struct Small {
+        const char* path;
+        int tag;
+    };
+    for (const Small& small :
+         {Small{"bg/Panel_1/But_Tail", kTagPanelToggle}, Small{"bg/But_Up", kTagPanelToggle},
+          Small{"bg/Panel_1/But_Option", kTagSettings}, Small{"bg/Panel_1/But_Comm", kTagCommunity},
+          Small{"bg/Panel_1/But_Ranklist", kTagLeaderboard}, Small{"bg/Panel_1/But_Lives", kTagLives}}) {
+        if (auto* button = findLayoutNode<engine::ui::Button>(layout_, small.path)) {
+            button->setTag(small.tag);
+            button->addClickEventListener([this](engine::ui::Widget* sender) { onPress(sender->getTag()); });
+        }
+    }
+    for (size_t i = 0; i < kSquares.size(); ++i) {
+        SquareButton& square = squares_[i];
+        if (square.panel == nullptr) {
+            continue;
+        }
+        square.panel->setTag(kSquares[i].tag);
+        square.panel->setTouchEnabled(true);
+        square.panel->addTouchEventListener(
+            [this, &square](engine::ui::Widget* sender, engine::ui::TouchEventType type) {
+                switch (type) {
+                case engine::ui::TouchEventType::Began:
+                    paintSquare(square.frame, square.picture, true);
+                    break;
+                case engine::ui::TouchEventType::Canceled:
+                    paintSquare(square.frame, square.picture, false);
+                    break;
+                case engine::ui::TouchEventType::Ended:
+                    paintSquare(square.frame, square.picture, false);
+                    if (sender->getTag() == kTagSound) {
+                        onSoundSwitch();
+                    } else {
+                        onPress(sender->getTag());
+                    }
+                    break;
+                case engine::ui::TouchEventType::Moved:
+                    break;
+                }
+            });
+    }
+    if (squares_[5].picture != nullptr) {
+        squares_[5].picture->loadTexture(soundOn_ ? "main_music_01.png" : "main_music_02.png");
+    }
+
+    if (withFollowHintAnimation && followHint_ != nullptr && followHintTimeline_ != nullptr &&
+        !UserData::getInstance()->getIsConcernWechat()) {
+        followHintTimeline_->play("Out", false);
+        followHint_->runAction(engine::Sequence::create(
+            engine::DelayTime::create(0.5),
+            engine::CallFunc::create([this] { followHintTimeline_->play("Shake", false); })));
+    }
+}
+
+void GameStart::onFrameEvent(const std::string& name) {
+    if (name == "openGame") {
+        setupButtons(true);
+    } else if (name == "moveIn") {
+        if (followHint_ != nullptr && !UserData::getInstance()->getIsConcernWechat()) {
+            followHint_->setVisible(true);
+        }
+        if (ambient_ != nullptr) {
+            ambient_->setVisible(true);
+        }
+        dialogueAllowed_ = true;
+        dialogueTimerAllowed_ = true;
+        if (character_ != nullptr) {
+            character_->setVisible(true);
+        }
+        if (butUp_ != nullptr) {
+            butUp_->setVisible(true);
+        }
+        if (imageStart_ != nullptr) {
+            imageStart_->setVisible(false);
+        }
+        if (lastPressWasToggle_) {
+            lastPressWasToggle_ = false;
+            if (!bottomPanelClosed_) {
+                togglePanel();
+                lastPressWasToggle_ = false;
+            }
+        }
+    } else if (name == "moveOver") {
+        buttonsEnabled_ = true;
+    } else if (name == "maniOut") {
+        buttonsEnabled_ = true;
+        if (followHint_ != nullptr) {
+            followHint_->setVisible(false);
+        }
+        openPendingScreen();
+    } else if (name == "gameStart") {
+        startGame();
+    }
+}
+
+void GameStart::startGame() {
+    UserData::getInstance()->setHP(menuLives_);
+    if (GameSettings::read(GameSettings::kIsOneGame)) {
+        GameSettings::write(GameSettings::kIsOneGame, false);
+        GameSettings::flush();
+        showScene(GameGuideUI::createScene(true));
+    } else {
+        showScene(GameRun::createScene());
+    }
+}
+
+void GameStart::onPress(int tag) {
+    if (!buttonsEnabled_ || starting_) {
+        return;
+    }
+    SoundMgr::getInstance()->playEffect(kClickSound);
+    lastPressWasToggle_ = false;
+    switch (tag) {
+    case kTagPanelToggle:
+        togglePanel();
+        return;
+    case kTagSettings:
+        toggleSettingsPanel();
+        return;
+    case kTagHelp:
+        pendingScreen_ = tag;
+        hideCharacterForScreen();
+        leaveMenu();
+        return;
+    case kTagShare:
+        pendingScreen_ = tag;
+        hideCharacterForScreen();
+        shareCard();
+        return;
+    default:
+        // The leaderboard, community, lives, about, themes and achievements screens come with later
+        // work: their buttons only click for now.
+        return;
+    }
+}
+
+void GameStart::hideCharacterForScreen() {
+    if (character_ != nullptr) {
+        character_->setVisible(false);
+    }
+    if (imageStart_ != nullptr) {
+        imageStart_->setVisible(true);
+    }
+    if (bubble_ != nullptr) {
+        bubble_->setVisible(false);
+    }
+    dialogueAllowed_ = false;
+}
+
+void GameStart::togglePanel() {
+    lastPressWasToggle_ = true;
+    buttonsEnabled_ = false;
+    if (bottomPanel_ == nullptr) {
+        buttonsEnabled_ = true;
+        return;
+    }
+    if (bottomPanelClosed_) {
+        if (butTail_ != nullptr) {
+            butTail_->setVisible(true);
+        }
+        bottomPanel_->runAction(
+            engine::Sequence::create(engine::MoveBy::create(kPanelMoveSeconds, {0.0f, kBottomPanelTravel}),
+                                     engine::CallFunc::create([this] {
+                                         settingsShown_ = false;
+                                         buttonsEnabled_ = true;
+                                     })));
+        bottomPanelClosed_ = false;
+        moveButUp();
+    } else if (settingsShown_) {
+        timeline_->play("MovePanelIn", false);
+        settingsShown_ = false;
+        buttonsEnabled_ = true;
+    } else {
+        bottomPanel_->runAction(
+            engine::Sequence::create(engine::MoveBy::create(kPanelMoveSeconds, {0.0f, -kBottomPanelTravel}),
+                                     engine::CallFunc::create([this] {
+                                         if (butTail_ != nullptr) {
+                                             butTail_->setVisible(false);
+                                         }
+                                         buttonsEnabled_ = true;
+                                     })));
+        bottomPanelClosed_ = true;
+        moveButUp();
+    }
+}
+
+void GameStart::toggleSettingsPanel() {
+    buttonsEnabled_ = false;
+    if (settingsShown_) {
+        timeline_->play("MovePanelIn", false);
+        settingsShown_ = false;
+    } else {
+        timeline_->play("MovePanelOut", false);
+        settingsShown_ = true;
+    }
+}
+
+void GameStart::moveButUp() {
+    if (butUp_ == nullptr) {
+        return;
+    }
+    if (bottomPanelClosed_) {
+        butUp_->runAction(engine::MoveBy::create(kPanelMoveSeconds, {0.0f, kButUpTravel}));
+        butUp_->setVisible(true);
+    } else {
+        butUp_->runAction(engine::MoveBy::create(kPanelMoveSeconds, {0.0f, -kButUpTravel}));
+    }
+}
+
+void GameStart::leaveMenu() {
+    buttonsEnabled_ = false;
+    if (bottomPanelClosed_ || bottomPanel_ == nullptr) {
+        settingsShown_ = false;
+        timeline_->play("MainOut", false);
+        return;
+    }
+    bottomPanel_->runAction(
+        engine::Sequence::create(engine::MoveBy::create(kPanelMoveSeconds, {0.0f, -kBottomPanelTravel}),
+                                 engine::CallFunc::create([this] {
+                                     if (butTail_ != nullptr) {
+                                         butTail_->setVisible(false);
+                                     }
+                                     settingsShown_ = false;
+                                     timeline_->play("MainOut", false);
+                                 })));
+    bottomPanelClosed_ = true;
+}
+
+void GameStart::openPendingScreen() {
+    switch (pendingScreen_) {
+    case kTagHelp:
+        if (auto guide = GameGuideUI::create(false)) {
+            if (ambient_ != nullptr) {
+                ambient_->setVisible(false);
+            }
+            addChild(guide, 10);
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    // The lives screen that Start and lives mode open comes with later work: until it exists the menu
+    // comes straight back, as when a screen closes.
+    onBackStart();
+}
+
+void GameStart::onStart() {
+    if (starting_) {
+        return;
+    }
+    SoundMgr::getInstance()->playEffect(GameHerlper::getInstance()->getThemesStartEffetName());
+    starting_ = true;
+    if (followHint_ != nullptr && !UserData::getInstance()->getIsConcernWechat()) {
+        followHint_->setVisible(false);
+    }
+    if (menuLives_ > 0) {
+        --menuLives_;
+        if (livesLabel_ != nullptr) {
+            livesLabel_->setString(std::to_string(menuLives_));
+        }
+        if (butStart_ != nullptr) {
+            butStart_->setTouchEnabled(false);
+        }
+        auto playStart = engine::CallFunc::create([this] {
+            timeline_->play("Start", false);
+            if (bottomPanelClosed_ && bottomPanel_ != nullptr) {
+                bottomPanel_->setVisible(false);
+            }
+        });
+        if (character_ != nullptr) {
+            character_->stopAllActions();
+            character_->runAction(engine::Sequence::create(animate(kStartAnimation), playStart));
+        } else {
+            runAction(playStart);
+        }
+        return;
+    }
+    hideCharacterForScreen();
+    if (butUp_ != nullptr) {
+        if (bottomPanelClosed_) {
+            butUp_->runAction(engine::MoveBy::create(kPanelMoveSeconds, {0.0f, -kButUpTravel}));
+        }
+        butUp_->setVisible(false);
+    }
+    pendingScreen_ = kTagLives;
+    leaveMenu();
+}
+
+void GameStart::onSoundSwitch() {
+    SoundMgr* sound = SoundMgr::getInstance();
+    engine::ui::ImageView* picture = squares_[5].picture;
+    if (soundOn_) {
+        if (picture != nullptr) {
+            picture->loadTexture("main_music_02.png");
+        }
+        sound->pauseAll();
+        soundOn_ = false;
+        GameSettings::write(GameSettings::kIsSoundOn, false);
+        GameSettings::write(GameSettings::kIsMusicOn, false);
+    } else {
+        if (picture != nullptr) {
+            picture->loadTexture("main_music_01.png");
+        }
+        GameSettings::write(GameSettings::kIsSoundOn, true);
+        GameSettings::write(GameSettings::kIsMusicOn, true);
+        if (!musicOnAtBuild_) {
+            sound->playMusic(GameHerlper::getInstance()->getThemesBgmName(), true);
+        }
+        sound->resumeAll();
+        soundOn_ = true;
+    }
+    GameSettings::flush();
+}
+
+void GameStart::update(float dt) {
+    if (Lives::regenerationStep(menuLives_)) {
+        refreshLivesLabel();
+    }
+    if (!starting_ && dialogueAllowed_ && dialogueTimerAllowed_) {
+        dialogueTime_ += dt;
+        if (dialogueTime_ >= kDialogueSeconds) {
+            dialogueTime_ = 0.0f;
+            playDialogue();
+        }
+    }
+    if (!UserData::getInstance()->getIsConcernWechat()) {
+        shakeTime_ += dt;
+        if (shakeTime_ >= kShakeSeconds) {
+            shakeTime_ = 0.0f;
+            if (followHintTimeline_ != nullptr) {
+                followHintTimeline_->play("Shake", false);
+            }
+        }
+    }
+}
+
+void GameStart::playDialogue() {
+    if (bubble_ == nullptr) {
+        return;
+    }
+    GameHerlper* theme = GameHerlper::getInstance();
+    const uint32_t r = engine::random().below(4);
+    if (bubbleText_ != nullptr) {
+        bubbleText_->setString(theme->getThemesDialogue(static_cast<int>(r) + 1));
+    }
+    SoundMgr::getInstance()->playEffect(theme->getThemesTalkEffetName());
+    const BubblePlacement& placement = kBubblePlacements[r];
+    bubble_->setPosition(placement.bubble);
+    bubble_->setFlippedX(placement.flipX);
+    bubble_->setFlippedY(placement.flipY);
+    if (bubbleText_ != nullptr) {
+        bubbleText_->setPosition(placement.text);
+    }
+    bubble_->stopAllActions();
+    bubble_->setVisible(true);
+    bubble_->setScale(0.6f);
+    bubble_->runAction(
+        engine::Sequence::create(engine::EaseElasticOut::create(engine::ScaleTo::create(0.5, 1.0f)),
+                                 engine::DelayTime::create(1.3), engine::Hide::create()));
+}
+
+void GameStart::refreshLivesLabel() {
+    scheduleOnce(
+        [this](float) {
+            if (livesLabel_ == nullptr) {
+                return;
+            }
+            livesLabel_->stopAllActions();
+            livesLabel_->setScale(0.8f);
+            livesLabel_->runAction(engine::EaseElasticOut::create(engine::ScaleTo::create(1.0, 1.0f)));
+            livesLabel_->setString(std::to_string(menuLives_));
+        },
+        0.1f, kLivesLabelKey);
+}
+
+void GameStart::checkFollowed() {
+    UserData* userData = UserData::getInstance();
+    if (!userData->getIsConcernWechat()) {
+        return;
+    }
+    unschedule(kFollowTimerKey);
+    if (followHint_ != nullptr) {
+        followHint_->setVisible(false);
+    }
+    userData->setHP(userData->getHP() + 5);
+    menuLives_ = userData->getHP();
+    if (livesLabel_ != nullptr) {
+        livesLabel_->setString(std::to_string(menuLives_));
+    }
+    showFollowMessage(TextMgr::VALUE("TID_MESSAGEBOX_HPMAX"));
+}
+
+void GameStart::showFollowMessage(const std::string& text) {
+    if (followBubble_ == nullptr) {
+        return;
+    }
+    followBubble_->stopAllActions();
+    followBubble_->setOpacity(255);
+    followBubble_->setVisible(true);
+    followBubble_->setScale(0.8f);
+    if (followBubbleBg_ != nullptr) {
+        followBubbleBg_->setColor(themeColor());
+    }
+    if (followBubbleText_ != nullptr) {
+        followBubbleText_->setString(text);
+    }
+    engine::Node* bubble = followBubble_;
+    followBubble_->runAction(
+        engine::Sequence::create(engine::EaseElasticOut::create(engine::ScaleTo::create(1.5, 1.0f)),
+                                 engine::FadeOut::create(1.5), engine::CallFunc::create([bubble] {
+                                     bubble->setOpacity(255);
+                                     bubble->setVisible(false);
+                                 })));
+}
+
+void GameStart::onBackStart() {
+    timeline_->play("MainIn", false);
+    menuLives_ = UserData::getInstance()->getHP();
+    refreshLivesLabel();
+    moveButUp();
+    starting_ = false;
+}
+
+void GameStart::applyThemeChange(bool moveUp) {
+    if (moveUp) {
+        moveButUp();
+    }
+    colourWithTheme();
+    cacheCharacterAnimations();
+    const std::string standbyFrame = frameName(GameHerlper::getInstance()->getStandByFrameName(), 0);
+    if (imageStart_ != nullptr) {
+        imageStart_->loadTexture(standbyFrame);
+    }
+    if (character_ != nullptr) {
+        character_->setSpriteFrame(standbyFrame);
+        character_->stopAllActions();
+        if (auto standby = animate(kStandbyAnimation)) {
+            character_->runAction(engine::RepeatForever::create(standby));
+        }
+    }
+}
+
+void GameStart::openExitBox() {
+    addChild(MessageBoxUI::create(0, 0, false, "", true), 1000);
+}
+
+void GameStart::shareCard() {
+    const int best = UserData::getInstance()->getHighScore(1);
+    BaseUI::shareScoreCard(*this, static_cast<unsigned>(best > 0 ? best : 0),
+                           [this] { dialogueAllowed_ = true; });
+}

@@ -1,0 +1,145 @@
+#pragma once
+
+#include "game/core/ui/BaseLayer.h"
+
+#include <memory>
+#include <string>
+
+namespace engine {
+class Scene;
+class Sprite;
+class Timeline;
+namespace ui {
+class Button;
+class ImageView;
+class Panel;
+class Text;
+class Widget;
+} // namespace ui
+} // namespace engine
+
+// The main menu: the current character idling with speech bubbles, the lives count, Start, the
+// bottom panel of small buttons and the settings panel of square ones. It counts lives back every
+// frame, shows the follow hint until the player follows the official account, pays the follow gift,
+// and turns the Back key into the exit box.
+class GameStart : public BaseLayer {
+public:
+    static constexpr const char* kLayout = "res/scene/GameMain.csb";
+    static constexpr const char* kAmbientLayout = "res/scene/EffectB.csb";
+    static constexpr const char* kFollowHintLayout = "res/scene/EffectD.csb";
+    static constexpr const char* kStandbyAnimation = "standby";
+    static constexpr const char* kStartAnimation = "start";
+
+    // Button tags.
+    static constexpr int kTagPanelToggle = 11;
+    static constexpr int kTagSettings = 12;
+    static constexpr int kTagLeaderboard = 13;
+    static constexpr int kTagCommunity = 14;
+    static constexpr int kTagLives = 15;
+    static constexpr int kTagAbout = 16;
+    static constexpr int kTagThemes = 17;
+    static constexpr int kTagHelp = 18;
+    static constexpr int kTagShare = 19;
+    static constexpr int kTagSound = 20;
+    static constexpr int kTagAchievements = 21;
+
+    static std::shared_ptr<engine::Scene> createScene();
+    // With lives mode, the menu opens the lives screen at once.
+    static std::shared_ptr<engine::Scene> createScene(bool livesMode);
+    static std::shared_ptr<GameStart> create(bool livesMode);
+
+    explicit GameStart(bool livesMode);
+    bool init() override;
+    void update(float dt) override;
+
+    // What tests and the headless run read.
+    int menuLives() const { return menuLives_; }
+    bool buttonsEnabled() const { return buttonsEnabled_; }
+    bool isStarting() const { return starting_; }
+    bool isBottomPanelClosed() const { return bottomPanelClosed_; }
+    bool isSettingsPanelShown() const { return settingsShown_; }
+    bool isSoundOn() const { return soundOn_; }
+
+private:
+    struct SquareButton {
+        engine::ui::Panel* panel = nullptr;
+        engine::Node* frame = nullptr;
+        engine::ui::ImageView* picture = nullptr;
+    };
+
+    bool loadLayouts();
+    void addFollowHint();
+    void findNodes();
+    void colourWithTheme();
+    void cacheCharacterAnimations();
+    void setupButtons(bool withFollowHintAnimation);
+    void bindSquareButton(const char* name, int tag);
+    void onFrameEvent(const std::string& name);
+
+    void onPress(int tag);
+    void onStart();
+    void onSoundSwitch();
+    void onSquareTouched(SquareButton& button, bool down);
+    void togglePanel();
+    void toggleSettingsPanel();
+    void leaveMenu();
+    void openPendingScreen();
+    void moveButUp();
+    void hideCharacterForScreen();
+    void startGame();
+
+    void playDialogue();
+    void refreshLivesLabel();
+    void showFollowMessage(const std::string& text);
+    void checkFollowed();
+    void onBackStart();
+    void applyThemeChange(bool moveUp);
+    void openExitBox();
+    void shareCard();
+
+    bool livesMode_;
+    int menuLives_ = 0;
+    int pendingScreen_ = 0;
+    bool buttonsEnabled_ = true;
+    bool starting_ = false;
+    bool bottomPanelClosed_ = true;
+    bool settingsShown_ = false;
+    bool lastPressWasToggle_ = false;
+    bool dialogueAllowed_ = true;
+    bool dialogueTimerAllowed_ = true;
+    bool soundOn_ = true;
+    bool musicOnAtBuild_ = true;
+    bool updating_ = false;
+    float dialogueTime_ = 0.0f;
+    float shakeTime_ = 0.0f;
+    float characterScale_ = 1.0f;
+
+    engine::Node* layout_ = nullptr;
+    std::shared_ptr<engine::Timeline> timeline_;
+    engine::Node* ambient_ = nullptr;
+    engine::Node* followHint_ = nullptr;
+    std::shared_ptr<engine::Timeline> followHintTimeline_;
+
+    engine::Node* center_ = nullptr;
+    engine::ui::Panel* background_ = nullptr;
+    engine::Sprite* bubble_ = nullptr;
+    engine::ui::Text* bubbleText_ = nullptr;
+    engine::Node* followBubble_ = nullptr;
+    engine::Node* followBubbleBg_ = nullptr;
+    engine::ui::Text* followBubbleText_ = nullptr;
+    engine::Sprite* logo_ = nullptr;
+    engine::ui::ImageView* imageStart_ = nullptr;
+    engine::ui::Panel* butStart_ = nullptr;
+    engine::Node* startPill_ = nullptr;
+    engine::ui::ImageView* ring_ = nullptr;
+    engine::Sprite* character_ = nullptr;
+
+    engine::ui::Button* butUp_ = nullptr;
+    engine::ui::Panel* bottomPanel_ = nullptr;
+    engine::ui::Text* livesLabel_ = nullptr;
+    engine::Node* livesHeart_ = nullptr;
+    engine::Node* badge_ = nullptr;
+    engine::ui::Button* butTail_ = nullptr;
+    engine::Node* settingsArea_ = nullptr;
+    SquareButton squares_[6];
+};

@@ -1,0 +1,262 @@
+#include "game/screens/pause/GamePauseUI.h"
+
+#include "engine/actions/CompositeActions.h"
+#include "engine/actions/InstantActions.h"
+#include "engine/actions/Tweens.h"
+#include "engine/events/CustomEventDispatcher.h"
+#include "engine/events/KeyDispatcher.h"
+#include "engine/layout/LayoutLoader.h"
+#include "engine/render/ColorLayer.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Panel.h"
+#include "engine/ui/Text.h"
+#include "game/core/theme/GameHerlper.h"
+#include "game/core/ui/LayoutLookup.h"
+#include "game/data/SoundMgr.h"
+#include "game/data/TextFormat.h"
+#include "game/data/TextMgr.h"
+#include "game/progress/Lives.h"
+#include "game/progress/UserData.h"
+#include "game/screens/mainmenu/GameStart.h"
+
+#include <string>
+
+namespace {
+
+constexpr int kBackgroundOpacity = 180;
+constexpr int kLayoutZ = 10;
+constexpr int kRippleZ = 10;
+constexpr float kRippleHeightShare = 0.15f;
+constexpr float kEnglishHintFontSize = 38.0f;
+constexpr const char* kButtonSound = "Music/Button.mp3";
+constexpr const char* kRipples[] = {"Panel_1/game_ripple_1", "Panel_1/game_ripple_1_0",
+                                    "Panel_1/game_ripple_1_0_0"};
+constexpr const char* kButtonIcons[] = {"Panel_1/Panel_2/ButtonReplay/Icon",
+                                        "Panel_1/Panel_2/ButtonThemes/Icon",
+                                        "Panel_1/Panel_2/ButtonHome/Icon"};
+
+engine::Color3B toColor(RgbColor color) {
+    return engine::Color3B{color.r, color.g, color.b};
+}
+
+} // namespace
+
+std::shared_ptr<GamePauseUI> GamePauseUI::create(int score) {
+    auto screen = std::make_shared<GamePauseUI>();
+    return screen->initWithScore(score) ? screen : nullptr;
+}
+
+void GamePauseUI::setCallBack(DialogCallback callback) {
+    callback_ = std::move(callback);
+}
+
+bool GamePauseUI::initWithScore(int score) {
+    if (!BaseLayer::init()) {
+        return false;
+    }
+    score_ = static_cast<unsigned>(score < 0 ? 0 : score);
+    addChild(engine::ColorLayer::create(engine::Color4B{0, 0, 0, kBackgroundOpacity}), 0);
+    if (!loadLayout()) {
+        return false;
+    }
+    addRipple();
+    showScoreHint();
+    recolour();
+    bindButtons();
+    listen();
+    if (timeline_) {
+        timeline_->play("Pause_B", false);
+    }
+    return true;
+}
+
+bool GamePauseUI::loadLayout() {
+    engine::LoadedLayout layout = engine::LayoutLoader::load(kLayout);
+    if (!layout) {
+        return false;
+    }
+    layout_ = layout.root.get();
+    timeline_ = layout.timeline;
+    layout_->setContentSize(getContentSize());
+    engine::LayoutLoader::relayout(layout_);
+    addChild(layout.root, kLayoutZ);
+
+    touchPanel_ = findLayoutNode<engine::ui::Panel>(layout_, "Panel_1");
+    themePanel_ = findLayoutNode<engine::ui::Panel>(layout_, "Panel_1/Panel_2");
+    buttonPanel_ = findLayoutNode<engine::ui::Panel>(layout_, "Panel_1/Panel_3");
+    lives_ = findLayoutNode(layout_, "Panel_1/Panel_2/Lives");
+    livesText_ = findLayoutNode<engine::ui::Text>(layout_, "Panel_1/Panel_2/Lives/Text_Lives");
+    if (livesText_ != nullptr) {
+        livesText_->setString(std::to_string(UserData::getInstance()->getHP()));
+    }
+    return touchPanel_ != nullptr;
+}
+
+void GamePauseUI::addRipple() {
+    engine::LoadedLayout ripple = engine::LayoutLoader::load(kRippleLayout);
+    if (!ripple) {
+        return;
+    }
+    ripple_ = ripple.root.get();
+    ripple_->setContentSize(getContentSize());
+    engine::LayoutLoader::relayout(ripple_);
+    if (engine::Node* panel = findLayoutNode(ripple_, "Panel_1")) {
+        panel->setPositionY(getContentSize().height * kRippleHeightShare);
+    }
+    if (ripple.timeline) {
+        ripple.timeline->play("Action", true);
+    }
+    touchPanel_->addChild(ripple.root, kRippleZ);
+}
+
+void GamePauseUI::showScoreHint() {
+    auto* hint = findLayoutNode<engine::ui::Text>(layout_, "Panel_1/Panel_3/Text_1");
+    if (hint == nullptr) {
+        return;
+    }
+    const int best = UserData::getInstance()->getHighScore(1);
+    const long long score = score_;
+    if (best == 0) {
+        hint->setString(TextMgr::VALUE("TID_PAUSE_TEXT_2"));
+    } else if (score < best) {
+        hint->setString(formatText(TextMgr::VALUE("TID_PAUSE_TEXT_1"), {best - score}));
+    } else {
+        hint->setString(formatText(TextMgr::VALUE("TID_PAUSE_TEXT_3"), {score - best}));
+    }
+    if (!TextMgr::getInstance()->isChinese()) {
+        hint->setFontSize(kEnglishHintFontSize);
+    }
+}
+
+void GamePauseUI::recolour() {
+    const GameHerlper* themes = GameHerlper::getInstance();
+    const engine::Color3B theme = toColor(themes->getUserThemesColor());
+    if (themePanel_ != nullptr) {
+        themePanel_->setBackgroundColor(theme);
+    }
+    if (buttonPanel_ != nullptr) {
+        buttonPanel_->setBackgroundColor(toColor(themes->getButtonColor()));
+    }
+    // The button faces and the lives count are drawn in the theme colour on white.
+    for (const char* icon : kButtonIcons) {
+        if (engine::Node* node = findLayoutNode(layout_, icon)) {
+            node->setColor(theme);
+        }
+    }
+    if (livesText_ != nullptr) {
+        livesText_->setTextColor(engine::Color4B{theme.r, theme.g, theme.b, 255});
+    }
+    if (ripple_ != nullptr) {
+        for (const char* path : kRipples) {
+            if (engine::Node* node = findLayoutNode(ripple_, path)) {
+                node->setColor(theme);
+            }
+        }
+    }
+}
+
+void GamePauseUI::bindButtons() {
+    touchPanel_->addTouchEventListener([this](engine::ui::Widget*, engine::ui::TouchEventType type) {
+        if (type == engine::ui::TouchEventType::Ended) {
+            resume();
+        }
+    });
+    for (const char* path :
+         {"Panel_1/Panel_2/ButtonReplay", "Panel_1/Panel_2/ButtonThemes", "Panel_1/Panel_2/ButtonHome"}) {
+        if (auto* button = findLayoutNode<engine::ui::Widget>(layout_, path)) {
+            button->addClickEventListener([this](engine::ui::Widget* sender) { onButton(sender); });
+        }
+    }
+}
+
+void GamePauseUI::listen() {
+    engine::Director& director = engine::Director::instance();
+    director.customEvents().addListener(
+        kThemesClosedEvent, [this] { onThemesClosed(); }, this);
+    director.keys().addReleasedHandler([this](engine::KeyEvent& event) { onBack(event); }, this);
+    if (timeline_) {
+        timeline_->setFrameEventListener([this](const std::string& name) { onFrameEvent(name); });
+    }
+}
+
+void GamePauseUI::onButton(engine::ui::Widget* sender) {
+    if (!buttonsEnabled_) {
+        return;
+    }
+    const int tag = sender->getTag();
+    if (tag == kTagThemes) {
+        // The themes screen opened from here is not part of the game yet; until it is, the button
+        // does nothing (and leaves the other buttons working).
+        return;
+    }
+    SoundMgr::getInstance()->playEffect(kButtonSound);
+    buttonsEnabled_ = false;
+    switch (tag) {
+    case kTagHome:
+        setTag(kDialogTagMainMenu);
+        if (callback_) {
+            callback_(this);
+        }
+        break;
+    case kTagReplay:
+        replay();
+        break;
+    default:
+        break;
+    }
+}
+
+void GamePauseUI::resume() {
+    if (timeline_) {
+        timeline_->play("Resume", false);
+    }
+    engine::Director::instance().customEvents().dispatch(kBackGameEvent);
+    touchPanel_->setTouchEnabled(false);
+}
+
+void GamePauseUI::replay() {
+    const int lives = UserData::getInstance()->getHP();
+    if (!Lives::payForNewGame()) {
+        engine::Director::instance().replaceScene(GameStart::createScene(true));
+        return;
+    }
+    if (lives_ != nullptr) {
+        lives_->runAction(
+            engine::Sequence::create(engine::ScaleTo::create(0.1, 0.6f), engine::ScaleTo::create(0.1, 0.4f)));
+    }
+    runAction(
+        engine::Sequence::create(engine::DelayTime::create(0.1), engine::CallFunc::create([this, lives] {
+                                     if (livesText_ != nullptr) {
+                                         livesText_->setString(std::to_string(lives - 1));
+                                     }
+                                 }),
+                                 engine::DelayTime::create(0.2), engine::CallFunc::create([this] {
+                                     if (timeline_) {
+                                         timeline_->play("Resume", false);
+                                     }
+                                     engine::Director::instance().customEvents().dispatch(kBackInitEvent);
+                                     touchPanel_->setTouchEnabled(false);
+                                 })));
+}
+
+void GamePauseUI::onThemesClosed() {
+    engine::Director::instance().customEvents().dispatch(kChangeThemesInPauseEvent);
+    recolour();
+    buttonsEnabled_ = true;
+}
+
+void GamePauseUI::onFrameEvent(const std::string& name) {
+    if (name == "moveEnd") {
+        removeFromParent();
+    }
+}
+
+void GamePauseUI::onBack(engine::KeyEvent& event) {
+    if (event.getKeyCode() != engine::KeyCode::Back) {
+        return;
+    }
+    SoundMgr::getInstance()->playEffect(kButtonSound);
+    event.stopPropagation();
+    engine::Director::instance().replaceScene(GameStart::createScene(false));
+}

@@ -1,0 +1,255 @@
+#include "engine/audio/RecordingAudioEngine.h"
+#include "engine/events/CustomEventDispatcher.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Panel.h"
+#include "engine/ui/Widget.h"
+#include "game/core/theme/GameHerlper.h"
+#include "game/progress/UserData.h"
+#include "game/screens/pause/GamePauseUI.h"
+#include "tests/screens/gameover/OverlayFixture.h"
+
+#include <algorithm>
+#include <gmock/gmock.h>
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+constexpr const char* kButtonSound = "Music/Button.mp3";
+
+class PauseScreenTest : public overlaytest::OverlayTest {
+protected:
+    // Opens the pause screen over the scene as the game screen does, and lets "Pause_B" run.
+    GamePauseUI* open(int score) {
+        auto screen = GamePauseUI::create(score);
+        EXPECT_NE(screen, nullptr);
+        screen->setCallBack([this](engine::Node* sender) { callbackTags.push_back(sender->getTag()); });
+        watched = screen;
+        scene().addChild(screen, 100);
+        driver->advance(0.5);
+        EXPECT_EQ(missingLines(), std::vector<std::string>{});
+        driver->clearRecords();
+        return screen.get();
+    }
+    bool isOpen() const { return !watched.expired() && watched.lock()->getParent() != nullptr; }
+    int countOf(const std::string& event) const {
+        const auto& posted = driver->customEventsPosted();
+        return static_cast<int>(std::count(posted.begin(), posted.end(), event));
+    }
+    int buttonSounds() const {
+        const auto played = driver->soundsPlayed();
+        return static_cast<int>(std::count(played.begin(), played.end(), kButtonSound));
+    }
+    // A point of the background, away from the panels.
+    static engine::Vec2 background() { return engine::Vec2{320.0f, 120.0f}; }
+
+    std::vector<int> callbackTags;
+    std::weak_ptr<GamePauseUI> watched;
+};
+
+struct HintCase {
+    int best;
+    int score;
+    std::string hint;
+};
+
+TEST_F(PauseScreenTest, ShowsTheLivesAndHowTheScoreStandsAgainstTheBest) {
+    const HintCase cases[] = {
+        {0, 0, "First game: just have fun!"},          {0, 250, "First game: just have fun!"},
+        {100, 40, "Just 60 points behind your best!"}, {100, 100, "Best score +0! Keep going!"},
+        {100, 130, "Best score +30! Keep going!"},
+    };
+    UserData::getInstance()->setHP(3);
+    for (const HintCase& c : cases) {
+        UserData::getInstance()->setHighScore(1, c.best);
+        GamePauseUI* screen = open(c.score);
+        EXPECT_EQ(driver->textOf("Pause/Panel_1/Panel_3/Text_1"), c.hint) << c.best << " " << c.score;
+        EXPECT_EQ(driver->textOf("Pause/Panel_1/Panel_2/Lives/Text_Lives"), "3");
+        screen->removeFromParent();
+        driver->step();
+    }
+}
+
+TEST_F(PauseScreenTest, BuildsInTheThemeColoursWithTheRippleBehindThePanels) {
+    UserData::getInstance()->setThemesColor(4);
+    open(10);
+    const GameHerlper* themes = GameHerlper::getInstance();
+    const RgbColor theme = themes->getUserThemesColor();
+    const RgbColor button = themes->getButtonColor();
+    auto* themePanel = driver->find<engine::ui::Panel>("Pause/Panel_1/Panel_2");
+    auto* buttonPanel = driver->find<engine::ui::Panel>("Pause/Panel_1/Panel_3");
+    ASSERT_NE(themePanel, nullptr);
+    ASSERT_NE(buttonPanel, nullptr);
+    EXPECT_EQ(themePanel->getBackgroundColor(), (engine::Color3B{theme.r, theme.g, theme.b}));
+    EXPECT_EQ(buttonPanel->getBackgroundColor(), (engine::Color3B{button.r, button.g, button.b}));
+    EXPECT_EQ(themePanel->getLocalZOrder(), 100);
+    EXPECT_EQ(buttonPanel->getLocalZOrder(), 100);
+    engine::Node* ripple = driver->find("Pause/Panel_1/Scene/Panel_1/game_ripple_1");
+    ASSERT_NE(ripple, nullptr);
+    EXPECT_EQ(ripple->getColor(), (engine::Color3B{theme.r, theme.g, theme.b}));
+    EXPECT_FLOAT_EQ(ripple->getParent()->getPositionY(), 1136.0f * 0.15f);
+    EXPECT_EQ(ripple->getParent()->getParent()->getLocalZOrder(), 10);
+}
+
+TEST_F(PauseScreenTest, ATapOnTheBackgroundResumesTheGameAndTheScreenLeaves) {
+    open(10);
+    driver->tapAt(background());
+    EXPECT_EQ(countOf(GamePauseUI::kBackGameEvent), 1);
+    EXPECT_TRUE(isOpen()) << "the screen stays for its Resume animation";
+    driver->tapAt(background());
+    EXPECT_EQ(countOf(GamePauseUI::kBackGameEvent), 1) << "the background takes no second tap";
+    driver->advance(1.0);
+    EXPECT_FALSE(isOpen());
+    EXPECT_THAT(callbackTags, IsEmpty());
+}
+
+TEST_F(PauseScreenTest, ReplaySpendsALifeThenStartsANewGame) {
+    UserData::getInstance()->setHP(3);
+    GamePauseUI* screen = open(10);
+    engine::Node* lives = driver->find("Pause/Panel_1/Panel_2/Lives");
+    ASSERT_NE(lives, nullptr);
+
+    ASSERT_TRUE(driver->tap("Pause/Panel_1/Panel_2/ButtonReplay"));
+    EXPECT_EQ(UserData::getInstance()->getHP(), 2) << "the life is paid at once";
+    EXPECT_EQ(buttonSounds(), 1);
+    EXPECT_FALSE(screen->areButtonsEnabled());
+    driver->tap("Pause/Panel_1/Panel_2/ButtonReplay");
+    EXPECT_EQ(UserData::getInstance()->getHP(), 2) << "a second quick press does nothing";
+
+    driver->advance(0.09);
+    EXPECT_EQ(driver->textOf("Pause/Panel_1/Panel_2/Lives/Text_Lives"), "3");
+    driver->advance(0.01);
+    EXPECT_EQ(driver->textOf("Pause/Panel_1/Panel_2/Lives/Text_Lives"), "2");
+    EXPECT_NEAR(lives->getScale(), 0.6f, 0.001f);
+    driver->advance(0.1);
+    EXPECT_NEAR(lives->getScale(), 0.4f, 0.001f);
+    driver->advance(0.09);
+    EXPECT_EQ(countOf(GamePauseUI::kBackInitEvent), 0);
+    driver->advance(0.01);
+    EXPECT_EQ(countOf(GamePauseUI::kBackInitEvent), 1);
+    EXPECT_EQ(countOf(GamePauseUI::kBackGameEvent), 0);
+    driver->tapAt(background());
+    EXPECT_EQ(countOf(GamePauseUI::kBackGameEvent), 0) << "the background is off during the Resume animation";
+    driver->advance(1.0);
+    EXPECT_FALSE(isOpen());
+    EXPECT_EQ(UserData::getInstance()->getHP(), 2);
+}
+
+TEST_F(PauseScreenTest, ReplayWithNoLifeOpensTheMenuInLivesModeWithoutANewGame) {
+    UserData::getInstance()->setHP(0);
+    open(10);
+    driver->tap("Pause/Panel_1/Panel_2/ButtonReplay");
+    EXPECT_EQ(UserData::getInstance()->getHP(), 0);
+    driver->step();
+    ASSERT_NE(runningMenu(), nullptr);
+    EXPECT_EQ(menuOpening(), "MainOut");
+    EXPECT_EQ(countOf(GamePauseUI::kBackInitEvent), 0);
+}
+
+TEST_F(PauseScreenTest, HomeReportsTheMainMenuOnce) {
+    GamePauseUI* screen = open(10);
+    driver->tap("Pause/Panel_1/Panel_2/ButtonHome");
+    EXPECT_THAT(callbackTags, ElementsAre(kDialogTagMainMenu));
+    EXPECT_EQ(screen->getTag(), kDialogTagMainMenu);
+    EXPECT_EQ(buttonSounds(), 1);
+    driver->tap("Pause/Panel_1/Panel_2/ButtonHome");
+    driver->tap("Pause/Panel_1/Panel_2/ButtonReplay");
+    EXPECT_THAT(callbackTags, ElementsAre(kDialogTagMainMenu));
+    EXPECT_EQ(UserData::getInstance()->getHP(), 5);
+}
+
+TEST_F(PauseScreenTest, TheThemesButtonLeavesTheScreenAsItIs) {
+    GamePauseUI* screen = open(10);
+    const size_t children = screen->getChildrenCount();
+    driver->tap("Pause/Panel_1/Panel_2/ButtonThemes");
+    EXPECT_TRUE(screen->areButtonsEnabled());
+    EXPECT_EQ(screen->getChildrenCount(), children);
+    EXPECT_EQ(buttonSounds(), 0);
+    driver->tap("Pause/Panel_1/Panel_2/ButtonHome");
+    EXPECT_THAT(callbackTags, ElementsAre(kDialogTagMainMenu));
+}
+
+TEST_F(PauseScreenTest, TheThemesScreenClosingRecoloursAndEnablesTheButtons) {
+    GamePauseUI* screen = open(10);
+    driver->tap("Pause/Panel_1/Panel_2/ButtonHome");
+    ASSERT_FALSE(screen->areButtonsEnabled());
+    UserData::getInstance()->setThemesColor(6);
+    driver->director().customEvents().dispatch(GamePauseUI::kThemesClosedEvent);
+
+    EXPECT_EQ(countOf(GamePauseUI::kChangeThemesInPauseEvent), 1);
+    EXPECT_TRUE(screen->areButtonsEnabled());
+    const RgbColor green = GameHerlper::getInstance()->getUserThemesColor(6);
+    const RgbColor greenButton = GameHerlper::getInstance()->getButtonColor(6);
+    EXPECT_EQ(driver->find<engine::ui::Panel>("Pause/Panel_1/Panel_2")->getBackgroundColor(),
+              (engine::Color3B{green.r, green.g, green.b}));
+    EXPECT_EQ(driver->find<engine::ui::Panel>("Pause/Panel_1/Panel_3")->getBackgroundColor(),
+              (engine::Color3B{greenButton.r, greenButton.g, greenButton.b}));
+    for (const char* ripple : {"game_ripple_1", "game_ripple_1_0", "game_ripple_1_0_0"}) {
+        EXPECT_EQ(driver->find(std::string("Pause/Panel_1/Scene/Panel_1/") + ripple)->getColor(),
+                  (engine::Color3B{green.r, green.g, green.b}));
+    }
+    driver->tap("Pause/Panel_1/Panel_2/ButtonReplay");
+    EXPECT_EQ(UserData::getInstance()->getHP(), 4);
+}
+
+TEST_F(PauseScreenTest, BackOpensTheMainMenuEvenDuringTheResumeAnimation) {
+    for (const bool resuming : {false, true}) {
+        driver->runScene(engine::Scene::create());
+        driver->step();
+        open(10);
+        if (resuming) {
+            driver->tapAt(background());
+            driver->advance(0.1);
+        }
+        driver->clearRecords();
+        EXPECT_TRUE(driver->pressBack()) << "the screen stops the key";
+        EXPECT_EQ(buttonSounds(), 1);
+        driver->step();
+        GameStart* menu = runningMenu();
+        ASSERT_NE(menu, nullptr) << resuming;
+        EXPECT_EQ(menuOpening(), "StartFallIn");
+    }
+}
+
+TEST_F(PauseScreenTest, TheGameScreenPausesAndResumesThroughIt) {
+    UserData::getInstance()->setHighScore(1, 1200);
+    GameRun* game = runGameScreen();
+    ASSERT_NE(game, nullptr);
+    game->backGameUIInterface(nullptr);
+    driver->advance(0.6);
+    ASSERT_NE(driver->find("Pause/Panel_1/Panel_2"), nullptr);
+    saveScreenshot("pause-screen");
+    driver->clearRecords();
+    driver->tapAt(background());
+    driver->advance(1.0);
+    EXPECT_EQ(countOf(GamePauseUI::kBackGameEvent), 1);
+    EXPECT_EQ(driver->find("Pause/Panel_1"), nullptr);
+}
+
+TEST_F(PauseScreenTest, ReplayFromTheGameScreenStartsANewGame) {
+    UserData::getInstance()->setHP(2);
+    GameRun* game = runGameScreen();
+    ASSERT_NE(game, nullptr);
+    game->backGameUIInterface(nullptr);
+    driver->advance(0.6);
+    driver->clearRecords();
+    ASSERT_TRUE(driver->tap("Pause/Panel_1/Panel_2/ButtonReplay"));
+    driver->advance(1.5);
+    EXPECT_EQ(UserData::getInstance()->getHP(), 1);
+    EXPECT_EQ(countOf(GamePauseUI::kBackInitEvent), 1);
+    EXPECT_EQ(driver->find("Pause/Panel_1"), nullptr);
+}
+
+TEST_F(PauseScreenTest, HomeFromTheGameScreenOpensTheMenu) {
+    GameRun* game = runGameScreen();
+    ASSERT_NE(game, nullptr);
+    game->backGameUIInterface(nullptr);
+    driver->advance(0.6);
+    ASSERT_TRUE(driver->tap("Pause/Panel_1/Panel_2/ButtonHome"));
+    driver->advance(1.0);
+    EXPECT_NE(runningMenu(), nullptr);
+}
+
+} // namespace
