@@ -39,7 +39,8 @@ public:
     static constexpr int kRingTag = 12345;
     static constexpr int kOverlayZ = 10;
     static constexpr int kMessageBoxZ = 1000;
-    // Board geometry: the cell pitch, and the box a block sits in (the 85 px block and its gutter).
+    // Board geometry: the cell pitch, and the box a block sits in (the 85 px block with a 6 px
+    // gutter on each side, so blocks sit in the wells of the board picture).
     static constexpr float kCellPitch = 91.0f;
     static constexpr float kTileSize = 97.0f;
     static constexpr float kBoardSize = 552.0f;

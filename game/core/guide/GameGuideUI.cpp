@@ -41,6 +41,7 @@ constexpr int kCharacterFrames = 14;
 constexpr double kCharacterFrameSeconds = 0.1;
 constexpr const char* kAdvanceKey = "guide_advance";
 constexpr const char* kWiggleKey = "guide_wiggle";
+constexpr const char* kEndKey = "guide_end";
 constexpr const char* kClickSound = "Music/Click.mp3";
 constexpr const char* kUnlockSound = "Music/Unlock.mp3";
 constexpr const char* kButtonSound = "Music/Button.mp3";
@@ -255,7 +256,7 @@ void GameGuideUI::touchLayoutCallBack(engine::ui::Widget* sender, engine::ui::To
 }
 
 void GameGuideUI::characterTouched(engine::ui::TouchEventType type) {
-    // Beyond the closing text there is nothing left to show: the end is already on its way.
+    // Past the closing text there is nothing left to show, and the end is already on its way.
     if (type != engine::ui::TouchEventType::Ended || finished_ || step_ >= kLastReachableStep) {
         return;
     }
@@ -279,6 +280,15 @@ void GameGuideUI::setTextPanelTouch(bool enabled) {
 
 void GameGuideUI::showStepText() {
     textStep_->setString(GameHerlper::getInstance()->getGuideStepText(step_));
+    // However the closing text was reached (touches on the character can skip steps), the
+    // tutorial ends 3.5 s after it first shows.
+    if (step_ >= kLastStep && !isScheduled(kEndKey)) {
+        after(kEndKey, kStepTextSeconds, [this] { finish(); });
+    }
+}
+
+void GameGuideUI::nextStep() {
+    step_ = std::min(step_ + 1, kLastReachableStep);
 }
 
 void GameGuideUI::updateGuideStep() {
@@ -286,16 +296,17 @@ void GameGuideUI::updateGuideStep() {
         return;
     }
     const int left = step_;
-    ++step_;
+    nextStep();
     switch (left) {
     case 3:
         showStepText();
         after(kWiggleKey, kWiggleDelay, [this] {
             addBlockAction();
-            ++step_;
+            nextStep();
             showStepText();
             fadeOutStep([this] {
-                ++step_;
+                nextStep();
+                removePerchBars();
                 clearBoardAndShowNextText();
             });
         });
@@ -333,7 +344,6 @@ void GameGuideUI::updateGuideStep() {
         break;
     case 11:
         showStepText();
-        after(kAdvanceKey, kStepTextSeconds, [this] { finish(); });
         break;
     default:
         fadeOutStep([this] { clearBoardAndShowNextText(); });
@@ -356,7 +366,6 @@ void GameGuideUI::fadeOutStep(std::function<void()> then) {
 }
 
 void GameGuideUI::clearBoardAndShowNextText() {
-    removePerchBars();
     BoardState state = model_.state();
     state.board.fill(0);
     state.tappedCell = BoardCell{};

@@ -116,9 +116,11 @@ private:
     void removePerchBars();
     void setTextPanelTouch(bool enabled);
     void showStepText();
+    // The next step number; never past the last step a touch on the character can reach.
+    void nextStep();
     // Fades the label out and the board out after it; then `then` runs.
     void fadeOutStep(std::function<void()> then);
-    // Empties the board, removes the bars and shows the next step's text.
+    // Empties the board and shows the next step's text; the bars stay.
     void clearBoardAndShowNextText();
     // Runs `step` once after `seconds` under `key` (a later call with the same key replaces it).
     void after(const std::string& key, float seconds, std::function<void()> step);

@@ -11,6 +11,7 @@
 #include "game/core/theme/GameHerlper.h"
 #include "game/progress/UserData.h"
 #include "game/screens/gameover/GameOverUI.h"
+#include "game/screens/mainmenu/GameStart.h"
 #include "game/screens/messagebox/MessageBoxUI.h"
 #include "game/screens/pause/GamePauseUI.h"
 #include "game/services/AdsBridge.h"
@@ -338,6 +339,25 @@ TEST_F(GameRunTest, PauseButtonAndResume) {
     EXPECT_TRUE(game->perchBars().bars().empty());
 }
 
+TEST_F(GameRunTest, TheMainMenuFromThePauseReplacesTheScreen) {
+    open();
+    ASSERT_TRUE(driver->tap("Panel_4/Button_stop"));
+    GamePauseUI* pause = childOfType<GamePauseUI>(game);
+    ASSERT_NE(pause, nullptr);
+    pause->setTag(kDialogTagMainMenu);
+    game->gamePauseCallBack(pause);
+    EXPECT_EQ(childOfType<GamePauseUI>(game), nullptr);
+    driver->advance(0.6);
+    ASSERT_FALSE(scene().getChildren().empty());
+    EXPECT_NE(dynamic_cast<GameStart*>(scene().getChildren().front().get()), nullptr);
+    // The game screen is gone with its listeners and observers.
+    engine::Director::instance().customEvents().dispatch("back_game_event");
+    engine::Director::instance().notifications().post("NOTIFICATION_VIDEO_CLOSE");
+    EXPECT_EQ(engine::Director::instance().customEvents().listenerCount("back_init_event"), 0U);
+    EXPECT_EQ(engine::Director::instance().notifications().observerCount("NOTIFICATION_VIDEO_COMPLETED"), 0U);
+    game = nullptr;
+}
+
 TEST_F(GameRunTest, TheStuckBoardBonusKeepsTheScoreAndRevealsAFreshBoard) {
     open();
     load(kStuckBoard);
@@ -550,6 +570,20 @@ TEST_F(GameRunTest, ScreenshotsOfAGame) {
     tapCell(6);
     driver->advance(0.9);
     saveScreenshot("gamerun-gameover");
+    EXPECT_TRUE(missingLines().empty()) << missingLines().front();
+}
+
+TEST_F(GameRunTest, ScreenshotsOfTheBubbleTheBonusAndThePause) {
+    open();
+    load(kStuckBoard);
+    ASSERT_TRUE(driver->tap("Panel_4/producer_2/touchLayer"));
+    tapCell(6);
+    driver->advance(0.8);
+    saveScreenshot("gamerun-bonus");
+    driver->advance(3.0);
+    ASSERT_TRUE(driver->tap("Panel_4/Button_stop"));
+    driver->advance(0.6);
+    saveScreenshot("gamerun-pause");
     EXPECT_TRUE(missingLines().empty()) << missingLines().front();
 }
 

@@ -90,7 +90,8 @@ TEST_F(GuideTest, FirstTimeRunsEveryStepAndEndsOnTheGameScreen) {
     ASSERT_EQ(screen->step(), 2);
     EXPECT_EQ(stepLabel(), stepText(2));
     EXPECT_EQ(blocksOnBoard(*screen), 3);
-    EXPECT_EQ(screen->perchBarCount(), 0u);
+    // The bars of the hint and of the first merge stay across cell 14.
+    EXPECT_EQ(screen->perchBarCount(), 4u);
     driver->advance(1.5);
     saveScreenshot("guide-2-three-blocks");
     tapCell(14);
@@ -222,14 +223,19 @@ TEST_F(GuideTest, TouchingTheCharacterEarlyMovesTheStepsOn) {
     EXPECT_TRUE(screen->isInputAllowed());
 }
 
-TEST_F(GuideTest, TheCharacterCannotRunPastTheClosingText) {
+TEST_F(GuideTest, TouchesOnTheCharacterSkipToTheEndWithoutRunningPastIt) {
     GameGuideUI* screen = startFirstTime();
     passOpening();
     for (int touch = 0; touch < 20; ++touch) {
         driver->tap("producer_3/touchLayout");
     }
     EXPECT_EQ(screen->step(), GameGuideUI::kLastReachableStep);
-    driver->advance(kNextBoardSeconds);
+    // The steps still under way finish without asking for texts past the last one, and the
+    // tutorial ends on its own.
+    driver->advance(3.0);
+    EXPECT_EQ(guide(), screen);
+    driver->advance(3.0);
+    EXPECT_TRUE(onGameScreen(driver->scene()));
     EXPECT_TRUE(missingLines().empty()) << missingLines().front();
 }
 
