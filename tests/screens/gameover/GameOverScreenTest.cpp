@@ -504,15 +504,37 @@ TEST_F(GameOverScreenTest, TheCheckListsTheLevelsThisGameReachedAndWritesNothing
     }
 }
 
-TEST_F(GameOverScreenTest, LooksRightOverTheBoard) {
-    UserData::getInstance()->setHighScore(1, 900);
-    UserData::getInstance()->setHP(4);
-    overlaytest::addBoardBackdrop(scene());
-    open(1460);
-    driver->advance(0.3);
-    saveScreenshot("gameover-opening");
-    driver->advance(1.0);
-    saveScreenshot("gameover-screen");
+TEST_F(GameOverScreenTest, TheGameScreenTakesPlayAgainAndTheMainMenu) {
+    for (const int choice : {kDialogTagNewGame, kDialogTagMainMenu}) {
+        UserData::getInstance()->setHighScore(1, 900);
+        UserData::getInstance()->setHP(4);
+        GameRun* game = runGameScreen();
+        ASSERT_NE(game, nullptr);
+        auto screen = GameOverUI::create(1460);
+        ASSERT_NE(screen, nullptr);
+        screen->setCallBack(bindDialogCallback(game, &GameRun::gameOverCallBack));
+        std::weak_ptr<GameOverUI> watched = screen;
+        game->addChild(screen, 100);
+        driver->advance(0.3);
+        if (choice == kDialogTagNewGame) {
+            saveScreenshot("gameover-opening");
+        }
+        driver->advance(1.0);
+        if (choice == kDialogTagNewGame) {
+            saveScreenshot("gameover-screen");
+            ASSERT_TRUE(tap("Button_Resume/Button_Resume_2"));
+        } else {
+            ASSERT_TRUE(tap("Button_Return/Button_Return_2"));
+        }
+        driver->advance(1.0);
+        EXPECT_TRUE(watched.expired() || watched.lock()->getParent() == nullptr) << choice;
+        if (choice == kDialogTagNewGame) {
+            EXPECT_EQ(UserData::getInstance()->getHP(), 3);
+            EXPECT_EQ(runningMenu(), nullptr);
+        } else {
+            EXPECT_NE(runningMenu(), nullptr);
+        }
+    }
 }
 
 } // namespace
@@ -520,7 +542,7 @@ TEST_F(GameOverScreenTest, LooksRightOverTheBoard) {
 TEST_F(GameOverScreenTest, SpeaksChineseAndSharesTheChineseMarketPage) {
     language = "zh_CN";
     UserData::getInstance()->setHighScore(1, 900);
-    overlaytest::addBoardBackdrop(scene());
+    runGameScreen();
     openAndWait(1460);
     EXPECT_EQ(text("Button_Return/Button_Return_Text"), "主菜单");
     EXPECT_EQ(text("Button_Resume/Button_Resume_Text"), "再来一局");

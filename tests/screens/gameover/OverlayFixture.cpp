@@ -4,15 +4,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/layout/LayoutLoader.h"
-#include "engine/render/ColorLayer.h"
-#include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
-#include "game/core/theme/GameHerlper.h"
 #include "game/data/GameSingletons.h"
 #include "game/data/SoundMgr.h"
 #include "game/data/TextMgr.h"
-#include "game/progress/UserData.h"
 
 namespace overlaytest {
 
@@ -95,6 +91,20 @@ GameStart* OverlayTest::runningMenu() const {
     return menu;
 }
 
+GameRun* OverlayTest::runGameScreen() {
+    driver->runScene(GameRun::createScene());
+    driver->advance(3.0);
+    GameRun* game = nullptr;
+    driver->scene()->forEachInDrawOrder(
+        [&game](engine::Node& node) {
+            if (game == nullptr) {
+                game = dynamic_cast<GameRun*>(&node);
+            }
+        },
+        false);
+    return game;
+}
+
 std::string OverlayTest::menuOpening() const {
     GameStart* menu = runningMenu();
     if (menu == nullptr) {
@@ -111,33 +121,6 @@ std::string OverlayTest::menuOpening() const {
 
 void OverlayTest::saveScreenshot(const std::string& name) {
     EXPECT_TRUE(driver->saveScreenshot(std::filesystem::path("/tmp") / (name + ".png")));
-}
-
-void addBoardBackdrop(engine::Scene& scene) {
-    const int theme = UserData::getInstance()->getThemesColor();
-    const RgbColor color = GameHerlper::getInstance()->getUserThemesColor();
-    auto backdrop = engine::ColorLayer::create(engine::Color4B{241, 242, 237, 255});
-    scene.addChild(backdrop);
-    const engine::Vec2 centre{scene.getContentSize().width / 2.0f, 540.0f};
-    if (auto frame = engine::Sprite::createWithSpriteFrameName("board_backdrop.png")) {
-        frame->setColor(engine::Color3B{color.r, color.g, color.b});
-        frame->setPosition(centre);
-        scene.addChild(frame);
-    }
-    auto board = engine::Sprite::createWithSpriteFrameName("board_bg.png");
-    if (!board) {
-        return;
-    }
-    board->setPosition(centre);
-    scene.addChild(board);
-    const std::string block = "color_0" + std::to_string(theme) + ".png";
-    for (int cell = 0; cell < 36; cell += 1 + cell % 3) {
-        if (auto piece = engine::Sprite::createWithSpriteFrameName(block)) {
-            piece->setPosition(6.0f + 42.5f + 91.0f * static_cast<float>(cell / 6),
-                               6.0f + 42.5f + 91.0f * static_cast<float>(cell % 6));
-            board->addChild(piece);
-        }
-    }
 }
 
 } // namespace overlaytest

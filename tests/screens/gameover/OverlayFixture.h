@@ -2,6 +2,7 @@
 
 #include "engine/backends/headless/OffscreenGraphics.h"
 #include "engine/testing/TestDriver.h"
+#include "game/core/gamerun/GameRun.h"
 #include "game/screens/mainmenu/GameStart.h"
 
 #include <filesystem>
@@ -27,6 +28,8 @@ protected:
     std::vector<std::string> missingLines() const;
     // The main menu when it is the running scene's screen, else null.
     GameStart* runningMenu() const;
+    // Runs the game screen as the running scene and lets its board appear.
+    GameRun* runGameScreen();
     // The animation the running menu opened with: "MainOut" when it was built in lives mode (it
     // leaves for the lives screen at once), "StartFallIn" otherwise; empty without a menu.
     std::string menuOpening() const;
@@ -39,9 +42,5 @@ protected:
     // The device language the managers see; set before SetUp to change it.
     std::string language = "en";
 };
-
-// A finished-looking game board behind the overlays in screenshots: the backdrop, the board and a
-// scatter of blocks of the current theme.
-void addBoardBackdrop(engine::Scene& scene);
 
 } // namespace overlaytest

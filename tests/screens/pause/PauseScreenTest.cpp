@@ -117,6 +117,8 @@ TEST_F(PauseScreenTest, ReplaySpendsALifeThenStartsANewGame) {
     EXPECT_FALSE(screen->areButtonsEnabled());
     driver->tap("Pause/Panel_1/Panel_2/ButtonReplay");
     EXPECT_EQ(UserData::getInstance()->getHP(), 2) << "a second quick press does nothing";
+    driver->tapAt(background());
+    EXPECT_EQ(countOf(GamePauseUI::kBackGameEvent), 0) << "the paid replay is not undone by a resume";
 
     driver->advance(0.09);
     EXPECT_EQ(driver->textOf("Pause/Panel_1/Panel_2/Lives/Text_Lives"), "3");
@@ -213,11 +215,43 @@ TEST_F(PauseScreenTest, BackOpensTheMainMenuEvenDuringTheResumeAnimation) {
     }
 }
 
-TEST_F(PauseScreenTest, LooksRightOverTheBoard) {
+TEST_F(PauseScreenTest, TheGameScreenPausesAndResumesThroughIt) {
     UserData::getInstance()->setHighScore(1, 1200);
-    overlaytest::addBoardBackdrop(scene());
-    open(860);
+    GameRun* game = runGameScreen();
+    ASSERT_NE(game, nullptr);
+    game->backGameUIInterface(nullptr);
+    driver->advance(0.6);
+    ASSERT_NE(driver->find("Pause/Panel_1/Panel_2"), nullptr);
     saveScreenshot("pause-screen");
+    driver->clearRecords();
+    driver->tapAt(background());
+    driver->advance(1.0);
+    EXPECT_EQ(countOf(GamePauseUI::kBackGameEvent), 1);
+    EXPECT_EQ(driver->find("Pause/Panel_1"), nullptr);
+}
+
+TEST_F(PauseScreenTest, ReplayFromTheGameScreenStartsANewGame) {
+    UserData::getInstance()->setHP(2);
+    GameRun* game = runGameScreen();
+    ASSERT_NE(game, nullptr);
+    game->backGameUIInterface(nullptr);
+    driver->advance(0.6);
+    driver->clearRecords();
+    ASSERT_TRUE(driver->tap("Pause/Panel_1/Panel_2/ButtonReplay"));
+    driver->advance(1.5);
+    EXPECT_EQ(UserData::getInstance()->getHP(), 1);
+    EXPECT_EQ(countOf(GamePauseUI::kBackInitEvent), 1);
+    EXPECT_EQ(driver->find("Pause/Panel_1"), nullptr);
+}
+
+TEST_F(PauseScreenTest, HomeFromTheGameScreenOpensTheMenu) {
+    GameRun* game = runGameScreen();
+    ASSERT_NE(game, nullptr);
+    game->backGameUIInterface(nullptr);
+    driver->advance(0.6);
+    ASSERT_TRUE(driver->tap("Pause/Panel_1/Panel_2/ButtonHome"));
+    driver->advance(1.0);
+    EXPECT_NE(runningMenu(), nullptr);
 }
 
 } // namespace
