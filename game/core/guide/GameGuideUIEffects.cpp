@@ -12,9 +12,9 @@
 #include "engine/scene/Director.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
+#include "game/core/gamerun/SlideGeometry.h"
 #include "game/core/guide/GameGuideUI.h"
 #include "game/core/guide/GuideBoards.h"
-#include "game/core/guide/GuideSlide.h"
 #include "game/core/theme/GameHerlper.h"
 #include "game/core/ui/Shake.h"
 #include "game/data/TextFormat.h"
@@ -260,7 +260,7 @@ void GameGuideUI::slideBlock(int column, int row, bool last) {
     const BoardCell tapped = model_.state().tappedCell;
     engine::Sprite* block = blocks_[static_cast<size_t>(cell)];
     const engine::Vec2 target = cellPosition(tapped.index());
-    const GuideSlide slide = GuideSlide::between(cellPosition(cell), target);
+    const SlideGeometry slide = SlideGeometry::between(cellPosition(cell), target, kTutorialSlide);
     const engine::Color3B color = themeColor();
 
     if (auto trail = engine::Sprite::create("res/tuowei.png")) {

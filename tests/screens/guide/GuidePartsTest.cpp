@@ -1,7 +1,7 @@
 // The tutorial's fixed boards played through the board rules, its block levels and its slide.
 #include "game/core/board/BoardModel.h"
+#include "game/core/gamerun/SlideGeometry.h"
 #include "game/core/guide/GuideBoards.h"
-#include "game/core/guide/GuideSlide.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -119,7 +119,7 @@ TEST(GuideSlideTest, TheBandSitsFurtherOutAndSnapsBackWithinAThirdOfASecond) {
         {{target.x, target.y - 455}, {target.x, target.y - 28}, 0.3f},
     };
     for (const Case& c : cases) {
-        const GuideSlide slide = GuideSlide::between(c.home, target);
+        const SlideGeometry slide = SlideGeometry::between(c.home, target, kTutorialSlide);
         EXPECT_FLOAT_EQ(slide.bandPosition.x, c.bandPosition.x);
         EXPECT_FLOAT_EQ(slide.bandPosition.y, c.bandPosition.y);
         EXPECT_NEAR(slide.bandShrinkSeconds, c.shrinkSeconds, 1e-5);
