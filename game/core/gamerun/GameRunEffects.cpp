@@ -12,7 +12,7 @@
 #include "engine/ui/Panel.h"
 #include "engine/ui/Text.h"
 #include "game/core/gamerun/GameRun.h"
-#include "game/core/gamerun/SlideGeometry.h"
+#include "game/core/gamerun/SlideEffects.h"
 #include "game/core/theme/GameHerlper.h"
 #include "game/core/ui/Shake.h"
 #include "game/data/SoundMgr.h"
@@ -265,39 +265,11 @@ void GameRun::slideBlock(int column, int row, bool last) {
     const SlideGeometry geometry = SlideGeometry::between(home, target);
     const engine::Color3B color = themeColor();
 
-    auto trail = engine::Sprite::create("res/tuowei.png");
-    if (trail) {
-        trail->setAnchorPoint({1.0f, 0.0f});
-        trail->setScaleY(0.1f);
-        trail->setOpacity(175);
-        trail->setColor(color);
-        trail->setPosition(geometry.trailPosition);
-        trail->setRotation(geometry.trailRotation);
-        engine::Node* holder = trail.get();
-        for (uint8_t opacity : {uint8_t{125}, uint8_t{75}}) {
-            auto piece = engine::Sprite::create("res/tuowei.png");
-            if (!piece) {
-                break;
-            }
-            piece->setPosition(32, 21);
-            piece->setOpacity(opacity);
-            piece->setColor(color);
-            engine::Node* next = piece.get();
-            holder->addChild(piece);
-            holder = next;
-        }
-        trail->runAction(engine::ScaleTo::create(kSlideSeconds, 1.0f));
+    if (auto trail = createSlideTrail(geometry, color, kSlideSeconds)) {
         block->addChild(trail, 0, kTrailTag);
     }
 
-    if (auto band = engine::Sprite::create("res/touchAnima/elasticity.png")) {
-        band->setColor(color);
-        band->setAnchorPoint(geometry.bandAnchor);
-        band->setPosition(geometry.bandPosition);
-        band->setRotation(geometry.bandRotation);
-        band->setScaleY(geometry.bandScaleY);
-        band->runAction(engine::Sequence::create(
-            engine::ScaleTo::create(geometry.bandShrinkSeconds, 1.0f, 0.1f), engine::RemoveSelf::create()));
+    if (auto band = createSlideBand(geometry, color)) {
         board_->addChild(band, kBandZ);
         trackEffect(band);
     }

@@ -12,7 +12,7 @@
 #include "engine/scene/Director.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
-#include "game/core/gamerun/SlideGeometry.h"
+#include "game/core/gamerun/SlideEffects.h"
 #include "game/core/guide/GameGuideUI.h"
 #include "game/core/guide/GuideBoards.h"
 #include "game/core/theme/GameHerlper.h"
@@ -263,38 +263,11 @@ void GameGuideUI::slideBlock(int column, int row, bool last) {
     const SlideGeometry slide = SlideGeometry::between(cellPosition(cell), target, kTutorialSlide);
     const engine::Color3B color = themeColor();
 
-    if (auto trail = engine::Sprite::create("res/tuowei.png")) {
-        trail->setAnchorPoint({1.0f, 0.0f});
-        trail->setScaleY(0.1f);
-        trail->setOpacity(175);
-        trail->setColor(color);
-        trail->setPosition(slide.trailPosition);
-        trail->setRotation(slide.trailRotation);
-        engine::Node* holder = trail.get();
-        for (uint8_t opacity : {uint8_t{125}, uint8_t{75}}) {
-            auto piece = engine::Sprite::create("res/tuowei.png");
-            if (!piece) {
-                break;
-            }
-            piece->setPosition(32, 21);
-            piece->setOpacity(opacity);
-            piece->setColor(color);
-            engine::Node* next = piece.get();
-            holder->addChild(piece);
-            holder = next;
-        }
-        trail->runAction(engine::ScaleTo::create(kSlideSeconds, 1.0f));
+    if (auto trail = createSlideTrail(slide, color, kSlideSeconds)) {
         block->addChild(trail, 0, kTrailTag);
     }
 
-    if (auto band = engine::Sprite::create("res/touchAnima/elasticity.png")) {
-        band->setColor(color);
-        band->setAnchorPoint(slide.bandAnchor);
-        band->setPosition(slide.bandPosition);
-        band->setRotation(slide.bandRotation);
-        band->setScaleY(slide.bandScaleY);
-        band->runAction(engine::Sequence::create(engine::ScaleTo::create(slide.bandShrinkSeconds, 1.0f, 0.1f),
-                                                 engine::RemoveSelf::create()));
+    if (auto band = createSlideBand(slide, color)) {
         board_->addChild(band, kBandZ);
     }
 
