@@ -195,10 +195,7 @@ void AutoplayBot::onGameOverScreen() {
         inGame_ = false;
         ++gamesOver_;
     }
-    if (tapsMade_ >= tapBudget_) {
-        goingHome_ = true;
-        tapNamed("Button_Return_2");
-    } else if (UserData::getInstance()->getHP() <= 0) {
+    if (UserData::getInstance()->getHP() <= 0) {
         tapNamed("Button_Ads");
     } else {
         tapNamed("Button_Resume_2");
@@ -274,10 +271,12 @@ void AutoplayBot::playBoard(engine::Node* screen, double now) {
         }
         return;
     }
-    if (tapsMade_ >= tapBudget_ || (!pausedOnce_ && tapsMade_ >= kPauseAfterTaps)) {
+    // Once its taps are spent, and a game has ended, the bot leaves for the menu from the next one.
+    const bool done = tapsMade_ >= tapBudget_ && gamesOver_ > 0;
+    if (done || (!pausedOnce_ && tapsMade_ >= kPauseAfterTaps)) {
         if (lastAction_ < 0.0 || now - lastAction_ >= kRetry) {
             pausedOnce_ = true;
-            goingHome_ = tapsMade_ >= tapBudget_;
+            goingHome_ = done;
             lastAction_ = now;
             tapNamed("Button_stop");
         }

@@ -16,8 +16,9 @@ struct Vec2;
 // Plays the game headless through the real touch path, one decision per frame: Start on the main
 // menu, the tutorial's target cells and its character, taps on the board (an empty cell where a
 // merge is possible when there is one, else any empty cell), one pause and resume, a video for a
-// life when none is left, play again after a game over, and, once its taps are spent, pause and
-// home. It waits while the board takes no input and while a video plays.
+// life when none is left, and play again after every game over. Once its taps are spent and at
+// least one game has ended, it pauses the next game and goes home. It waits while the board is
+// still moving and while a video plays.
 class AutoplayBot {
 public:
     AutoplayBot(engine::Director& director, engine::Random& random, int taps);

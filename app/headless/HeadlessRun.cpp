@@ -7,6 +7,7 @@
 #include "engine/core/Clock.h"
 #include "engine/scene/Director.h"
 
+#include <SDL.h>
 #include <cstdio>
 #include <string>
 #include <sys/resource.h>
@@ -26,6 +27,19 @@ double peakMegabytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+}
+
+// The offscreen OpenGL context has no window to swap, so nothing makes the driver draw what was
+// submitted: it would keep every frame's commands. Waiting for the frame to be drawn bounds that,
+// outside the measured time (the measure is update and submission, as on a real screen).
+void finishFrame(engine::OffscreenGraphics& graphics) {
+    SDL_RenderFlush(graphics.graphics().sdl());
+    using GlFinish = void (*)();
+    static const auto glFinish =
+        graphics.isAccelerated() ? reinterpret_cast<GlFinish>(SDL_GL_GetProcAddress("glFinish")) : nullptr;
+    if (glFinish != nullptr) {
+        glFinish();
+    }
 }
 
 class ShotTaker {
@@ -68,6 +82,8 @@ int runHeadless(engine::Application& application, engine::Director& director,
     ShotTaker shots(graphics, options.shotsDir);
     FrameStats all;
     FrameStats gameScreen;
+    FrameStats gameUpdate;
+    FrameStats gameDraw;
     double firstFrameMs = -1.0;
     std::string shotScreen;
     double screenSince = 0.0;
@@ -84,8 +100,10 @@ int runHeadless(engine::Application& application, engine::Director& director,
         clock.advance(dt);
         const SteadyClock::time_point start = SteadyClock::now();
         director.step(dt);
+        const SteadyClock::time_point updated = SteadyClock::now();
         graphics.drawFrame(director);
         const SteadyClock::time_point end = SteadyClock::now();
+        finishFrame(graphics);
         now += dt;
         if (firstFrameMs < 0.0) {
             firstFrameMs = milliseconds(end - options.processStart);
@@ -93,6 +111,8 @@ int runHeadless(engine::Application& application, engine::Director& director,
         all.add(milliseconds(end - start));
         if (bot.topScreen() == "GameRun") {
             gameScreen.add(milliseconds(end - start));
+            gameUpdate.add(milliseconds(updated - start));
+            gameDraw.add(milliseconds(end - updated));
         }
         // A new screen is shot once it has settled; the bot's moments at once.
         if (bot.topScreen() != shotScreen) {
@@ -109,10 +129,15 @@ int runHeadless(engine::Application& application, engine::Director& director,
             shots.take(moment);
         }
     }
-    std::printf("autoplay: taps %d, games %d, score %d, frames %zu, mean %.3f ms, p99 %.3f ms, game screen "
-                "max %.3f ms, "
-                "first frame %.0f ms, peak memory %.1f MB\n",
-                bot.tapsMade(), bot.games(), bot.bestScore(), all.count(), all.mean(), all.percentile(0.99),
-                gameScreen.max(), firstFrameMs, peakMegabytes());
+    std::printf(
+        "autoplay: game screen: update p99 %.3f ms, max %.3f ms; draw submission p99 %.3f ms, max %.3f ms; "
+        "both p99 %.3f ms, max %.3f ms\n",
+        gameUpdate.percentile(0.99), gameUpdate.max(), gameDraw.percentile(0.99), gameDraw.max(),
+        gameScreen.percentile(0.99), gameScreen.max());
+    std::printf(
+        "autoplay: taps %d, games %d, score %d, frames %zu, mean %.3f ms, p99 %.3f ms, first frame %.0f ms, "
+        "peak memory %.1f MB\n",
+        bot.tapsMade(), bot.games(), bot.bestScore(), all.count(), all.mean(), all.percentile(0.99),
+        firstFrameMs, peakMegabytes());
     return options.taps > 0 && !bot.finished() ? 1 : 0;
 }

@@ -5,6 +5,7 @@
 #include "engine/layout/RelativePlacement.h"
 #include "engine/layout/TimelineData.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/JsonText.h"
 #include "engine/render/GraphicsContext.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
@@ -19,7 +20,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <json/reader.h>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -87,15 +87,14 @@ const Registration* findRegistration(const Node* node) {
     return &found->second;
 }
 
+// Layouts nest a few levels; a far deeper text is damaged or hostile.
+constexpr int kStackLimit = 256;
+
 std::shared_ptr<const Document> parseDocument(std::string_view text, std::vector<std::string>& problems) {
-    Json::CharReaderBuilder builder;
-    builder["collectComments"] = false;
-    builder["stackLimit"] = 256;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     auto document = std::make_shared<Document>();
     std::string errors;
     ++parsedDocuments();
-    if (!reader->parse(text.data(), text.data() + text.size(), &document->root, &errors)) {
+    if (!parseJsonText(text, document->root, &errors, kStackLimit)) {
         std::replace(errors.begin(), errors.end(), '\n', ' ');
         problems.push_back("not readable JSON: " + errors);
         return nullptr;

@@ -1,5 +1,7 @@
 #include "engine/layout/Timeline.h"
 
+#include "engine/render/GraphicsContext.h"
+#include "engine/render/Sprite.h"
 #include "engine/scene/FrameDisplay.h"
 #include "engine/scene/Node.h"
 
@@ -52,6 +54,10 @@ void applyKeyValue(Node& node, TimelineProperty property, const std::array<float
         node.setVisible(value[0] != 0.0f);
         break;
     case TimelineProperty::Image:
+        // A sprite finds frames through the graphics context; headless tests may run without one.
+        if (dynamic_cast<Sprite*>(&node) != nullptr && !GraphicsContext::hasCurrent()) {
+            break;
+        }
         if (auto* display = dynamic_cast<FrameDisplay*>(&node)) {
             display->setDisplayFrameByName(image);
         }

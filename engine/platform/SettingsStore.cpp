@@ -3,8 +3,8 @@
 #include "engine/core/Log.h"
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/JsonText.h"
 
-#include <json/reader.h>
 #include <json/writer.h>
 #include <memory>
 
@@ -12,16 +12,8 @@ namespace engine {
 namespace {
 
 Json::Value parseObject(const std::string& text, bool& valid) {
-    Json::CharReaderBuilder builder;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value root;
-    std::string errors;
-    try {
-        valid = reader->parse(text.data(), text.data() + text.size(), &root, &errors) && root.isObject();
-    } catch (const Json::Exception&) {
-        // The reader throws instead of failing on some damaged texts, such as very deep nesting.
-        valid = false;
-    }
+    valid = parseJsonText(text, root) && root.isObject();
     return valid ? root : Json::Value(Json::objectValue);
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/JsonText.h"
 
 #include <filesystem>
 #include <json/json.h>
@@ -56,10 +57,8 @@ void FontCache::loadAliases() {
         return;
     }
     Json::Value root;
-    Json::CharReaderBuilder builder;
     std::string errors;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    if (!reader->parse(text->data(), text->data() + text->size(), &root, &errors) || !root.isObject()) {
+    if (!parseJsonText(*text, root, &errors) || !root.isObject()) {
         debugLog("render: fonts/aliases.json is not a JSON object: %s", errors.c_str());
         return;
     }

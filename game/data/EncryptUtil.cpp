@@ -3,11 +3,11 @@
 #include "engine/core/Services.h"
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/JsonText.h"
 #include "game/data/ProtectedFileKey.h"
 #include "game/data/StringUtil.h"
 
 #include <climits>
-#include <json/reader.h>
 #include <memory>
 #include <openssl/evp.h>
 
@@ -145,17 +145,8 @@ Json::Value EncryptUtil::loadJson(std::string_view name, bool fromAssets, bool e
         return Json::Value(0);
     }
     const std::string text = StringUtil::dataToString(data);
-    Json::CharReaderBuilder builder;
-    builder["collectComments"] = true;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value document;
-    bool parsed = false;
-    try {
-        parsed = reader->parse(text.data(), text.data() + text.size(), &document, nullptr);
-    } catch (const Json::Exception&) {
-        // The reader throws instead of failing on some texts (nesting deeper than its limit).
-        document = Json::Value();
-    }
+    const bool parsed = engine::parseJsonText(text, document);
     if (wellFormed != nullptr) {
         *wellFormed = parsed;
     }

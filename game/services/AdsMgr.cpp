@@ -1,6 +1,7 @@
 #include "game/services/AdsMgr.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/JsonText.h"
 #include "game/data/EncryptUtil.h"
 #include "game/data/GameSingletons.h"
 #include "game/services/AdsBridge.h"
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <json/reader.h>
 
 namespace {
 
@@ -32,15 +32,9 @@ AdsMgr* AdsMgr::getInstance() {
 AdsMgr::AdsMgr() {
     const std::string text = __Umeng::getConfigParam(kConfigParameter);
     if (!text.empty()) {
-        Json::CharReaderBuilder builder;
-        builder["collectComments"] = true;
-        const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-        Json::Value config;
-        std::string errors;
         // A value that does not parse whole configures nothing, rather than the part before the error.
-        if (!reader->parse(text.data(), text.data() + text.size(), &config, &errors)) {
-            config = Json::Value();
-        }
+        Json::Value config;
+        engine::parseJsonText(text, config);
         load(config);
     } else {
         load(EncryptUtil::loadJson(kConfigAsset, true, false));

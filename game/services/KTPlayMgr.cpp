@@ -1,6 +1,7 @@
 #include "game/services/KTPlayMgr.h"
 
 #include "engine/events/NotificationCenter.h"
+#include "engine/platform/JsonText.h"
 #include "engine/scene/Director.h"
 #include "game/data/GameSingletons.h"
 #include "game/progress/SettingsKeys.h"
@@ -11,7 +12,6 @@
 #include "game/services/__Umeng.h"
 
 #include <algorithm>
-#include <json/reader.h>
 
 namespace {
 
@@ -139,9 +139,7 @@ void KTPlayMgr::load() {
         return;
     }
     Json::Value list;
-    std::string errors;
-    const std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
-    if (!reader->parse(text.data(), text.data() + text.size(), &list, &errors) || !list.isArray()) {
+    if (!engine::parseJsonText(text, list) || !list.isArray()) {
         return;
     }
     for (const Json::Value& element : list) {

@@ -3,8 +3,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Services.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/JsonText.h"
 
-#include <json/reader.h>
 #include <json/writer.h>
 #include <memory>
 
@@ -15,9 +15,7 @@ LocalServiceConfig LocalServiceConfig::load() {
         return config;
     }
     Json::Value root;
-    std::string errors;
-    const std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
-    if (!reader->parse(text->data(), text->data() + text->size(), &root, &errors) || !root.isObject()) {
+    if (!engine::parseJsonText(*text, root) || !root.isObject()) {
         engine::debugLog("online config: %s is not a JSON object; nothing is configured", kFileName);
         return config;
     }

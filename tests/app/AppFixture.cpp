@@ -23,6 +23,8 @@ void AppTest::SetUp() {
     offscreen = engine::OffscreenGraphics::create(
         driver->files(), [&queue](std::function<void()> task) { queue.post(std::move(task)); });
     ASSERT_NE(offscreen, nullptr);
+    offscreen->graphics().spriteFrames().addSpriteFramesWithFile("res/animation/animation.plist");
+    offscreen->graphics().spriteFrames().addSpriteFramesWithFile("res/animation/animation2.plist");
     driver->setScreenshotter([this](engine::Director& director, const std::filesystem::path& path) {
         offscreen->drawFrame(director);
         return offscreen->saveFrame(path.string());

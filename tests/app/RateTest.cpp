@@ -46,6 +46,9 @@ TEST_F(RateTest, ThePromptIsArmedPerVersionAndShownAfterSeventyTwoHours) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        driver->runScene(engine::Scene::create());
+        driver->step();
+        now = driver->clock().wallSeconds();
         engine::SettingsStore& settings = driver->settings();
         settings.erase("KEY_RATE_VERSION");
         settings.erase("KEY_RATE_ENABLE");
@@ -56,8 +59,6 @@ TEST_F(RateTest, ThePromptIsArmedPerVersionAndShownAfterSeventyTwoHours) {
             settings.setDouble("KEY_RATE_LAST_RATE_TIME", now - c.armedSecondsAgo);
         }
         host->version = c.hostVersion;
-        driver->runScene(engine::Scene::create());
-        driver->step();
         EXPECT_EQ(RateUI::show(nullptr, nullptr, 0), c.shown);
         driver->step();
         EXPECT_EQ(screen<GamePromotionUI>() != nullptr, c.shown);

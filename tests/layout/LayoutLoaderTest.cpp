@@ -194,6 +194,32 @@ TEST_F(LayoutLoaderTest, AMissingFileGivesNothing) {
     EXPECT_TRUE(logMentions("layout res/scene/Nowhere.csb", "no such file"));
 }
 
+// Nodes named "n", each the only child of the one before, `depth` of them.
+std::string nestedNodes(int depth) {
+    std::string text;
+    for (int level = 0; level < depth; ++level) {
+        text += R"({"type": "Node", "name": "n", "children": [)";
+    }
+    for (int level = 0; level < depth; ++level) {
+        text += "]}";
+    }
+    return text;
+}
+
+TEST_F(LayoutLoaderTest, NestingTooDeepIsAFaultNotACrash) {
+    const std::string deepJson =
+        R"({"root": {"type": "Node", "tag": )" + std::string(5000, '[') + std::string(5000, ']') + "}}";
+    EXPECT_FALSE(LayoutLoader::loadFromString(deepJson, "deep.csb"));
+    EXPECT_TRUE(logMentions("layout deep.csb", "not readable JSON"));
+
+    // Nodes deeper than any layout are left out; the levels above them load.
+    const LoadedLayout layout =
+        LayoutLoader::loadFromString(R"({"root": )" + nestedNodes(100) + "}", "deep-nodes.csb");
+    ASSERT_TRUE(layout);
+    EXPECT_NE(layout.root->findByPath("n/n/n/n/n/n/n/n/n/n"), nullptr);
+    EXPECT_TRUE(logMentions("layout deep-nodes.csb", "nested too deeply"));
+}
+
 struct BrokenCase {
     const char* name;
     const char* document;

@@ -1,5 +1,6 @@
 #include "engine/layout/Timeline.h"
 
+#include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 
@@ -183,6 +184,37 @@ TEST(TimelineData, UnreadablePiecesAreSkippedWithAProblemEach) {
     EXPECT_EQ(data.tracks[0].keys.size(), 1u);
     EXPECT_TRUE(data.events.empty());
     EXPECT_EQ(problems.size(), 4u);
+}
+
+} // namespace
+
+namespace {
+
+TEST(TimelineWithoutGraphics, ImageKeysOnASpriteAreSkippedInsteadOfLookedUp) {
+    Director director;
+    auto scene = engine::Scene::create();
+    director.runWithScene(scene);
+    auto root = Node::create();
+    auto sprite = engine::Sprite::create();
+    sprite->setName("Face");
+    root->addChild(sprite);
+    scene->addChild(root);
+    Json::Value json;
+    std::istringstream in(R"({"animations": [{"name": "A", "start": 0, "end": 10}],
+        "tracks": [{"node": "Face", "property": "image", "keys": [{"frame": 0, "value": "a.png"},
+                                                                   {"frame": 5, "value": "b.png"}]}]})");
+    Json::CharReaderBuilder builder;
+    std::string errors;
+    ASSERT_TRUE(Json::parseFromStream(builder, in, &json, &errors));
+    std::vector<std::string> problems;
+    auto timeline = Timeline::attach(
+        std::make_shared<const TimelineData>(engine::readTimelineData(json, problems)), root.get());
+    ASSERT_TRUE(timeline->play("A", false));
+    director.step(0.2f);
+    EXPECT_FALSE(timeline->isPlaying());
+    EXPECT_EQ(sprite->getSpriteFrame(), nullptr);
+    scene->removeAllChildren();
+    director.step(0.0f);
 }
 
 } // namespace

@@ -49,10 +49,12 @@ TEST_F(ServicesTest, OnlineParametersComeFromTheLocalConfiguration) {
 }
 
 TEST_F(ServicesTest, ADamagedConfigurationHasNoParameters) {
-    for (const char* text : {"{\"parameters\": ", "[1, 2]", R"({"parameters": "UM_CFG_AD"})"}) {
+    const std::string deeplyNested = R"({"parameters": )" + std::string(5000, '[');
+    for (const std::string& text : std::vector<std::string>{"{\"parameters\": ", "[1, 2]",
+                                                            R"({"parameters": "UM_CFG_AD"})", deeplyNested}) {
         writeOnlineConfig(text);
         umeng::MobClickCpp::updateOnlineConfig();
-        EXPECT_EQ(__Umeng::getConfigParam("UM_CFG_AD"), "") << text;
+        EXPECT_EQ(__Umeng::getConfigParam("UM_CFG_AD"), "") << text.substr(0, 40);
     }
 }
 

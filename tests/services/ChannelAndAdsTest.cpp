@@ -88,8 +88,9 @@ TEST_F(AdsMgrTest, TheConfigurationOfThisChannelMakesThePrimarySecondaryAndAllLi
 
 TEST_F(AdsMgrTest, TheOnlineValueComesBeforeTheAssetAndAMalformedOneConfiguresNothing) {
     env.writeAsset("ads.json", R"({"desktop_ads": {"asset": {"state": 1}}})");
+    const std::string deeplyNested(5000, '[');
     const struct {
-        const char* online;
+        std::string online;
         std::vector<std::string> all;
     } cases[] = {
         {R"({"desktop_ads": {"online": {"state": 2}}} // comments are allowed)", {"online"}},
@@ -97,9 +98,10 @@ TEST_F(AdsMgrTest, TheOnlineValueComesBeforeTheAssetAndAMalformedOneConfiguresNo
         {R"(["desktop_ads"])", {}},
         {R"("desktop_ads")", {}},
         {"", {"asset"}},
+        {deeplyNested, {}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.online);
+        SCOPED_TRACE(c.online.substr(0, 40));
         Json::Value root;
         root["parameters"]["UM_CFG_AD"] = c.online;
         writeOnlineConfig(root.toStyledString());

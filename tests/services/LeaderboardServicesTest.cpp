@@ -170,8 +170,10 @@ TEST_F(NoticeTest, AtMostOneNoticeIsShownPerProcessAndAMissingOneIsSkipped) {
 }
 
 TEST_F(NoticeTest, AnEmptyOrMalformedListGivesNoNotices) {
-    for (const char* list : {R"("")", R"("[\"n1\", ")", R"("{\"n1\": 1}")", R"("[{\"id\": 1}]")"}) {
-        SCOPED_TRACE(list);
+    const std::string deeplyNested = "\"" + std::string(5000, '[') + "\"";
+    for (const std::string& list : std::vector<std::string>{R"("")", R"("[\"n1\", ")", R"("{\"n1\": 1}")",
+                                                            R"("[{\"id\": 1}]")", deeplyNested}) {
+        SCOPED_TRACE(list.substr(0, 40));
         configure(list, R"({"n1": {"title": "One"}})");
         env.relaunch();
         KTPlayMgr& notices = *KTPlayMgr::getInstance();

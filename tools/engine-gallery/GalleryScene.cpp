@@ -13,6 +13,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
 #include "tools/engine-gallery/GalleryArt.h"
+#include "tools/engine-gallery/GalleryWidgets.h"
 
 #include <string>
 
@@ -171,7 +172,7 @@ void addListAndCard(engine::Scene& scene, float width) {
     block->setPosition(50.0f, 60.0f);
     block->setScale(0.8f);
     card->addChild(block);
-    auto score = Label::createWithTTF("2048", "Yuanti.ttf", 36.0f);
+    auto score = Label::createWithTTF("+1000", "Yuanti.ttf", 36.0f);
     score->setPosition(140.0f, 60.0f);
     card->addChild(score);
     if (auto image = engine::RenderTexture::create(200, 120)) {
@@ -212,10 +213,6 @@ void addSnow(engine::Scene& scene, float width) {
         emitter->setPosition(width / 2.0f, 0.0f);
         scene.addChild(emitter, 50);
     }
-    auto caption = Label::createWithTTF("Snow particles rise from the bottom · 粒子", "", 20.0f);
-    caption->setTextColor(kInk);
-    caption->setPosition(width / 2.0f, 40.0f);
-    scene.addChild(caption);
 }
 
 } // namespace
@@ -230,6 +227,8 @@ std::shared_ptr<engine::Scene> createGalleryScene() {
     addTexts(*scene, width);
     addListAndCard(*scene, width);
     addSnow(*scene, width);
+    // The bottom band, where the snow rises behind the widgets.
+    addWidgetShowcase(*scene, width);
     return scene;
 }
 

@@ -168,6 +168,9 @@ bool GamePromotionUI::addQuestionPanel() {
     }
     setTextColor(findLayoutNode(root, "Panel_1/uiBg/wengzi"),
                  GameHerlper::getInstance()->getUserThemesColor());
+    if (engine::Node* gift = findLayoutNode(root, "Panel_1/uiBg/Gift")) {
+        gift->setColor(color3(GameHerlper::getInstance()->getUserThemesColor()));
+    }
     if (auto* question = findLayoutNode<engine::ui::Text>(root, "Panel_1/uiBg/wengzi")) {
         question->setString(titleText("TID_RATE_ARE_YOU_HAPPY"));
     }
@@ -198,6 +201,9 @@ void GamePromotionUI::addRatePanel() {
     root->setContentSize(engine::Director::instance().getVisibleSize());
     engine::LayoutLoader::relayout(root);
     setTextColor(findLayoutNode(root, "Panel_1/wengzi"), GameHerlper::getInstance()->getUserThemesColor());
+    if (engine::Node* star = findLayoutNode(root, "Panel_1/Rows/Star")) {
+        star->setColor(color3(GameHerlper::getInstance()->getButtonColor()));
+    }
     if (auto* title = findLayoutNode<engine::ui::Text>(root, "Panel_1/wengzi")) {
         title->setString(titleText("TID_RATE_RATE_TITLE"));
     }

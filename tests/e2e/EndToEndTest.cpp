@@ -1,0 +1,100 @@
+#include "tests/support/TempDir.h"
+
+#include <algorithm>
+#include <fcntl.h>
+#include <fstream>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+struct Session {
+    int exitCode = -1;
+    std::vector<std::string> lines;
+};
+
+// Runs the game binary with `args`, its output and log going to `logFile`.
+Session runGame(const std::vector<std::string>& args, const std::filesystem::path& logFile) {
+    std::vector<std::string> argv = {SIXFOLD_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> pointers;
+    for (std::string& arg : argv) {
+        pointers.push_back(arg.data());
+    }
+    pointers.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = 0;
+    Session run;
+    if (posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, pointers.data(), environ) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    std::ifstream in(logFile);
+    for (std::string line; std::getline(in, line);) {
+        run.lines.push_back(line);
+    }
+    return run;
+}
+
+std::vector<std::string> screensShown(const Session& run) {
+    std::vector<std::string> screens;
+    const std::string prefix = "autoplay: screen ";
+    for (const std::string& line : run.lines) {
+        if (line.starts_with(prefix)) {
+            screens.push_back(line.substr(prefix.size()));
+        }
+    }
+    return screens;
+}
+
+// Whether `expected` occurs in `seen` in this order, other entries allowed between.
+bool inOrder(const std::vector<std::string>& seen, const std::vector<std::string>& expected) {
+    auto at = seen.begin();
+    for (const std::string& screen : expected) {
+        at = std::find(at, seen.end(), screen);
+        if (at == seen.end()) {
+            return false;
+        }
+        ++at;
+    }
+    return true;
+}
+
+// A fresh player boots the game: the logo, the menu, the first-time tutorial to its end, a game
+// to its end, another game, a pause, and home; nothing the game asks for is missing on the way.
+TEST(EndToEndTest, AFirstSessionPlaysThroughWithNothingMissing) {
+    testsupport::TempDir dir;
+    const Session run = runGame({"--headless", "--autoplay", "40", "--seed", "7", "--lang", "en",
+                                 "--data-dir", (dir / "data").string(), "--shots", (dir / "shots").string()},
+                                dir / "log.txt");
+    ASSERT_FALSE(run.lines.empty());
+    EXPECT_EQ(run.exitCode, 0) << run.lines.back();
+
+    std::vector<std::string> missing;
+    std::copy_if(run.lines.begin(), run.lines.end(), std::back_inserter(missing),
+                 [](const std::string& line) { return line.starts_with("missing "); });
+    EXPECT_THAT(missing, ::testing::ElementsAre());
+
+    const std::vector<std::string> screens = screensShown(run);
+    EXPECT_TRUE(inOrder(screens, {"gameLogo", "GameStart", "GameGuideUI", "GameRun", "GameOverUI", "GameRun",
+                                  "GamePauseUI", "GameStart"}))
+        << ::testing::PrintToString(screens);
+    EXPECT_EQ(screens.back(), "GameStart");
+    EXPECT_THAT(run.lines.back(), ::testing::StartsWith("autoplay: taps "));
+    EXPECT_TRUE(std::filesystem::exists(dir / "data" / "userdata.dt"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "shots"));
+}
+
+} // namespace
