@@ -55,6 +55,7 @@ TEST_F(DesktopHostTest, AVideoIsACountdownThatReportsItsEndOnce) {
     EXPECT_EQ(driver->find("VideoOverlay"), nullptr);
     driver->advance(6.0);
     EXPECT_EQ(driver->notificationsPosted().size(), 2u);
+    EXPECT_THAT(missingLines(), ElementsAre());
 }
 
 TEST_F(DesktopHostTest, SkippingEndsTheVideoAtOnce) {
