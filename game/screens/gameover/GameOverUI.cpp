@@ -465,10 +465,15 @@ void GameOverUI::onLeaderboardClosed() {
 }
 
 void GameOverUI::onBack(engine::KeyEvent& event) {
-    if (event.getKeyCode() != engine::KeyCode::Back || !buttonsEnabled_) {
+    if (event.getKeyCode() != engine::KeyCode::Back) {
         return;
     }
+    // Kept from the game screen below even while it is ignored here, which would pause a game
+    // that is over.
     event.stopPropagation();
+    if (!buttonsEnabled_) {
+        return;
+    }
     SoundMgr::getInstance()->playEffect(kButtonSound);
     engine::Director::instance().replaceScene(GameStart::createScene(true));
 }

@@ -14,7 +14,6 @@ namespace engine {
 class KeyEvent;
 class Timeline;
 namespace ui {
-class Panel;
 class Text;
 class Widget;
 enum class TouchEventType;

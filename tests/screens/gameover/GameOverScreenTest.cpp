@@ -184,7 +184,7 @@ TEST_F(GameOverScreenTest, NothingAnswersBeforeTheOpeningHasPlayed) {
     tap("Button_Resume/Button_Resume_2");
     tap("Button_Return/Button_Return_2");
     tap("ButtonShare/Button_Share_1");
-    EXPECT_FALSE(driver->pressBack());
+    EXPECT_TRUE(driver->pressBack()) << "kept from the screens below, and ignored";
     driver->advance(1.0);
     EXPECT_EQ(UserData::getInstance()->getHP(), 3);
     EXPECT_THAT(callbackTags, IsEmpty());
@@ -516,6 +516,9 @@ TEST_F(GameOverScreenTest, TheGameScreenTakesPlayAgainAndTheMainMenu) {
         std::weak_ptr<GameOverUI> watched = screen;
         game->addChild(screen, 100);
         driver->advance(0.3);
+        driver->pressBack();
+        driver->step();
+        EXPECT_EQ(driver->find("Pause/Panel_1"), nullptr) << "Back during the opening pauses nothing";
         if (choice == kDialogTagNewGame) {
             saveScreenshot("gameover-opening");
         }
