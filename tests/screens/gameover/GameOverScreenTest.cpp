@@ -558,3 +558,20 @@ TEST_F(GameOverScreenTest, SpeaksChineseAndSharesTheChineseMarketPage) {
     EXPECT_EQ(host->shares[0].title, "六六方块");
     EXPECT_EQ(host->shares[0].link, "https://app.mi.com/details?id=com.example.sixfold");
 }
+
+class GameOverWideWindowTest : public GameOverScreenTest {
+protected:
+    GameOverWideWindowTest() { frameSize = engine::Size{1920.0f, 1080.0f}; }
+};
+
+TEST_F(GameOverWideWindowTest, KeepsItsColumnTogetherInTheMiddle) {
+    runGameScreen();
+    openAndWait(1460);
+    const float middle = scene().getContentSize().width / 2.0f;
+    ASSERT_GT(middle, 900.0f);
+    for (const char* part :
+         {"Button_Return", "ButtonShare", "Button_Resume", "RedPanel", "Button_Ads", "centerBig"}) {
+        EXPECT_NEAR(node(part)->getWorldCenter().x, middle, 200.0f) << part;
+    }
+    saveScreenshot("gameover-wide");
+}

@@ -17,6 +17,7 @@ void OverlayTest::SetUp() {
     options.assetRoot = std::filesystem::path(SIXFOLD_TEST_SOURCE_DIR) / "assets";
     options.searchPaths = {"csv", "json", "fonts", "sound", "res", "res/common"};
     options.soundsMustExist = true;
+    options.frameSize = frameSize;
     driver = std::make_unique<engine::TestDriver>(options);
     engine::setLogSink([this](const std::string& line) { logLines.push_back(line); });
     GameSingletons::resetForTesting();
@@ -25,7 +26,8 @@ void OverlayTest::SetUp() {
 
     engine::MainThreadQueue& queue = driver->director().mainThreadQueue();
     offscreen = engine::OffscreenGraphics::create(
-        driver->files(), [&queue](std::function<void()> task) { queue.post(std::move(task)); });
+        driver->files(), [&queue](std::function<void()> task) { queue.post(std::move(task)); },
+        static_cast<int>(frameSize.width), static_cast<int>(frameSize.height));
     ASSERT_NE(offscreen, nullptr);
     offscreen->graphics().spriteFrames().addSpriteFramesWithFile("res/animation/animation.plist");
     offscreen->graphics().spriteFrames().addSpriteFramesWithFile("res/animation/animation2.plist");

@@ -41,6 +41,8 @@ protected:
     std::vector<std::string> logLines;
     // The device language the managers see; set before SetUp to change it.
     std::string language = "en";
+    // The window in pixels; set in a fixture's constructor to change it.
+    engine::Size frameSize{640.0f, 1136.0f};
 };
 
 } // namespace overlaytest
