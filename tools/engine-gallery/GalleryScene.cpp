@@ -172,7 +172,7 @@ void addListAndCard(engine::Scene& scene, float width) {
     block->setPosition(50.0f, 60.0f);
     block->setScale(0.8f);
     card->addChild(block);
-    auto score = Label::createWithTTF("2048", "Yuanti.ttf", 36.0f);
+    auto score = Label::createWithTTF("+1000", "Yuanti.ttf", 36.0f);
     score->setPosition(140.0f, 60.0f);
     card->addChild(score);
     if (auto image = engine::RenderTexture::create(200, 120)) {

@@ -332,6 +332,10 @@ void GameStart::findNodes() {
     if (imageStart_ != nullptr) {
         characterScale_ = imageStart_->getScale();
     }
+    if (bubble_ != nullptr) {
+        bubbleFlippedX_ = bubble_->isFlippedX();
+        bubbleFlippedY_ = bubble_->isFlippedY();
+    }
     if (logo_ != nullptr && !TextMgr::getInstance()->isChinese()) {
         logo_->setSpriteFrame("title_en.png");
     }
@@ -778,8 +782,8 @@ void GameStart::playDialogue() {
     SoundMgr::getInstance()->playEffect(theme->getThemesTalkEffetName());
     const BubblePlacement& placement = kBubblePlacements[r];
     bubble_->setPosition(placement.bubble);
-    bubble_->setFlippedX(placement.flipX);
-    bubble_->setFlippedY(placement.flipY);
+    bubble_->setFlippedX(placement.flipX != bubbleFlippedX_);
+    bubble_->setFlippedY(placement.flipY != bubbleFlippedY_);
     if (bubbleText_ != nullptr) {
         bubbleText_->setPosition(placement.text);
     }

@@ -113,6 +113,9 @@ private:
     float dialogueTime_ = 0.0f;
     float shakeTime_ = 0.0f;
     float characterScale_ = 1.0f;
+    // How the layout draws the speech bubble; the placements flip it from there.
+    bool bubbleFlippedX_ = false;
+    bool bubbleFlippedY_ = false;
 
     engine::Node* layout_ = nullptr;
     std::shared_ptr<engine::Timeline> timeline_;

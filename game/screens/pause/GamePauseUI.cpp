@@ -221,6 +221,9 @@ void GamePauseUI::replay() {
         engine::Director::instance().replaceScene(GameStart::createScene(true));
         return;
     }
+    // A tap on the background now would resume the old game and let the screen leave before the
+    // new one is asked for, losing the life just paid.
+    touchPanel_->setTouchEnabled(false);
     if (lives_ != nullptr) {
         lives_->runAction(
             engine::Sequence::create(engine::ScaleTo::create(0.1, 0.6f), engine::ScaleTo::create(0.1, 0.4f)));
@@ -236,7 +239,6 @@ void GamePauseUI::replay() {
                                          timeline_->play("Resume", false);
                                      }
                                      engine::Director::instance().customEvents().dispatch(kBackInitEvent);
-                                     touchPanel_->setTouchEnabled(false);
                                  })));
 }
 

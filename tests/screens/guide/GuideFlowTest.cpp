@@ -85,8 +85,10 @@ TEST_F(GuideTest, FirstTimeRunsEveryStepAndEndsOnTheGameScreen) {
     EXPECT_EQ(blocksOnBoard(*screen), 3);
     EXPECT_EQ(screen->board().state().board[14], 2);
 
-    // Step 2: three of a kind.
-    driver->advance(kNextBoardSeconds);
+    // Step 2: three of a kind, once the board has faded out and in again.
+    driver->advance(1.2);
+    saveScreenshot("guide-1c-fading");
+    driver->advance(kNextBoardSeconds - 1.2);
     ASSERT_EQ(screen->step(), 2);
     EXPECT_EQ(stepLabel(), stepText(2));
     EXPECT_EQ(blocksOnBoard(*screen), 3);
@@ -175,6 +177,19 @@ TEST_F(GuideTest, FirstTimeRunsEveryStepAndEndsOnTheGameScreen) {
     EXPECT_EQ(UserData::getInstance()->getHP(), livesBefore);
     EXPECT_EQ(writtenFiles(), filesBefore);
     EXPECT_TRUE(missingLines().empty()) << missingLines().front();
+}
+
+TEST_F(GuideTest, ATouchOnTheTextPanelHidesItUntilTheNextBoard) {
+    GameGuideUI* screen = startFirstTime();
+    passOpening();
+    ASSERT_TRUE(driver->tap("layout"));
+    EXPECT_FALSE(driver->find("layout")->isVisible());
+    // The board still takes its tap, and the next board brings the panel back with its text.
+    tapCell(14);
+    EXPECT_EQ(screen->step(), 2);
+    driver->advance(kNextBoardSeconds);
+    EXPECT_TRUE(driver->find("layout")->isVisible());
+    EXPECT_EQ(stepLabel(), stepText(2));
 }
 
 TEST_F(GuideTest, ASecondTapBeforeTheNextBoardDoesNothing) {

@@ -11,6 +11,34 @@
 #include "game/data/TextMgr.h"
 
 #include <algorithm>
+#include <dlfcn.h>
+#include <link.h>
+
+// The offscreen renderer's OpenGL driver keeps allocations of its own until the process ends and is
+// unloaded at exit, so the leak checker can no longer name it. Keeping the driver's libraries
+// loaded lets the suppressions below name them; the game's own leaks are still reported.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:_dri.so\nleak:libgallium\nleak:libLLVM\nleak:libGLX_mesa\nleak:libEGL_mesa\nleak:libglapi\n";
+}
+
+namespace {
+
+void keepGraphicsDriversLoaded() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            const std::string name = info->dlpi_name != nullptr ? info->dlpi_name : "";
+            for (const char* driver :
+                 {"_dri.so", "libgallium", "libLLVM", "libGLX_mesa", "libEGL_mesa", "libglapi"}) {
+                if (name.find(driver) != std::string::npos) {
+                    dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+                }
+            }
+            return 0;
+        },
+        nullptr);
+}
+
+} // namespace
 
 namespace screentest {
 
@@ -34,6 +62,7 @@ void ScreenTest::start(const std::string& language) {
     offscreen = engine::OffscreenGraphics::create(
         driver->files(), [&queue](std::function<void()> task) { queue.post(std::move(task)); });
     ASSERT_NE(offscreen, nullptr);
+    keepGraphicsDriversLoaded();
     offscreen->graphics().spriteFrames().addSpriteFramesWithFile("res/animation/animation.plist");
     offscreen->graphics().spriteFrames().addSpriteFramesWithFile("res/animation/animation2.plist");
     driver->setScreenshotter([this](engine::Director& director, const std::filesystem::path& path) {

@@ -117,6 +117,8 @@ TEST_F(PauseScreenTest, ReplaySpendsALifeThenStartsANewGame) {
     EXPECT_FALSE(screen->areButtonsEnabled());
     driver->tap("Pause/Panel_1/Panel_2/ButtonReplay");
     EXPECT_EQ(UserData::getInstance()->getHP(), 2) << "a second quick press does nothing";
+    driver->tapAt(background());
+    EXPECT_EQ(countOf(GamePauseUI::kBackGameEvent), 0) << "the paid replay is not undone by a resume";
 
     driver->advance(0.09);
     EXPECT_EQ(driver->textOf("Pause/Panel_1/Panel_2/Lives/Text_Lives"), "3");
