@@ -157,6 +157,8 @@ void GameOverUI::fill() {
     setText("RedPanel/center/RedPanel_Text_Dsb", themes->getScoreDialogue(line),
             english ? kEnglishDialogueFontSize : 0.0f);
 
+    // The leaderboard screen it opens is not part of the game yet; until it is, the button only
+    // pulses.
     if (engine::Node* rankList = findLayoutNode(center_, "RedPanel/center/Button_RankList")) {
         rankList->runAction(engine::RepeatForever::create(
             engine::Sequence::create(engine::ScaleTo::create(0.1, 1.1f), engine::ScaleTo::create(0.1, 0.9f),
@@ -224,9 +226,6 @@ void GameOverUI::bindButtons() {
             oneShot->setButtonIsMayTouch(false);
             oneShot->setButtonStart(false);
         }
-    }
-    if (auto* rankList = findLayoutNode<engine::ui::Widget>(center_, "RedPanel/center/Button_RankList")) {
-        rankList->addClickEventListener([this](engine::ui::Widget*) { onLeaderboard(); });
     }
     if (videoButton_ != nullptr) {
         videoButton_->setTouchEnabled(true);
@@ -360,11 +359,6 @@ void GameOverUI::playAgain() {
 
 void GameOverUI::share() {
     BaseUI::shareScoreCard(*this, score_, [this] { buttonsEnabled_ = true; });
-}
-
-void GameOverUI::onLeaderboard() {
-    // The leaderboard screen opened from here is not part of the game yet; until it is, the button
-    // only pulses.
 }
 
 void GameOverUI::onVideoButton(engine::ui::TouchEventType type) {

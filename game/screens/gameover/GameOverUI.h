@@ -77,7 +77,6 @@ private:
     void onButton(engine::Node* button);
     void playAgain();
     void share();
-    void onLeaderboard();
     void onVideoButton(engine::ui::TouchEventType type);
     void onVideoCompleted();
     void onVideoClosed();
