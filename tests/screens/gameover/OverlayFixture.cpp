@@ -57,14 +57,7 @@ void OverlayTest::TearDown() {
 
 std::vector<std::string> OverlayTest::missingLines() const {
     std::vector<std::string> missing;
-    // Faults of the layouts these screens load; the menu they open checks its own.
-    const char* faults[] = {"missing ",
-                            "render: ",
-                            "atlas ",
-                            "layout res/scene/Pause.csb",
-                            "layout res/scene/Score.csb",
-                            "layout res/scene/Share.csb",
-                            "layout res/scene/EffectC.csb"};
+    const char* faults[] = {"missing ", "render: ", "atlas ", "layout "};
     for (const std::string& line : logLines) {
         for (const char* fault : faults) {
             if (line.starts_with(fault)) {
