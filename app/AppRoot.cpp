@@ -78,7 +78,8 @@ AppRoot::AppRoot(const CommandLine& options, std::chrono::steady_clock::time_poi
     std::error_code error;
     std::filesystem::create_directories(writable, error);
     files_ = std::make_unique<engine::FileUtils>(findAssetDir(), writable);
-    engine::debugLog("sixfold: content from %s, progress in %s", files_->assetRoot().c_str(), writable.c_str());
+    engine::debugLog("sixfold: content from %s, progress in %s", files_->assetRoot().c_str(),
+                     writable.c_str());
     settings_ = std::make_unique<engine::SettingsStore>(writable / kSettingsFile);
     if (options_.headless) {
         // Headless time is game time: every frame moves the wall clock by one frame interval.

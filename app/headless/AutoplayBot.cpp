@@ -27,7 +27,6 @@ namespace {
 // How long the bot lets a screen settle, and the pace of its taps, in seconds.
 constexpr double kSettle = 0.8;
 constexpr double kRetry = 1.5;
-constexpr double kBoardPace = 0.05;
 constexpr double kTutorialIdle = 5.0;
 // The one pause comes after this many board taps.
 constexpr int kPauseAfterTaps = 6;

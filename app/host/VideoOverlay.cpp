@@ -7,6 +7,8 @@
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
+#include "game/data/TextFormat.h"
+#include "game/data/TextMgr.h"
 
 #include <cmath>
 #include <string>
@@ -16,7 +18,7 @@ namespace {
 constexpr const char* kFont = "Yuanti.ttf";
 
 std::string countdownText(float left) {
-    return "Video ends in " + std::to_string(static_cast<int>(std::ceil(left))) + " s";
+    return formatText(TextMgr::VALUE("TID_VIDEO_PLAYING"), {FormatArg(static_cast<int>(std::ceil(left)))});
 }
 
 } // namespace
@@ -37,7 +39,7 @@ bool VideoOverlay::init() {
     auto screen = engine::ColorLayer::create({58, 60, 78, 255}, visible.width * 0.8f, visible.width * 0.45f);
     screen->setPosition(visible.width * 0.1f, visible.height * 0.55f);
     addChild(screen);
-    if (auto play = engine::Sprite::create("icon_play.png")) {
+    if (auto play = engine::Sprite::createWithSpriteFrameName("icon_play.png")) {
         play->setPosition(visible.width / 2, visible.height * 0.55f + visible.width * 0.225f);
         play->setScale(1.6f);
         addChild(play);
@@ -49,7 +51,7 @@ bool VideoOverlay::init() {
     auto skipButton = engine::ColorLayer::create({240, 240, 240, 255}, 200, 72);
     skipButton->setName("Skip");
     skipButton->setPosition(visible.width / 2 - 100, visible.height * 0.33f);
-    auto skipLabel = engine::Label::createWithTTF("Skip", kFont, 32);
+    auto skipLabel = engine::Label::createWithTTF(TextMgr::VALUE("TID_VIDEO_SKIP"), kFont, 32);
     skipLabel->setTextColor({40, 40, 52, 255});
     skipLabel->setPosition(100, 36);
     skipButton->addChild(skipLabel);

@@ -4,11 +4,14 @@
 #include "engine/core/MainThreadQueue.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "game/core/startup/StartupAtlases.h"
 #include "game/data/GameSingletons.h"
 #include "game/data/SoundMgr.h"
 #include "game/data/TextMgr.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 void AppTest::SetUp() {
     options.assetRoot = std::filesystem::path(SIXFOLD_TEST_SOURCE_DIR) / "assets";
@@ -23,8 +26,10 @@ void AppTest::SetUp() {
     offscreen = engine::OffscreenGraphics::create(
         driver->files(), [&queue](std::function<void()> task) { queue.post(std::move(task)); });
     ASSERT_NE(offscreen, nullptr);
-    offscreen->graphics().spriteFrames().addSpriteFramesWithFile("res/animation/animation.plist");
-    offscreen->graphics().spriteFrames().addSpriteFramesWithFile("res/animation/animation2.plist");
+    if (preloadAtlases) {
+        offscreen->graphics().spriteFrames().addSpriteFramesWithFile("res/animation/animation.plist");
+        offscreen->graphics().spriteFrames().addSpriteFramesWithFile("res/animation/animation2.plist");
+    }
     driver->setScreenshotter([this](engine::Director& director, const std::filesystem::path& path) {
         offscreen->drawFrame(director);
         return offscreen->saveFrame(path.string());
@@ -64,6 +69,15 @@ bool AppTest::logHasInOrder(const std::vector<std::string>& lines) const {
         ++at;
     }
     return true;
+}
+
+bool AppTest::waitForStartupAtlases() {
+    // The pages decode on the texture cache's worker; their frames are added on the main thread.
+    for (int attempt = 0; attempt < 10000 && !StartupAtlases::isLoaded(); ++attempt) {
+        driver->step(0.0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return StartupAtlases::isLoaded();
 }
 
 void AppTest::saveScreenshot(const std::string& name) {

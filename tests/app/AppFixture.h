@@ -24,8 +24,12 @@ protected:
     // The class of the first screen in the running scene, as the screens know themselves.
     template <typename Screen> Screen* screen() const;
     void saveScreenshot(const std::string& name);
+    // Runs frames until the atlases the app asked for at launch are in; false if they never come.
+    bool waitForStartupAtlases();
 
     std::string language = "en";
+    // Whether SetUp loads the two atlases itself (start-up tests let the app do it).
+    bool preloadAtlases = true;
     engine::TestDriver::Options options;
     std::unique_ptr<engine::TestDriver> driver;
     std::unique_ptr<engine::OffscreenGraphics> offscreen;

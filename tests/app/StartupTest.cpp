@@ -30,7 +30,15 @@ int countOps(const engine::RecordingAudioEngine& audio, engine::RecordingAudioEn
 
 class StartupTest : public AppTest {
 protected:
-    void launch() { ASSERT_TRUE(driver->launch(app)); }
+    void SetUp() override {
+        preloadAtlases = false;
+        AppTest::SetUp();
+    }
+    // Launches and lets the atlases the launch asked for arrive.
+    void launch() {
+        ASSERT_TRUE(driver->launch(app));
+        ASSERT_TRUE(waitForStartupAtlases());
+    }
     AppDelegate app;
 };
 

@@ -5,8 +5,8 @@
 #include "engine/core/Random.h"
 #include "engine/core/Services.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/render/GraphicsContext.h"
 #include "engine/scene/Director.h"
+#include "game/core/startup/StartupAtlases.h"
 #include "game/core/startup/__Framework.h"
 #include "game/core/startup/gameLogo.h"
 #include "game/core/theme/GameHerlper.h"
@@ -24,11 +24,7 @@ bool AppDelegate::didFinishLaunching() {
     engine::Director& director = engine::Director::instance();
     director.setAnimationInterval(1.0 / 60.0);
     engine::files().setSearchPaths({"csv", "json", "fonts", "sound", "res", "res/common"});
-    if (engine::GraphicsContext::hasCurrent()) {
-        engine::SpriteFrameCache& frames = engine::GraphicsContext::current().spriteFrames();
-        frames.addSpriteFramesWithFile("res/animation/animation.plist");
-        frames.addSpriteFramesWithFile("res/animation/animation2.plist");
-    }
+    StartupAtlases::load();
     __Framework::getInstance()->init();
     UserData::getInstance()->setAccessGameTime();
     engine::debugLog("----------------logoApp--------------------------");

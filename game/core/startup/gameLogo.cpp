@@ -4,6 +4,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "game/core/startup/StartupAtlases.h"
 #include "game/screens/mainmenu/GameStart.h"
 #include "game/screens/rate/RateUI.h"
 
@@ -37,6 +38,18 @@ bool gameLogo::init() {
 }
 
 void gameLogo::showMainMenu() {
+    // The menu draws from the atlases; on a slow machine the logo stays until they are in.
+    if (!StartupAtlases::isLoaded()) {
+        schedule(
+            [this](float) {
+                if (StartupAtlases::isLoaded()) {
+                    unschedule("atlases");
+                    showMainMenu();
+                }
+            },
+            "atlases");
+        return;
+    }
     auto menu = GameStart::createScene();
     if (!RateUI::show(nullptr, nullptr, 0)) {
         engine::Director::instance().replaceScene(menu);

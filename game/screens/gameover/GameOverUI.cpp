@@ -157,6 +157,8 @@ void GameOverUI::fill() {
     setText("RedPanel/center/RedPanel_Text_Dsb", themes->getScoreDialogue(line),
             english ? kEnglishDialogueFontSize : 0.0f);
 
+    // The leaderboard screen it opens is not part of the game yet; until it is, the button only
+    // pulses.
     if (engine::Node* rankList = findLayoutNode(center_, "RedPanel/center/Button_RankList")) {
         rankList->runAction(engine::RepeatForever::create(
             engine::Sequence::create(engine::ScaleTo::create(0.1, 1.1f), engine::ScaleTo::create(0.1, 0.9f),
@@ -224,9 +226,6 @@ void GameOverUI::bindButtons() {
             oneShot->setButtonIsMayTouch(false);
             oneShot->setButtonStart(false);
         }
-    }
-    if (auto* rankList = findLayoutNode<engine::ui::Widget>(center_, "RedPanel/center/Button_RankList")) {
-        rankList->addClickEventListener([this](engine::ui::Widget*) { onLeaderboard(); });
     }
     if (videoButton_ != nullptr) {
         videoButton_->setTouchEnabled(true);
@@ -362,11 +361,6 @@ void GameOverUI::share() {
     BaseUI::shareScoreCard(*this, score_, [this] { buttonsEnabled_ = true; });
 }
 
-void GameOverUI::onLeaderboard() {
-    // The leaderboard screen opened from here is not part of the game yet; until it is, the button
-    // only pulses.
-}
-
 void GameOverUI::onVideoButton(engine::ui::TouchEventType type) {
     switch (type) {
     case engine::ui::TouchEventType::Began:
@@ -471,10 +465,15 @@ void GameOverUI::onLeaderboardClosed() {
 }
 
 void GameOverUI::onBack(engine::KeyEvent& event) {
-    if (event.getKeyCode() != engine::KeyCode::Back || !buttonsEnabled_) {
+    if (event.getKeyCode() != engine::KeyCode::Back) {
         return;
     }
+    // Kept from the game screen below even while it is ignored here, which would pause a game
+    // that is over.
     event.stopPropagation();
+    if (!buttonsEnabled_) {
+        return;
+    }
     SoundMgr::getInstance()->playEffect(kButtonSound);
     engine::Director::instance().replaceScene(GameStart::createScene(true));
 }

@@ -14,7 +14,6 @@ namespace engine {
 class KeyEvent;
 class Timeline;
 namespace ui {
-class Panel;
 class Text;
 class Widget;
 enum class TouchEventType;
@@ -77,7 +76,6 @@ private:
     void onButton(engine::Node* button);
     void playAgain();
     void share();
-    void onLeaderboard();
     void onVideoButton(engine::ui::TouchEventType type);
     void onVideoCompleted();
     void onVideoClosed();

@@ -184,7 +184,7 @@ TEST_F(GameOverScreenTest, NothingAnswersBeforeTheOpeningHasPlayed) {
     tap("Button_Resume/Button_Resume_2");
     tap("Button_Return/Button_Return_2");
     tap("ButtonShare/Button_Share_1");
-    EXPECT_FALSE(driver->pressBack());
+    EXPECT_TRUE(driver->pressBack()) << "kept from the screens below, and ignored";
     driver->advance(1.0);
     EXPECT_EQ(UserData::getInstance()->getHP(), 3);
     EXPECT_THAT(callbackTags, IsEmpty());
@@ -516,6 +516,9 @@ TEST_F(GameOverScreenTest, TheGameScreenTakesPlayAgainAndTheMainMenu) {
         std::weak_ptr<GameOverUI> watched = screen;
         game->addChild(screen, 100);
         driver->advance(0.3);
+        driver->pressBack();
+        driver->step();
+        EXPECT_EQ(driver->find("Pause/Panel_1"), nullptr) << "Back during the opening pauses nothing";
         if (choice == kDialogTagNewGame) {
             saveScreenshot("gameover-opening");
         }
@@ -554,4 +557,21 @@ TEST_F(GameOverScreenTest, SpeaksChineseAndSharesTheChineseMarketPage) {
     ASSERT_EQ(host->shares.size(), 1u);
     EXPECT_EQ(host->shares[0].title, "六六方块");
     EXPECT_EQ(host->shares[0].link, "https://app.mi.com/details?id=com.example.sixfold");
+}
+
+class GameOverWideWindowTest : public GameOverScreenTest {
+protected:
+    GameOverWideWindowTest() { frameSize = engine::Size{1920.0f, 1080.0f}; }
+};
+
+TEST_F(GameOverWideWindowTest, KeepsItsColumnTogetherInTheMiddle) {
+    runGameScreen();
+    openAndWait(1460);
+    const float middle = scene().getContentSize().width / 2.0f;
+    ASSERT_GT(middle, 900.0f);
+    for (const char* part :
+         {"Button_Return", "ButtonShare", "Button_Resume", "RedPanel", "Button_Ads", "centerBig"}) {
+        EXPECT_NEAR(node(part)->getWorldCenter().x, middle, 200.0f) << part;
+    }
+    saveScreenshot("gameover-wide");
 }

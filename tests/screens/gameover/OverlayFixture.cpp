@@ -17,6 +17,7 @@ void OverlayTest::SetUp() {
     options.assetRoot = std::filesystem::path(SIXFOLD_TEST_SOURCE_DIR) / "assets";
     options.searchPaths = {"csv", "json", "fonts", "sound", "res", "res/common"};
     options.soundsMustExist = true;
+    options.frameSize = frameSize;
     driver = std::make_unique<engine::TestDriver>(options);
     engine::setLogSink([this](const std::string& line) { logLines.push_back(line); });
     GameSingletons::resetForTesting();
@@ -25,7 +26,8 @@ void OverlayTest::SetUp() {
 
     engine::MainThreadQueue& queue = driver->director().mainThreadQueue();
     offscreen = engine::OffscreenGraphics::create(
-        driver->files(), [&queue](std::function<void()> task) { queue.post(std::move(task)); });
+        driver->files(), [&queue](std::function<void()> task) { queue.post(std::move(task)); },
+        static_cast<int>(frameSize.width), static_cast<int>(frameSize.height));
     ASSERT_NE(offscreen, nullptr);
     offscreen->graphics().spriteFrames().addSpriteFramesWithFile("res/animation/animation.plist");
     offscreen->graphics().spriteFrames().addSpriteFramesWithFile("res/animation/animation2.plist");
@@ -55,14 +57,7 @@ void OverlayTest::TearDown() {
 
 std::vector<std::string> OverlayTest::missingLines() const {
     std::vector<std::string> missing;
-    // Faults of the layouts these screens load; the menu they open checks its own.
-    const char* faults[] = {"missing ",
-                            "render: ",
-                            "atlas ",
-                            "layout res/scene/Pause.csb",
-                            "layout res/scene/Score.csb",
-                            "layout res/scene/Share.csb",
-                            "layout res/scene/EffectC.csb"};
+    const char* faults[] = {"missing ", "render: ", "atlas ", "layout "};
     for (const std::string& line : logLines) {
         for (const char* fault : faults) {
             if (line.starts_with(fault)) {

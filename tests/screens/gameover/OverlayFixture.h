@@ -23,8 +23,8 @@ protected:
     void TearDown() override;
 
     engine::Scene& scene() { return *driver->scene(); }
-    // What was missing so far: log lines of a missing layout node, a picture or atlas fault or a
-    // fault of the overlays' layouts, and sounds asked for that are not among the assets.
+    // What was missing so far: log lines of a missing layout node, a picture, atlas or layout fault,
+    // and sounds asked for that are not among the assets.
     std::vector<std::string> missingLines() const;
     // The main menu when it is the running scene's screen, else null.
     GameStart* runningMenu() const;
@@ -41,6 +41,8 @@ protected:
     std::vector<std::string> logLines;
     // The device language the managers see; set before SetUp to change it.
     std::string language = "en";
+    // The window in pixels; set in a fixture's constructor to change it.
+    engine::Size frameSize{640.0f, 1136.0f};
 };
 
 } // namespace overlaytest
