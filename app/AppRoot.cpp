@@ -87,7 +87,15 @@ AppRoot::AppRoot(const CommandLine& options, std::chrono::steady_clock::time_poi
         manual->set(engine::SystemClock().wallSeconds());
         manualClock_ = manual.get();
         clock_ = std::move(manual);
-        audio_ = std::make_unique<engine::RecordingAudioEngine>();
+        // Nothing is heard headless, but a sound the game asks for must still exist.
+        engine::FileUtils& files = *files_;
+        audio_ = std::make_unique<engine::RecordingAudioEngine>([&files](const std::string& path) {
+            const bool found = files.isFileExist(path);
+            if (!found) {
+                engine::debugLog("missing sound %s", path.c_str());
+            }
+            return found;
+        });
     } else {
         clock_ = std::make_unique<engine::SystemClock>();
         audio_ = engine::createAudioEngine(*files_);
