@@ -3,6 +3,7 @@
 #include "engine/scene/Geometry.h"
 #include "game/core/board/BoardHooks.h"
 #include "game/core/board/BoardModel.h"
+#include "game/core/gamerun/BoardGeometry.h"
 #include "game/core/gamerun/PerchBars.h"
 #include "game/core/gamerun/ServicesBoardRandom.h"
 #include "game/core/ui/BaseLayer.h"
@@ -39,11 +40,9 @@ public:
     static constexpr int kRingTag = 12345;
     static constexpr int kOverlayZ = 10;
     static constexpr int kMessageBoxZ = 1000;
-    // Board geometry: the cell pitch, and the box a block sits in (the 85 px block with a 6 px
-    // gutter on each side, so blocks sit in the wells of the board picture).
-    static constexpr float kCellPitch = 91.0f;
-    static constexpr float kTileSize = 97.0f;
-    static constexpr float kBoardSize = 552.0f;
+    static constexpr float kCellPitch = BoardGeometry::kCellPitch;
+    static constexpr float kTileSize = BoardGeometry::kTileSize;
+    static constexpr float kBoardSize = BoardGeometry::kBoardSize;
 
     // A new scene holding one game screen.
     static std::shared_ptr<engine::Scene> createScene();

@@ -31,8 +31,6 @@ constexpr int kShakeActionTag = 7002;
 constexpr float kRestScale = 0.6f;
 constexpr float kSlideSeconds = 0.3f;
 constexpr float kGrowSeconds = 1.5f;
-constexpr uint8_t kPerchBarOpacity = 52;
-constexpr float kPerchBarFade = 0.3f;
 constexpr const char* kBlastAnimation = "blast";
 constexpr const char* kShakeAnimation = "shake";
 
@@ -315,21 +313,8 @@ void GameRun::addPerchBars(int cell) {
     const engine::Vec2 t = cellPosition(cell);
     const RgbaColor layout = GameHerlper::getInstance()->getLayoutColor();
     const engine::Color4B color{layout.r, layout.g, layout.b, layout.a};
-    struct Shape {
-        float width;
-        float height;
-        engine::Vec2 position;
-        int tag;
-    };
-    for (const Shape& shape :
-         {Shape{kBoardSize, kCellPitch, {0, t.y - kTileSize / 2 + 3}, cell % kBoardRows},
-          Shape{kCellPitch, kBoardSize, {t.x - kTileSize / 2 + 3, 0}, cell / kBoardRows}}) {
-        auto bar = engine::ColorLayer::create(color, shape.width, shape.height);
-        bar->setPosition(shape.position);
-        bar->setTag(shape.tag);
-        bar->setOpacity(0);
-        bar->runAction(engine::FadeTo::create(kPerchBarFade, kPerchBarOpacity));
-        perchBars_.append(bar.get(), shape.tag);
+    for (const auto& bar : createPerchBars(cell, t, color)) {
+        perchBars_.append(bar.get(), bar->getTag());
         board_->addChild(bar, 0);
     }
     for (engine::Node* old : perchBars_.deletePerches(cell)) {

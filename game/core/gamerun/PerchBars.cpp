@@ -1,10 +1,16 @@
 #include "game/core/gamerun/PerchBars.h"
 
+#include "engine/actions/Tweens.h"
+#include "game/core/board/BoardState.h"
+#include "game/core/gamerun/BoardGeometry.h"
+
 #include <algorithm>
 
 namespace {
 
 constexpr int kMostBarsPerTag = 4;
+constexpr uint8_t kBarOpacity = 52;
+constexpr float kBarFadeSeconds = 0.3f;
 
 } // namespace
 
@@ -45,4 +51,26 @@ engine::Node* PerchBars::removeOldestTagged(int tag) {
     engine::Node* node = oldest->node;
     bars_.erase(oldest);
     return node;
+}
+
+std::array<std::shared_ptr<engine::ColorLayer>, 2> createPerchBars(int cell, engine::Vec2 centre,
+                                                                   engine::Color4B color) {
+    using namespace BoardGeometry;
+    struct Shape {
+        float width;
+        float height;
+        engine::Vec2 position;
+        int tag;
+    };
+    const Shape shapes[] = {{kBoardSize, kCellPitch, {0, centre.y - kTileSize / 2 + 3}, cell % kBoardRows},
+                            {kCellPitch, kBoardSize, {centre.x - kTileSize / 2 + 3, 0}, cell / kBoardRows}};
+    std::array<std::shared_ptr<engine::ColorLayer>, 2> bars;
+    for (size_t i = 0; i < bars.size(); ++i) {
+        bars[i] = engine::ColorLayer::create(color, shapes[i].width, shapes[i].height);
+        bars[i]->setPosition(shapes[i].position);
+        bars[i]->setTag(shapes[i].tag);
+        bars[i]->setOpacity(0);
+        bars[i]->runAction(engine::FadeTo::create(kBarFadeSeconds, kBarOpacity));
+    }
+    return bars;
 }

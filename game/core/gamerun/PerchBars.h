@@ -1,10 +1,11 @@
 #pragma once
 
-#include <vector>
+#include "engine/render/ColorLayer.h"
+#include "engine/scene/Geometry.h"
 
-namespace engine {
-class Node;
-}
+#include <array>
+#include <memory>
+#include <vector>
 
 // The faint bars left across the row and the column of every merge, oldest first. A row bar is
 // tagged with its row and a column bar with its column, so one tag may mark bars of both shapes.
@@ -31,3 +32,8 @@ private:
 
     std::vector<Bar> bars_;
 };
+
+// The two bars of a merge at `cell`, whose block sits at `centre` on the board: a row bar tagged
+// cell % 6 and a column bar tagged cell / 6, in `color`, fading in to their faint opacity.
+std::array<std::shared_ptr<engine::ColorLayer>, 2> createPerchBars(int cell, engine::Vec2 centre,
+                                                                   engine::Color4B color);

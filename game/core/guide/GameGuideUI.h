@@ -3,6 +3,7 @@
 #include "engine/scene/Geometry.h"
 #include "game/core/board/BoardHooks.h"
 #include "game/core/board/BoardModel.h"
+#include "game/core/gamerun/BoardGeometry.h"
 #include "game/core/guide/GuideRandom.h"
 #include "game/core/ui/BaseLayer.h"
 
@@ -49,10 +50,9 @@ public:
     // The step after which the tutorial ends, and the last step a touch on the character can reach.
     static constexpr int kLastStep = 12;
     static constexpr int kLastReachableStep = 13;
-    // Board geometry shared with the game screen: 91 px pitch, blocks centred in 97 px tiles.
-    static constexpr float kCellPitch = 91.0f;
-    static constexpr float kTileSize = 97.0f;
-    static constexpr float kBoardSize = 552.0f;
+    static constexpr float kCellPitch = BoardGeometry::kCellPitch;
+    static constexpr float kTileSize = BoardGeometry::kTileSize;
+    static constexpr float kBoardSize = BoardGeometry::kBoardSize;
 
     static std::shared_ptr<GameGuideUI> create(bool firstTime);
     static std::shared_ptr<engine::Scene> createScene(bool firstTime);

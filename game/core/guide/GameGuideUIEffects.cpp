@@ -12,6 +12,7 @@
 #include "engine/scene/Director.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
+#include "game/core/gamerun/PerchBars.h"
 #include "game/core/gamerun/SlideEffects.h"
 #include "game/core/guide/GameGuideUI.h"
 #include "game/core/guide/GuideBoards.h"
@@ -36,8 +37,6 @@ constexpr float kRedrawGrowSeconds = 1.5f;
 constexpr float kBurstGrowSeconds = 1.0f;
 constexpr float kEliminationGrowSeconds = 0.5f;
 constexpr float kRefillDelay = 0.8f;
-constexpr uint8_t kPerchBarOpacity = 52;
-constexpr float kPerchBarFade = 0.3f;
 constexpr int kFirstTarget = 14;
 constexpr const char* kBlastAnimation = "blast";
 constexpr const char* kShakeAnimation = "shake";
@@ -364,20 +363,7 @@ void GameGuideUI::addPerchBars(int cell) {
     const engine::Vec2 t = cellPosition(cell);
     const RgbaColor layout = GameHerlper::getInstance()->getLayoutColor();
     const engine::Color4B color{layout.r, layout.g, layout.b, layout.a};
-    struct Shape {
-        float width;
-        float height;
-        engine::Vec2 position;
-        int tag;
-    };
-    for (const Shape& shape :
-         {Shape{kBoardSize, kCellPitch, {0, t.y - kTileSize / 2 + 3}, cell % kBoardRows},
-          Shape{kCellPitch, kBoardSize, {t.x - kTileSize / 2 + 3, 0}, cell / kBoardRows}}) {
-        auto bar = engine::ColorLayer::create(color, shape.width, shape.height);
-        bar->setPosition(shape.position);
-        bar->setTag(shape.tag);
-        bar->setOpacity(0);
-        bar->runAction(engine::FadeTo::create(kPerchBarFade, kPerchBarOpacity));
+    for (const auto& bar : createPerchBars(cell, t, color)) {
         perchBars_.push_back(bar.get());
         board_->addChild(bar, 0);
     }
