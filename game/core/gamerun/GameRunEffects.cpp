@@ -15,6 +15,7 @@
 #include "game/core/gamerun/SlideEffects.h"
 #include "game/core/theme/GameHerlper.h"
 #include "game/core/ui/Shake.h"
+#include "game/core/ui/ThemeColor.h"
 #include "game/data/SoundMgr.h"
 #include "game/data/TextFormat.h"
 #include "game/progress/UserData.h"
@@ -33,10 +34,6 @@ constexpr float kSlideSeconds = 0.3f;
 constexpr float kGrowSeconds = 1.5f;
 constexpr const char* kBlastAnimation = "blast";
 constexpr const char* kShakeAnimation = "shake";
-
-engine::Color3B toColor(RgbColor color) {
-    return {color.r, color.g, color.b};
-}
 
 void playEffect(const std::string& path) {
     SoundMgr::getInstance()->playEffect(path, false);
@@ -75,11 +72,11 @@ std::string GameRun::blockImage() const {
 }
 
 engine::Color3B GameRun::themeColor() const {
-    return toColor(GameHerlper::getInstance()->getUserThemesColor(0));
+    return toColor3B(GameHerlper::getInstance()->getUserThemesColor(0));
 }
 
 engine::Color3B GameRun::buttonColor() const {
-    return toColor(GameHerlper::getInstance()->getButtonColor(0));
+    return toColor3B(GameHerlper::getInstance()->getButtonColor(0));
 }
 
 void GameRun::initGameLayout() {

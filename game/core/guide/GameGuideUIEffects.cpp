@@ -18,6 +18,7 @@
 #include "game/core/guide/GuideBoards.h"
 #include "game/core/theme/GameHerlper.h"
 #include "game/core/ui/Shake.h"
+#include "game/core/ui/ThemeColor.h"
 #include "game/data/TextFormat.h"
 #include "game/progress/UserData.h"
 
@@ -50,10 +51,6 @@ constexpr int kParticlesPerEmitter = 10;
 constexpr int kRisingDots = 14;
 constexpr float kDotScale = 0.7f;
 constexpr float kDotRiseSpeed = 50.0f;
-
-engine::Color3B toColor(RgbColor color) {
-    return {color.r, color.g, color.b};
-}
 
 // The named animation, or a wait of no time when it was never registered.
 engine::ActionPtr animate(const std::string& name) {
@@ -96,7 +93,7 @@ std::string GameGuideUI::blockImage() const {
 }
 
 engine::Color3B GameGuideUI::themeColor() const {
-    return toColor(GameHerlper::getInstance()->getUserThemesColor(0));
+    return toColor3B(GameHerlper::getInstance()->getUserThemesColor(0));
 }
 
 void GameGuideUI::registerAnimations() {

@@ -19,6 +19,7 @@
 #include "game/core/ui/BaseUI.h"
 #include "game/core/ui/ImageViewToButton.h"
 #include "game/core/ui/LayoutLookup.h"
+#include "game/core/ui/ThemeColor.h"
 #include "game/data/SoundMgr.h"
 #include "game/data/TextFormat.h"
 #include "game/data/TextMgr.h"
@@ -48,10 +49,6 @@ constexpr const char* kLifeSound = "Music/ThemesTurn.mp3";
 
 constexpr const char* kCenter = "Panel_1/center";
 constexpr const char* kScorePanel = "Panel_1/center/RedPanel/center";
-
-engine::Color3B toColor(RgbColor color) {
-    return engine::Color3B{color.r, color.g, color.b};
-}
 
 std::string characterPicture() {
     return "character_" + std::to_string(UserData::getInstance()->getThemesColor()) + ".png";
@@ -169,8 +166,8 @@ void GameOverUI::fill() {
 
 void GameOverUI::recolour() {
     const GameHerlper* themes = GameHerlper::getInstance();
-    const engine::Color3B theme = toColor(themes->getUserThemesColor());
-    const engine::Color3B button = toColor(themes->getButtonColor());
+    const engine::Color3B theme = toColor3B(themes->getUserThemesColor());
+    const engine::Color3B button = toColor3B(themes->getButtonColor());
     if (auto* face = findLayoutNode<engine::ui::ImageView>(center_, "centerBig/BigFace")) {
         face->loadTexture(characterPicture());
     }
@@ -443,7 +440,7 @@ void GameOverUI::showFollowMessage() {
     follow_->setVisible(true);
     follow_->setScale(0.8f);
     if (engine::Node* background = findLayoutNode(follow_, "Follow_Bg")) {
-        background->setColor(toColor(GameHerlper::getInstance()->getUserThemesColor()));
+        background->setColor(toColor3B(GameHerlper::getInstance()->getUserThemesColor()));
     }
     engine::Node* bubble = follow_;
     follow_->runAction(

@@ -25,6 +25,7 @@
 #include "game/core/theme/GameHerlper.h"
 #include "game/core/ui/BaseUI.h"
 #include "game/core/ui/LayoutLookup.h"
+#include "game/core/ui/ThemeColor.h"
 #include "game/data/SoundMgr.h"
 #include "game/data/TextMgr.h"
 #include "game/progress/Lives.h"
@@ -87,10 +88,6 @@ constexpr std::array<SquareSpec, 6> kSquares{{
     {"But_Share", GameStart::kTagShare},
     {"But_Voice", GameStart::kTagSound},
 }};
-
-engine::Color3B toColor3B(RgbColor color) {
-    return {color.r, color.g, color.b};
-}
 
 engine::Color3B themeColor() {
     return toColor3B(GameHerlper::getInstance()->getUserThemesColor(0));

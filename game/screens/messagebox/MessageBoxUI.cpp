@@ -19,6 +19,7 @@
 #include "game/core/theme/GameHerlper.h"
 #include "game/core/ui/ImageViewToButton.h"
 #include "game/core/ui/LayoutLookup.h"
+#include "game/core/ui/ThemeColor.h"
 #include "game/data/SoundMgr.h"
 #include "game/data/TextMgr.h"
 #include "game/progress/SettingsKeys.h"
@@ -43,10 +44,6 @@ constexpr float kLookAdsLabelSize = 32.0f;
 constexpr float kPortraitScale = 0.6f;
 constexpr float kHeartRotation = -107.0f;
 constexpr float kHeartScale = 2.0f;
-
-engine::Color3B toColor3B(RgbColor color) {
-    return {color.r, color.g, color.b};
-}
 
 std::string characterFrame(int theme) {
     char name[32];

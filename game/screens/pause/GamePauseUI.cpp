@@ -13,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "game/core/theme/GameHerlper.h"
 #include "game/core/ui/LayoutLookup.h"
+#include "game/core/ui/ThemeColor.h"
 #include "game/data/SoundMgr.h"
 #include "game/data/TextFormat.h"
 #include "game/data/TextMgr.h"
@@ -35,10 +36,6 @@ constexpr const char* kRipples[] = {"Panel_1/game_ripple_1", "Panel_1/game_rippl
 constexpr const char* kButtonIcons[] = {"Panel_1/Panel_2/ButtonReplay/Icon",
                                         "Panel_1/Panel_2/ButtonThemes/Icon",
                                         "Panel_1/Panel_2/ButtonHome/Icon"};
-
-engine::Color3B toColor(RgbColor color) {
-    return engine::Color3B{color.r, color.g, color.b};
-}
 
 } // namespace
 
@@ -131,12 +128,12 @@ void GamePauseUI::showScoreHint() {
 
 void GamePauseUI::recolour() {
     const GameHerlper* themes = GameHerlper::getInstance();
-    const engine::Color3B theme = toColor(themes->getUserThemesColor());
+    const engine::Color3B theme = toColor3B(themes->getUserThemesColor());
     if (themePanel_ != nullptr) {
         themePanel_->setBackgroundColor(theme);
     }
     if (buttonPanel_ != nullptr) {
-        buttonPanel_->setBackgroundColor(toColor(themes->getButtonColor()));
+        buttonPanel_->setBackgroundColor(toColor3B(themes->getButtonColor()));
     }
     // The button faces and the lives count are drawn in the theme colour on white.
     for (const char* icon : kButtonIcons) {
