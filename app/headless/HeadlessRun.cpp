@@ -29,19 +29,6 @@ double peakMegabytes() {
     return static_cast<double>(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
 }
 
-// The offscreen OpenGL context has no window to swap, so nothing makes the driver draw what was
-// submitted: it would keep every frame's commands. Waiting for the frame to be drawn bounds that,
-// outside the measured time (the measure is update and submission, as on a real screen).
-void finishFrame(engine::OffscreenGraphics& graphics) {
-    SDL_RenderFlush(graphics.graphics().sdl());
-    using GlFinish = void (*)();
-    static const auto glFinish =
-        graphics.isAccelerated() ? reinterpret_cast<GlFinish>(SDL_GL_GetProcAddress("glFinish")) : nullptr;
-    if (glFinish != nullptr) {
-        glFinish();
-    }
-}
-
 class ShotTaker {
 public:
     ShotTaker(engine::OffscreenGraphics& graphics, std::optional<std::filesystem::path> dir)
@@ -103,7 +90,8 @@ int runHeadless(engine::Application& application, engine::Director& director,
         const SteadyClock::time_point updated = SteadyClock::now();
         graphics.drawFrame(director);
         const SteadyClock::time_point end = SteadyClock::now();
-        finishFrame(graphics);
+        // Outside the measured time: the measure is update and submission, as on a real screen.
+        graphics.finishFrame();
         now += dt;
         if (firstFrameMs < 0.0) {
             firstFrameMs = milliseconds(end - options.processStart);

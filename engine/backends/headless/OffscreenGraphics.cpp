@@ -82,6 +82,19 @@ void OffscreenGraphics::drawFrame(Director& director, SDL_Color background) {
     renderer.endFrame();
 }
 
+void OffscreenGraphics::finishFrame() {
+    graphics_->renderer().flush();
+    SDL_RenderFlush(sdl_);
+    if (!isAccelerated()) {
+        return;
+    }
+    using GlFinish = void (*)();
+    static const auto glFinish = reinterpret_cast<GlFinish>(SDL_GL_GetProcAddress("glFinish"));
+    if (glFinish != nullptr) {
+        glFinish();
+    }
+}
+
 SurfacePtr OffscreenGraphics::readFrame() {
     graphics_->renderer().flush();
     return readPixels(sdl_);

@@ -36,6 +36,10 @@ public:
 
     // Clears to `background` and draws the director's running scene into the frame.
     void drawFrame(Director& director, SDL_Color background = SDL_Color{0, 0, 0, 255});
+    // Waits until the driver has drawn what was submitted: the offscreen stand-in for presenting.
+    // Without a window to swap nothing else makes the driver draw, and it would keep every frame's
+    // commands, so a long offscreen run calls this after each frame.
+    void finishFrame();
     // The last drawn frame, top row first.
     SurfacePtr readFrame();
     bool saveFrame(const std::string& path);
