@@ -8,6 +8,7 @@
 #include "game/data/GameSingletons.h"
 #include "game/data/SoundMgr.h"
 #include "game/data/TextMgr.h"
+#include "tests/support/LogFaults.h"
 
 #include <algorithm>
 #include <chrono>
@@ -53,10 +54,7 @@ void AppTest::TearDown() {
 }
 
 std::vector<std::string> AppTest::missingLines() const {
-    std::vector<std::string> missing;
-    std::copy_if(logLines.begin(), logLines.end(), std::back_inserter(missing),
-                 [](const std::string& line) { return line.starts_with("missing "); });
-    return missing;
+    return testsupport::faultLines(logLines);
 }
 
 bool AppTest::logHasInOrder(const std::vector<std::string>& lines) const {

@@ -1,3 +1,4 @@
+#include "tests/support/LogFaults.h"
 #include "tests/support/TempDir.h"
 
 #include <algorithm>
@@ -82,10 +83,7 @@ TEST(EndToEndTest, AFirstSessionPlaysThroughWithNothingMissing) {
     ASSERT_FALSE(run.lines.empty());
     EXPECT_EQ(run.exitCode, 0) << run.lines.back();
 
-    std::vector<std::string> missing;
-    std::copy_if(run.lines.begin(), run.lines.end(), std::back_inserter(missing),
-                 [](const std::string& line) { return line.starts_with("missing "); });
-    EXPECT_THAT(missing, ::testing::ElementsAre());
+    EXPECT_THAT(testsupport::faultLines(run.lines), ::testing::ElementsAre());
 
     const std::vector<std::string> screens = screensShown(run);
     EXPECT_TRUE(inOrder(screens, {"gameLogo", "GameStart", "GameGuideUI", "GameRun", "GameOverUI", "GameRun",

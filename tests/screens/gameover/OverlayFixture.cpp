@@ -9,6 +9,7 @@
 #include "game/data/GameSingletons.h"
 #include "game/data/SoundMgr.h"
 #include "game/data/TextMgr.h"
+#include "tests/support/LogFaults.h"
 
 namespace overlaytest {
 
@@ -56,16 +57,7 @@ void OverlayTest::TearDown() {
 }
 
 std::vector<std::string> OverlayTest::missingLines() const {
-    std::vector<std::string> missing;
-    const char* faults[] = {"missing ", "render: ", "atlas ", "layout "};
-    for (const std::string& line : logLines) {
-        for (const char* fault : faults) {
-            if (line.starts_with(fault)) {
-                missing.push_back(line);
-                break;
-            }
-        }
-    }
+    std::vector<std::string> missing = testsupport::faultLines(logLines);
     for (const std::string& sound : driver->audio().missingPaths()) {
         missing.push_back("missing sound " + sound);
     }

@@ -7,6 +7,7 @@
 #include "game/data/GameSingletons.h"
 #include "game/data/SoundMgr.h"
 #include "game/data/TextMgr.h"
+#include "tests/support/LogFaults.h"
 
 #include <algorithm>
 
@@ -92,10 +93,7 @@ void GameScreenTest::TearDown() {
 }
 
 std::vector<std::string> GameScreenTest::missingLines() const {
-    std::vector<std::string> missing;
-    std::copy_if(logLines.begin(), logLines.end(), std::back_inserter(missing),
-                 [](const std::string& line) { return line.starts_with("missing "); });
-    return missing;
+    return testsupport::faultLines(logLines);
 }
 
 int GameScreenTest::timesPlayed(const std::string& path) const {

@@ -9,6 +9,7 @@
 #include "game/data/GameSingletons.h"
 #include "game/data/SoundMgr.h"
 #include "game/data/TextMgr.h"
+#include "tests/support/LogFaults.h"
 
 #include <algorithm>
 #include <fstream>
@@ -114,10 +115,7 @@ std::string GuideTest::stepText(int step) {
 }
 
 std::vector<std::string> GuideTest::missingLines() const {
-    std::vector<std::string> missing;
-    std::copy_if(logLines.begin(), logLines.end(), std::back_inserter(missing),
-                 [](const std::string& line) { return line.starts_with("missing "); });
-    return missing;
+    return testsupport::faultLines(logLines);
 }
 
 int GuideTest::timesPlayed(const std::string& path) const {

@@ -9,6 +9,7 @@
 #include "game/data/GameSingletons.h"
 #include "game/data/SoundMgr.h"
 #include "game/data/TextMgr.h"
+#include "tests/support/LogFaults.h"
 
 #include <algorithm>
 #include <dlfcn.h>
@@ -91,11 +92,7 @@ void ScreenTest::TearDown() {
 }
 
 std::vector<std::string> ScreenTest::missingLines() const {
-    std::vector<std::string> missing;
-    std::copy_if(logLines.begin(), logLines.end(), std::back_inserter(missing), [](const std::string& line) {
-        return line.starts_with("missing ") || line.starts_with("layout ");
-    });
-    return missing;
+    return testsupport::faultLines(logLines);
 }
 
 int ScreenTest::timesPlayed(const std::string& path) const {
