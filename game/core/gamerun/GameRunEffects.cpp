@@ -14,6 +14,7 @@
 #include "game/core/gamerun/GameRun.h"
 #include "game/core/gamerun/SlideEffects.h"
 #include "game/core/theme/GameHerlper.h"
+#include "game/core/ui/EffectActions.h"
 #include "game/core/ui/Shake.h"
 #include "game/core/ui/ThemeColor.h"
 #include "game/data/SoundMgr.h"
@@ -39,24 +40,10 @@ void playEffect(const std::string& path) {
     SoundMgr::getInstance()->playEffect(path, false);
 }
 
-// The named animation, or a wait of no time when it was never registered.
-engine::ActionPtr animate(const std::string& name) {
-    if (const engine::Animation* animation = engine::Director::instance().animations().getAnimation(name)) {
-        return engine::Animate::create(*animation);
-    }
-    return engine::DelayTime::create(0.0);
-}
-
-engine::ActionPtr grow(float seconds, float scale = 1.0f) {
-    return engine::EaseElasticOut::create(engine::ScaleTo::create(seconds, scale));
-}
-
 } // namespace
 
 engine::Vec2 GameRun::cellPosition(int cell) {
-    const BoardCell c = BoardCell::fromIndex(cell);
-    return {static_cast<float>(c.column) * kCellPitch + kTileSize / 2,
-            static_cast<float>(c.row) * kCellPitch + kTileSize / 2};
+    return BoardGeometry::cellCentre(cell);
 }
 
 engine::Node* GameRun::boardImage() const {
@@ -128,7 +115,7 @@ void GameRun::updateLayouSprite() {
             block->setVisible(false);
             revealQueue_.push_back(n);
         } else {
-            block->runAction(grow(kGrowSeconds));
+            block->runAction(elasticGrow(kGrowSeconds));
         }
     }
 }
@@ -340,14 +327,14 @@ void GameRun::blastBurst(int column, int row) {
     burst->setScale(kRestScale);
     engine::Sprite* self = burst.get();
     burst->runAction(engine::Sequence::create(engine::DelayTime::create(0.2), engine::Show::create(),
-                                              grow(0.5f), animate(kShakeAnimation),
+                                              elasticGrow(0.5f), frameAnimation(kShakeAnimation),
                                               engine::CallFunc::create([this, self] {
                                                   model_.eliminateBlock();
                                                   playEffect("Music/Boom.mp3");
                                                   self->setColor(themeColor());
                                                   after(0.8f, [this] { model_.endTurn(); });
                                               }),
-                                              animate(kBlastAnimation), engine::RemoveSelf::create()));
+                                              frameAnimation(kBlastAnimation), engine::RemoveSelf::create()));
     board_->addChild(burst, kEffectZ);
     trackEffect(burst);
 }
@@ -360,25 +347,25 @@ void GameRun::cellEliminated(int cell, bool first) {
             engine::CallFunc::create([value] { value->setColor(engine::Color3B::kWhite); })));
     }
     block->setScale(kRestScale);
-    block->runAction(engine::Sequence::create(grow(0.5f), engine::CallFunc::create([this, block, first] {
-                                                  if (first) {
-                                                      playEffect("Music/Boom.mp3");
-                                                      // A shake still running from another blast is stopped
-                                                      // first, which puts the board back, so this one starts
-                                                      // from the board's true place.
-                                                      board_->stopActionByTag(kShakeActionTag);
-                                                      auto shake = Shake::create(0.5f, 5.0f, 5.0f);
-                                                      shake->setTag(kShakeActionTag);
-                                                      board_->runAction(shake);
-                                                  }
-                                                  block->setSpriteFrame(std::string("baozha1.png"));
-                                                  block->setColor(themeColor());
-                                              }),
-                                              animate(kBlastAnimation), engine::Hide::create(),
-                                              engine::CallFunc::create([this, block] {
-                                                  block->setSpriteFrame(blockImage());
-                                                  block->setColor(engine::Color3B::kWhite);
-                                              })));
+    block->runAction(engine::Sequence::create(
+        elasticGrow(0.5f), engine::CallFunc::create([this, block, first] {
+            if (first) {
+                playEffect("Music/Boom.mp3");
+                // A shake still running from another blast is stopped
+                // first, which puts the board back, so this one starts
+                // from the board's true place.
+                board_->stopActionByTag(kShakeActionTag);
+                auto shake = Shake::create(0.5f, 5.0f, 5.0f);
+                shake->setTag(kShakeActionTag);
+                board_->runAction(shake);
+            }
+            block->setSpriteFrame(std::string("baozha1.png"));
+            block->setColor(themeColor());
+        }),
+        frameAnimation(kBlastAnimation), engine::Hide::create(), engine::CallFunc::create([this, block] {
+            block->setSpriteFrame(blockImage());
+            block->setColor(engine::Color3B::kWhite);
+        })));
 }
 
 void GameRun::eliminationBonus(int count) {
@@ -416,7 +403,7 @@ void GameRun::showExtraCredit(const std::string& text, std::function<void()> don
                               scoreLabel_->getPositionY());
     extraCredit_->setVisible(true);
     extraCredit_->setScale(kRestScale);
-    extraCredit_->runAction(engine::Sequence::create(grow(kGrowSeconds), engine::Hide::create(),
+    extraCredit_->runAction(engine::Sequence::create(elasticGrow(kGrowSeconds), engine::Hide::create(),
                                                      engine::CallFunc::create([this, done = std::move(done)] {
                                                          showScore();
                                                          pulseScore();
@@ -437,7 +424,7 @@ void GameRun::showFollow(bool) {
     if (followBg_ != nullptr) {
         followBg_->setColor(themeColor());
     }
-    follow_->runAction(engine::Sequence::create(grow(kGrowSeconds), engine::FadeOut::create(1.5),
+    follow_->runAction(engine::Sequence::create(elasticGrow(kGrowSeconds), engine::FadeOut::create(1.5),
                                                 engine::CallFunc::create([this] {
                                                     follow_->setOpacity(255);
                                                     follow_->setVisible(false);

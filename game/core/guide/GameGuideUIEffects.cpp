@@ -17,6 +17,7 @@
 #include "game/core/guide/GameGuideUI.h"
 #include "game/core/guide/GuideBoards.h"
 #include "game/core/theme/GameHerlper.h"
+#include "game/core/ui/EffectActions.h"
 #include "game/core/ui/Shake.h"
 #include "game/core/ui/ThemeColor.h"
 #include "game/data/TextFormat.h"
@@ -52,18 +53,6 @@ constexpr int kRisingDots = 14;
 constexpr float kDotScale = 0.7f;
 constexpr float kDotRiseSpeed = 50.0f;
 
-// The named animation, or a wait of no time when it was never registered.
-engine::ActionPtr animate(const std::string& name) {
-    if (const engine::Animation* animation = engine::Director::instance().animations().getAnimation(name)) {
-        return engine::Animate::create(*animation);
-    }
-    return engine::DelayTime::create(0.0);
-}
-
-engine::ActionPtr grow(float seconds, float scale = 1.0f) {
-    return engine::EaseElasticOut::create(engine::ScaleTo::create(seconds, scale));
-}
-
 std::string dotPicture(int kind) {
     return formatText("ParticleEffect/dian%d.png", {kind});
 }
@@ -71,9 +60,7 @@ std::string dotPicture(int kind) {
 } // namespace
 
 engine::Vec2 GameGuideUI::cellPosition(int cell) {
-    const BoardCell c = BoardCell::fromIndex(cell);
-    return {static_cast<float>(c.column) * kCellPitch + kTileSize / 2,
-            static_cast<float>(c.row) * kCellPitch + kTileSize / 2};
+    return BoardGeometry::cellCentre(cell);
 }
 
 engine::Node* GameGuideUI::boardImage() const {
@@ -202,7 +189,7 @@ void GameGuideUI::updateLayouSprite() {
             value->setVisible(true);
             value->setString(std::to_string(level));
         }
-        engine::ActionPtr growing = grow(kRedrawGrowSeconds);
+        engine::ActionPtr growing = elasticGrow(kRedrawGrowSeconds);
         growing->setTag(kBlockGrowTag);
         block->runAction(growing);
     }
@@ -315,13 +302,13 @@ void GameGuideUI::blastBurst(int column, int row) {
     burst->setScale(kRestScale);
     engine::Sprite* self = burst.get();
     burst->runAction(engine::Sequence::create(
-        engine::DelayTime::create(0.2), engine::Show::create(), grow(kBurstGrowSeconds),
-        animate(kShakeAnimation), engine::CallFunc::create([this, self] {
+        engine::DelayTime::create(0.2), engine::Show::create(), elasticGrow(kBurstGrowSeconds),
+        frameAnimation(kShakeAnimation), engine::CallFunc::create([this, self] {
             model_.eliminateBlock();
             self->setColor(themeColor());
             after(kRefillKey, kRefillDelay, [this] { randomAddBlock(); });
         }),
-        animate(kBlastAnimation), engine::RemoveSelf::create()));
+        frameAnimation(kBlastAnimation), engine::RemoveSelf::create()));
     board_->addChild(burst, kBurstZ);
 }
 
@@ -335,7 +322,7 @@ void GameGuideUI::cellEliminated(int cell, bool first) {
     block->stopActionByTag(kBlockGrowTag);
     block->setScale(kRestScale);
     block->runAction(engine::Sequence::create(
-        grow(kEliminationGrowSeconds), engine::CallFunc::create([this, block, first] {
+        elasticGrow(kEliminationGrowSeconds), engine::CallFunc::create([this, block, first] {
             if (first && !boomOnce_) {
                 boomOnce_ = true;
                 playEffect("Music/Boom.mp3");
@@ -348,7 +335,7 @@ void GameGuideUI::cellEliminated(int cell, bool first) {
             block->setSpriteFrame(std::string("baozha1.png"));
             block->setColor(themeColor());
         }),
-        animate(kBlastAnimation), engine::Hide::create(), engine::CallFunc::create([this, block] {
+        frameAnimation(kBlastAnimation), engine::Hide::create(), engine::CallFunc::create([this, block] {
             block->setSpriteFrame(blockImage());
             block->setColor(engine::Color3B::kWhite);
         })));
