@@ -203,15 +203,7 @@ bool GameStart::init() {
     } else {
         setupButtons(false);
         timeline_->play("MainOut", false);
-        hideCharacterForScreen();
-        if (butUp_ != nullptr) {
-            if (bottomPanelClosed_) {
-                butUp_->runAction(engine::MoveBy::create(kPanelMoveSeconds, {0.0f, -kButUpTravel}));
-            }
-            butUp_->setVisible(false);
-        }
-        pendingScreen_ = kTagLives;
-        leaveMenu();
+        leaveForLivesScreen();
     }
 
     if (ChannelMgr::getInstance()->isKTEnabled()) {
@@ -708,6 +700,10 @@ void GameStart::onStart() {
         }
         return;
     }
+    leaveForLivesScreen();
+}
+
+void GameStart::leaveForLivesScreen() {
     hideCharacterForScreen();
     if (butUp_ != nullptr) {
         if (bottomPanelClosed_) {

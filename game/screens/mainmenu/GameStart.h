@@ -83,6 +83,8 @@ private:
     void togglePanel();
     void toggleSettingsPanel();
     void leaveMenu();
+    // Hides the character and the panel button and leaves for the lives screen.
+    void leaveForLivesScreen();
     void openPendingScreen();
     void moveButUp();
     void hideCharacterForScreen();
