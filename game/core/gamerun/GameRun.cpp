@@ -22,6 +22,7 @@
 #include "engine/ui/Panel.h"
 #include "engine/ui/Text.h"
 #include "game/core/gamerun/CharacterGift.h"
+#include "game/core/navigation/ScreenEvents.h"
 #include "game/core/theme/GameHerlper.h"
 #include "game/core/ui/LayoutLookup.h"
 #include "game/data/SoundMgr.h"
@@ -54,14 +55,6 @@ constexpr float kGameOverPanelStay = 2.0f;
 constexpr float kGameOverTextDrop = 10.0f;
 constexpr float kMenuFadeSeconds = 0.5f;
 constexpr int kGameOverPanelActionTag = 7001;
-
-constexpr const char* kBackGameEvent = "back_game_event";
-constexpr const char* kBackInitEvent = "back_init_event";
-constexpr const char* kChangeThemesEvent = "change_themes_event";
-constexpr const char* kChangeThemesInPauseEvent = "change_themes_int_pause_event";
-constexpr const char* kLookAdsEvent = "lookads_msgbox_event";
-constexpr const char* kVideoCompleted = "NOTIFICATION_VIDEO_COMPLETED";
-constexpr const char* kVideoClose = "NOTIFICATION_VIDEO_CLOSE";
 
 constexpr const char* kRevealKey = "initGameAction";
 constexpr const char* kShowBlockKey = "playShowBlockEffects";
@@ -159,8 +152,9 @@ bool GameRun::init() {
     };
     director.touches().addListener(ripple, this);
 
-    director.notifications().addObserver(this, kVideoCompleted, [this] { videoCompleted(this); });
-    director.notifications().addObserver(this, kVideoClose, [this] { videoClosed(this); });
+    director.notifications().addObserver(this, Notifications::kVideoCompleted,
+                                         [this] { videoCompleted(this); });
+    director.notifications().addObserver(this, Notifications::kVideoClosed, [this] { videoClosed(this); });
     return true;
 }
 
@@ -295,15 +289,15 @@ bool GameRun::buildLayout() {
 void GameRun::registerEvents() {
     engine::CustomEventDispatcher& events = engine::Director::instance().customEvents();
     events.addListener(
-        kBackGameEvent, [this] { resumeFromPause(false); }, this);
+        ScreenEvents::kPauseResumed, [this] { resumeFromPause(false); }, this);
     events.addListener(
-        kBackInitEvent, [this] { resumeFromPause(true); }, this);
+        ScreenEvents::kPauseReplayed, [this] { resumeFromPause(true); }, this);
     events.addListener(
-        kChangeThemesEvent, [this] { changeThemes(); }, this);
+        ScreenEvents::kThemeChanged, [this] { changeThemes(); }, this);
     events.addListener(
-        kChangeThemesInPauseEvent, [this] { changeThemes(); }, this);
+        ScreenEvents::kThemeChangedUnderOverlay, [this] { changeThemes(); }, this);
     events.addListener(
-        kLookAdsEvent, [this] { askForVideo(); }, this);
+        ScreenEvents::kVideoLifeAccepted, [this] { askForVideo(); }, this);
 }
 
 void GameRun::resumeGame(bool resetScore) {

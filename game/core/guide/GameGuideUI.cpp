@@ -16,6 +16,7 @@
 #include "engine/ui/Text.h"
 #include "game/core/gamerun/GameRun.h"
 #include "game/core/guide/GuideBoards.h"
+#include "game/core/navigation/ScreenEvents.h"
 #include "game/core/theme/GameHerlper.h"
 #include "game/core/ui/ImageViewToButton.h"
 #include "game/core/ui/LayoutLookup.h"
@@ -441,7 +442,7 @@ void GameGuideUI::finish() {
 
 void GameGuideUI::leave() {
     finished_ = true;
-    engine::Director::instance().customEvents().dispatch(kClosedEvent);
+    engine::Director::instance().customEvents().dispatch(ScreenEvents::kBackToMenu);
     removeFromParent();
 }
 

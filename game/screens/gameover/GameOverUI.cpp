@@ -15,6 +15,7 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/Text.h"
+#include "game/core/navigation/ScreenEvents.h"
 #include "game/core/theme/GameHerlper.h"
 #include "game/core/ui/BaseUI.h"
 #include "game/core/ui/ImageViewToButton.h"
@@ -234,19 +235,20 @@ void GameOverUI::bindButtons() {
 void GameOverUI::listen() {
     engine::Director& director = engine::Director::instance();
     engine::NotificationCenter& notifications = director.notifications();
-    notifications.addObserver(this, kVideoCompleted, [this] { onVideoCompleted(); });
-    notifications.addObserver(this, kVideoClosed, [this] { onVideoClosed(); });
-    notifications.addObserver(this, kShareSucceeded, [this] { onVideoClosed(); });
+    notifications.addObserver(this, Notifications::kVideoCompleted, [this] { onVideoCompleted(); });
+    notifications.addObserver(this, Notifications::kVideoClosed, [this] { onVideoClosed(); });
+    notifications.addObserver(this, Notifications::kShareSucceeded, [this] { onVideoClosed(); });
 
     engine::CustomEventDispatcher& events = director.customEvents();
     events.addListener(
-        kReceiveHpEvent, [this] { showLives(UserData::getInstance()->getHP()); }, this);
+        ScreenEvents::kAchievementLivesReceived, [this] { showLives(UserData::getInstance()->getHP()); },
+        this);
     events.addListener(
-        kChangeTextEvent, [this] { onRewardTaken(); }, this);
+        ScreenEvents::kAchievementRewardTaken, [this] { onRewardTaken(); }, this);
     events.addListener(
-        kChangeThemesEvent, [this] { onThemeChanged(); }, this);
+        ScreenEvents::kThemeChanged, [this] { onThemeChanged(); }, this);
     events.addListener(
-        kLeaderboardClosedEvent, [this] { onLeaderboardClosed(); }, this);
+        ScreenEvents::kLeaderboardClosedOverGameOver, [this] { onLeaderboardClosed(); }, this);
     director.keys().addReleasedHandler([this](engine::KeyEvent& event) { onBack(event); }, this);
 }
 
@@ -453,7 +455,7 @@ void GameOverUI::showFollowMessage() {
 
 void GameOverUI::onThemeChanged() {
     recolour();
-    engine::Director::instance().customEvents().dispatch(kChangeThemesInPauseEvent);
+    engine::Director::instance().customEvents().dispatch(ScreenEvents::kThemeChangedUnderOverlay);
 }
 
 void GameOverUI::onLeaderboardClosed() {

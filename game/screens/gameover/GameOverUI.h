@@ -37,17 +37,6 @@ public:
     // The tag of the leaderboard screen while it lies on "Panel_1".
     static constexpr int kTagLeaderboard = 123;
 
-    // Screen events heard here, and the one posted to the game screen after a theme change.
-    static constexpr const char* kReceiveHpEvent = "receive_Hp_event";
-    static constexpr const char* kChangeTextEvent = "change_text_event";
-    static constexpr const char* kChangeThemesEvent = "change_themes_event";
-    static constexpr const char* kLeaderboardClosedEvent = "back_Over_event";
-    static constexpr const char* kChangeThemesInPauseEvent = "change_themes_int_pause_event";
-
-    static constexpr const char* kVideoCompleted = "NOTIFICATION_VIDEO_COMPLETED";
-    static constexpr const char* kVideoClosed = "NOTIFICATION_VIDEO_CLOSE";
-    static constexpr const char* kShareSucceeded = "NOTIFICATION_SHARE_SUCCESSFUL";
-
     static std::shared_ptr<GameOverUI> create(int score);
     // Called with this screen when the player chooses a new game (tag 256) or the main menu (257).
     void setCallBack(DialogCallback callback);

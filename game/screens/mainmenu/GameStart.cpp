@@ -22,6 +22,7 @@
 #include "engine/ui/Text.h"
 #include "game/core/gamerun/GameRun.h"
 #include "game/core/guide/GameGuideUI.h"
+#include "game/core/navigation/ScreenEvents.h"
 #include "game/core/theme/GameHerlper.h"
 #include "game/core/ui/BaseUI.h"
 #include "game/core/ui/LayoutLookup.h"
@@ -44,9 +45,6 @@ namespace {
 
 constexpr const char* kClickSound = "Music/Button.mp3";
 constexpr const char* kUnlockSound = "Music/Unlock.mp3";
-constexpr const char* kBackStartEvent = "back_start_event";
-constexpr const char* kThemesBackStartEvent = "themes_back_start_event";
-constexpr const char* kShareSuccessful = "NOTIFICATION_SHARE_SUCCESSFUL";
 constexpr const char* kFollowTimerKey = "followTimer";
 constexpr const char* kLivesLabelKey = "livesLabel";
 
@@ -211,28 +209,27 @@ bool GameStart::init() {
     }
     engine::CustomEventDispatcher& events = director.customEvents();
     events.addListener(
-        kBackStartEvent, [this] { onBackStart(); }, this);
+        ScreenEvents::kBackToMenu, [this] { onBackStart(); }, this);
     events.addListener(
-        kThemesBackStartEvent,
+        ScreenEvents::kBackToMenuAfterThemeChange,
         [this] {
             timeline_->play("MainIn", false);
             applyThemeChange(true);
         },
         this);
     events.addListener(
-        MessageBoxUI::kChangeThemesEvent, [this] { applyThemeChange(false); }, this);
+        ScreenEvents::kThemeChanged, [this] { applyThemeChange(false); }, this);
     events.addListener(
-        MessageBoxUI::kOpenWechatFailureEvent,
-        [this] { showFollowMessage(TextMgr::VALUE("打开微信失败！")); }, this);
+        ScreenEvents::kMessagingAppFailed, [this] { showFollowMessage(TextMgr::VALUE("打开微信失败！")); },
+        this);
     engine::NotificationCenter& notifications = director.notifications();
     auto dialogueBack = [this] {
         dialogueAllowed_ = true;
         SoundMgr::getInstance()->resumeAll();
     };
-    notifications.addObserver(this, KTPlayMgr::kViewDidDisappearNotification,
-                              std::function<void()>(dialogueBack));
-    notifications.addObserver(this, kShareSuccessful, std::function<void()>(dialogueBack));
-    notifications.addObserver(this, KTPlayMgr::kHasNewNotification, std::function<void()>([this] {
+    notifications.addObserver(this, Notifications::kCommunityViewClosed, std::function<void()>(dialogueBack));
+    notifications.addObserver(this, Notifications::kShareSucceeded, std::function<void()>(dialogueBack));
+    notifications.addObserver(this, Notifications::kCommunityHasNews, std::function<void()>([this] {
                                   if (badge_ != nullptr) {
                                       badge_->setVisible(true);
                                   }

@@ -11,6 +11,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/Text.h"
+#include "game/core/navigation/ScreenEvents.h"
 #include "game/core/theme/GameHerlper.h"
 #include "game/core/ui/LayoutLookup.h"
 #include "game/core/ui/ThemeColor.h"
@@ -170,7 +171,7 @@ void GamePauseUI::bindButtons() {
 void GamePauseUI::listen() {
     engine::Director& director = engine::Director::instance();
     director.customEvents().addListener(
-        kThemesClosedEvent, [this] { onThemesClosed(); }, this);
+        ScreenEvents::kThemesClosedOverPause, [this] { onThemesClosed(); }, this);
     director.keys().addReleasedHandler([this](engine::KeyEvent& event) { onBack(event); }, this);
     if (timeline_) {
         timeline_->setFrameEventListener([this](const std::string& name) { onFrameEvent(name); });
@@ -208,7 +209,7 @@ void GamePauseUI::resume() {
     if (timeline_) {
         timeline_->play("Resume", false);
     }
-    engine::Director::instance().customEvents().dispatch(kBackGameEvent);
+    engine::Director::instance().customEvents().dispatch(ScreenEvents::kPauseResumed);
     touchPanel_->setTouchEnabled(false);
 }
 
@@ -225,22 +226,22 @@ void GamePauseUI::replay() {
         lives_->runAction(
             engine::Sequence::create(engine::ScaleTo::create(0.1, 0.6f), engine::ScaleTo::create(0.1, 0.4f)));
     }
-    runAction(
-        engine::Sequence::create(engine::DelayTime::create(0.1), engine::CallFunc::create([this, lives] {
-                                     if (livesText_ != nullptr) {
-                                         livesText_->setString(std::to_string(lives - 1));
-                                     }
-                                 }),
-                                 engine::DelayTime::create(0.2), engine::CallFunc::create([this] {
-                                     if (timeline_) {
-                                         timeline_->play("Resume", false);
-                                     }
-                                     engine::Director::instance().customEvents().dispatch(kBackInitEvent);
-                                 })));
+    runAction(engine::Sequence::create(
+        engine::DelayTime::create(0.1), engine::CallFunc::create([this, lives] {
+            if (livesText_ != nullptr) {
+                livesText_->setString(std::to_string(lives - 1));
+            }
+        }),
+        engine::DelayTime::create(0.2), engine::CallFunc::create([this] {
+            if (timeline_) {
+                timeline_->play("Resume", false);
+            }
+            engine::Director::instance().customEvents().dispatch(ScreenEvents::kPauseReplayed);
+        })));
 }
 
 void GamePauseUI::onThemesClosed() {
-    engine::Director::instance().customEvents().dispatch(kChangeThemesInPauseEvent);
+    engine::Director::instance().customEvents().dispatch(ScreenEvents::kThemeChangedUnderOverlay);
     recolour();
     buttonsEnabled_ = true;
 }

@@ -30,12 +30,6 @@ public:
     static constexpr int kTagReplay = 12;
     static constexpr int kTagThemes = 14;
 
-    // Screen events posted to the game screen, and the one the themes screen posts when it leaves.
-    static constexpr const char* kBackGameEvent = "back_game_event";
-    static constexpr const char* kBackInitEvent = "back_init_event";
-    static constexpr const char* kChangeThemesInPauseEvent = "change_themes_int_pause_event";
-    static constexpr const char* kThemesClosedEvent = "replace_Themes_pause_event";
-
     static std::shared_ptr<GamePauseUI> create(int score);
     // Called with this screen when the player chooses the main menu (tag 257).
     void setCallBack(DialogCallback callback);

@@ -6,6 +6,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Panel.h"
+#include "game/core/navigation/ScreenEvents.h"
 #include "game/core/theme/GameHerlper.h"
 #include "game/progress/AchievementMgr.h"
 #include "game/progress/UserData.h"
@@ -341,10 +342,10 @@ TEST_F(GameOverScreenTest, AVideoWatchedToTheEndGivesOneLife) {
 
         engine::NotificationCenter& notifications = driver->director().notifications();
         if (c.completed) {
-            notifications.post(GameOverUI::kVideoCompleted);
+            notifications.post(Notifications::kVideoCompleted);
             EXPECT_EQ(UserData::getInstance()->getHP(), c.after) << "stored when the video completes";
         }
-        notifications.post(GameOverUI::kVideoClosed);
+        notifications.post(Notifications::kVideoClosed);
         EXPECT_TRUE(audioCalled(engine::RecordingAudioEngine::Op::ResumeAll));
         EXPECT_EQ(played("Music/ThemesTurn.mp3"), c.completed ? 1 : 0);
         driver->advance(0.12);
@@ -353,7 +354,7 @@ TEST_F(GameOverScreenTest, AVideoWatchedToTheEndGivesOneLife) {
         EXPECT_TRUE(screen->areButtonsEnabled());
 
         // A later close without a completion pays nothing more.
-        notifications.post(GameOverUI::kVideoClosed);
+        notifications.post(Notifications::kVideoClosed);
         EXPECT_EQ(UserData::getInstance()->getHP(), c.after);
         ads->shown.clear();
         screen->removeFromParent();
@@ -399,7 +400,7 @@ TEST_F(GameOverScreenTest, ARewardBeingClaimedIsShownNotPaid) {
         UserData::getInstance()->setHP(c.lives);
         GameOverUI* screen = openAndWait(10);
         UserData::getInstance()->setLastClaimedAchievementID(c.id);
-        driver->director().customEvents().dispatch(GameOverUI::kChangeTextEvent);
+        driver->director().customEvents().dispatch(ScreenEvents::kAchievementRewardTaken);
         EXPECT_EQ(played("Music/ThemesTurn.mp3"), 1);
         EXPECT_EQ(text("follow/Text"), c.message);
         EXPECT_EQ(text("Button_Resume/Lives_Number"), c.livesShown);
@@ -418,7 +419,7 @@ TEST_F(GameOverScreenTest, AThemeRewardHidesTheBubble) {
     ASSERT_NE(theme, levels.end());
     openAndWait(10);
     UserData::getInstance()->setLastClaimedAchievementID(theme->ID);
-    driver->director().customEvents().dispatch(GameOverUI::kChangeTextEvent);
+    driver->director().customEvents().dispatch(ScreenEvents::kAchievementRewardTaken);
     EXPECT_FALSE(node("follow")->isVisible());
     EXPECT_EQ(node("follow")->getOpacity(), 255);
 }
@@ -427,15 +428,15 @@ TEST_F(GameOverScreenTest, TheLivesLabelFollowsTheClaimedLives) {
     UserData::getInstance()->setHP(2);
     openAndWait(10);
     UserData::getInstance()->setHP(4);
-    driver->director().customEvents().dispatch(GameOverUI::kReceiveHpEvent);
+    driver->director().customEvents().dispatch(ScreenEvents::kAchievementLivesReceived);
     EXPECT_EQ(text("Button_Resume/Lives_Number"), "4");
 }
 
 TEST_F(GameOverScreenTest, AThemeChangeRecoloursAndTellsTheGameScreen) {
     openAndWait(10);
     UserData::getInstance()->setThemesColor(5);
-    driver->director().customEvents().dispatch(GameOverUI::kChangeThemesEvent);
-    EXPECT_EQ(posted(GameOverUI::kChangeThemesInPauseEvent), 1);
+    driver->director().customEvents().dispatch(ScreenEvents::kThemeChanged);
+    EXPECT_EQ(posted(ScreenEvents::kThemeChangedUnderOverlay), 1);
     EXPECT_EQ(driver->find<engine::ui::ImageView>("Score/Panel_1/center/centerBig/BigFace")->getPictureName(),
               "character_5.png");
     for (const char* panel : {"RedPanel", "Button_Ads"}) {
@@ -459,7 +460,7 @@ TEST_F(GameOverScreenTest, TheLeaderboardClosingBringsTheScreenBack) {
     ASSERT_NE(root, nullptr);
     root->addChild(engine::Node::create(), 100, GameOverUI::kTagLeaderboard);
     driver->find("Score/Panel_1/center")->setVisible(false);
-    driver->director().customEvents().dispatch(GameOverUI::kLeaderboardClosedEvent);
+    driver->director().customEvents().dispatch(ScreenEvents::kLeaderboardClosedOverGameOver);
     EXPECT_TRUE(driver->find("Score/Panel_1/center")->isVisible());
     EXPECT_EQ(root->getChildByTag(GameOverUI::kTagLeaderboard), nullptr);
 }

@@ -8,6 +8,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/Text.h"
+#include "game/core/navigation/ScreenEvents.h"
 #include "game/core/theme/GameHerlper.h"
 #include "game/progress/UserData.h"
 #include "game/screens/gameover/GameOverUI.h"
@@ -320,7 +321,7 @@ TEST_F(GameRunTest, PauseButtonAndResume) {
 
     // What the pause screen does on "continue": it goes, and says so.
     childOfType<GamePauseUI>(game)->removeFromParent();
-    engine::Director::instance().customEvents().dispatch("back_game_event");
+    engine::Director::instance().customEvents().dispatch(ScreenEvents::kPauseResumed);
     driver->step(0.33);
     EXPECT_FALSE(state().inputEnabled);
     driver->step(0.01);
@@ -332,7 +333,7 @@ TEST_F(GameRunTest, PauseButtonAndResume) {
     tapCell(6);
     driver->advance(0.5);
     ASSERT_EQ(state().score, 50);
-    engine::Director::instance().customEvents().dispatch("back_init_event");
+    engine::Director::instance().customEvents().dispatch(ScreenEvents::kPauseReplayed);
     driver->advance(0.4);
     EXPECT_EQ(state().score, 0);
     EXPECT_TRUE(state().initialFill);
@@ -351,10 +352,10 @@ TEST_F(GameRunTest, TheMainMenuFromThePauseReplacesTheScreen) {
     ASSERT_FALSE(scene().getChildren().empty());
     EXPECT_NE(dynamic_cast<GameStart*>(scene().getChildren().front().get()), nullptr);
     // The game screen is gone with its listeners and observers.
-    engine::Director::instance().customEvents().dispatch("back_game_event");
-    engine::Director::instance().notifications().post("NOTIFICATION_VIDEO_CLOSE");
-    EXPECT_EQ(engine::Director::instance().customEvents().listenerCount("back_init_event"), 0U);
-    EXPECT_EQ(engine::Director::instance().notifications().observerCount("NOTIFICATION_VIDEO_COMPLETED"), 0U);
+    engine::Director::instance().customEvents().dispatch(ScreenEvents::kPauseResumed);
+    engine::Director::instance().notifications().post(Notifications::kVideoClosed);
+    EXPECT_EQ(engine::Director::instance().customEvents().listenerCount(ScreenEvents::kPauseReplayed), 0U);
+    EXPECT_EQ(engine::Director::instance().notifications().observerCount(Notifications::kVideoCompleted), 0U);
     game = nullptr;
 }
 
@@ -464,19 +465,19 @@ TEST_F(GameRunTest, AVideoGivesALifeWhileTheGameRuns) {
     engine::CustomEventDispatcher& events = engine::Director::instance().customEvents();
 
     // No video to show: the bubble says so.
-    events.dispatch("lookads_msgbox_event");
+    events.dispatch(ScreenEvents::kVideoLifeAccepted);
     EXPECT_EQ(driver->textOf("Panel_4/follow/Text"), "No video right now. Try again later!");
 
     auto bridge = std::make_shared<ReadyVideo>();
     AdsBridge::install(bridge);
-    events.dispatch("lookads_msgbox_event");
+    events.dispatch(ScreenEvents::kVideoLifeAccepted);
     EXPECT_EQ(bridge->played, 1);
 
     // Closed without finishing: nothing. Finished: one life.
-    notifications.post("NOTIFICATION_VIDEO_CLOSE");
+    notifications.post(Notifications::kVideoClosed);
     EXPECT_EQ(UserData::getInstance()->getHP(), 2);
-    notifications.post("NOTIFICATION_VIDEO_COMPLETED");
-    notifications.post("NOTIFICATION_VIDEO_CLOSE");
+    notifications.post(Notifications::kVideoCompleted);
+    notifications.post(Notifications::kVideoClosed);
     EXPECT_EQ(UserData::getInstance()->getHP(), 3);
     EXPECT_EQ(driver->textOf("Panel_4/follow/Text"), "Here's a life for you!");
     EXPECT_FALSE(game->isVideoCompleted());
@@ -491,8 +492,8 @@ TEST_F(GameRunTest, AVideoFinishedDuringTheGameOverTextsGivesNothing) {
     driver->advance(0.3 + 0.3 + 0.2);
     ASSERT_EQ(driver->textOf("movePanel/textContent"), "Game Over");
     engine::NotificationCenter& notifications = engine::Director::instance().notifications();
-    notifications.post("NOTIFICATION_VIDEO_COMPLETED");
-    notifications.post("NOTIFICATION_VIDEO_CLOSE");
+    notifications.post(Notifications::kVideoCompleted);
+    notifications.post(Notifications::kVideoClosed);
     EXPECT_EQ(UserData::getInstance()->getHP(), 2);
     EXPECT_TRUE(game->isVideoCompleted());
 }
@@ -533,7 +534,7 @@ TEST_F(GameRunTest, ReThemingRecoloursTheBoardAndItsBurst) {
     tapCell(6);
     driver->advance(0.5);
     UserData::getInstance()->setThemesColor(4);
-    engine::Director::instance().customEvents().dispatch("change_themes_event");
+    engine::Director::instance().customEvents().dispatch(ScreenEvents::kThemeChanged);
 
     const engine::Color3B blue{89, 187, 233};
     EXPECT_EQ(game->blockSprite(6)->displayFrameName(), "color_04.png");

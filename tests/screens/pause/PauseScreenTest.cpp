@@ -4,6 +4,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/Widget.h"
+#include "game/core/navigation/ScreenEvents.h"
 #include "game/core/theme/GameHerlper.h"
 #include "game/progress/UserData.h"
 #include "game/screens/pause/GamePauseUI.h"
@@ -96,10 +97,10 @@ TEST_F(PauseScreenTest, BuildsInTheThemeColoursWithTheRippleBehindThePanels) {
 TEST_F(PauseScreenTest, ATapOnTheBackgroundResumesTheGameAndTheScreenLeaves) {
     open(10);
     driver->tapAt(background());
-    EXPECT_EQ(countOf(GamePauseUI::kBackGameEvent), 1);
+    EXPECT_EQ(countOf(ScreenEvents::kPauseResumed), 1);
     EXPECT_TRUE(isOpen()) << "the screen stays for its Resume animation";
     driver->tapAt(background());
-    EXPECT_EQ(countOf(GamePauseUI::kBackGameEvent), 1) << "the background takes no second tap";
+    EXPECT_EQ(countOf(ScreenEvents::kPauseResumed), 1) << "the background takes no second tap";
     driver->advance(1.0);
     EXPECT_FALSE(isOpen());
     EXPECT_THAT(callbackTags, IsEmpty());
@@ -118,7 +119,7 @@ TEST_F(PauseScreenTest, ReplaySpendsALifeThenStartsANewGame) {
     driver->tap("Pause/Panel_1/Panel_2/ButtonReplay");
     EXPECT_EQ(UserData::getInstance()->getHP(), 2) << "a second quick press does nothing";
     driver->tapAt(background());
-    EXPECT_EQ(countOf(GamePauseUI::kBackGameEvent), 0) << "the paid replay is not undone by a resume";
+    EXPECT_EQ(countOf(ScreenEvents::kPauseResumed), 0) << "the paid replay is not undone by a resume";
 
     driver->advance(0.09);
     EXPECT_EQ(driver->textOf("Pause/Panel_1/Panel_2/Lives/Text_Lives"), "3");
@@ -128,12 +129,12 @@ TEST_F(PauseScreenTest, ReplaySpendsALifeThenStartsANewGame) {
     driver->advance(0.1);
     EXPECT_NEAR(lives->getScale(), 0.4f, 0.001f);
     driver->advance(0.09);
-    EXPECT_EQ(countOf(GamePauseUI::kBackInitEvent), 0);
+    EXPECT_EQ(countOf(ScreenEvents::kPauseReplayed), 0);
     driver->advance(0.01);
-    EXPECT_EQ(countOf(GamePauseUI::kBackInitEvent), 1);
-    EXPECT_EQ(countOf(GamePauseUI::kBackGameEvent), 0);
+    EXPECT_EQ(countOf(ScreenEvents::kPauseReplayed), 1);
+    EXPECT_EQ(countOf(ScreenEvents::kPauseResumed), 0);
     driver->tapAt(background());
-    EXPECT_EQ(countOf(GamePauseUI::kBackGameEvent), 0) << "the background is off during the Resume animation";
+    EXPECT_EQ(countOf(ScreenEvents::kPauseResumed), 0) << "the background is off during the Resume animation";
     driver->advance(1.0);
     EXPECT_FALSE(isOpen());
     EXPECT_EQ(UserData::getInstance()->getHP(), 2);
@@ -147,7 +148,7 @@ TEST_F(PauseScreenTest, ReplayWithNoLifeOpensTheMenuInLivesModeWithoutANewGame) 
     driver->step();
     ASSERT_NE(runningMenu(), nullptr);
     EXPECT_EQ(menuOpening(), "MainOut");
-    EXPECT_EQ(countOf(GamePauseUI::kBackInitEvent), 0);
+    EXPECT_EQ(countOf(ScreenEvents::kPauseReplayed), 0);
 }
 
 TEST_F(PauseScreenTest, HomeReportsTheMainMenuOnce) {
@@ -178,9 +179,9 @@ TEST_F(PauseScreenTest, TheThemesScreenClosingRecoloursAndEnablesTheButtons) {
     driver->tap("Pause/Panel_1/Panel_2/ButtonHome");
     ASSERT_FALSE(screen->areButtonsEnabled());
     UserData::getInstance()->setThemesColor(6);
-    driver->director().customEvents().dispatch(GamePauseUI::kThemesClosedEvent);
+    driver->director().customEvents().dispatch(ScreenEvents::kThemesClosedOverPause);
 
-    EXPECT_EQ(countOf(GamePauseUI::kChangeThemesInPauseEvent), 1);
+    EXPECT_EQ(countOf(ScreenEvents::kThemeChangedUnderOverlay), 1);
     EXPECT_TRUE(screen->areButtonsEnabled());
     const RgbColor green = GameHerlper::getInstance()->getUserThemesColor(6);
     const RgbColor greenButton = GameHerlper::getInstance()->getButtonColor(6);
@@ -226,7 +227,7 @@ TEST_F(PauseScreenTest, TheGameScreenPausesAndResumesThroughIt) {
     driver->clearRecords();
     driver->tapAt(background());
     driver->advance(1.0);
-    EXPECT_EQ(countOf(GamePauseUI::kBackGameEvent), 1);
+    EXPECT_EQ(countOf(ScreenEvents::kPauseResumed), 1);
     EXPECT_EQ(driver->find("Pause/Panel_1"), nullptr);
 }
 
@@ -240,7 +241,7 @@ TEST_F(PauseScreenTest, ReplayFromTheGameScreenStartsANewGame) {
     ASSERT_TRUE(driver->tap("Pause/Panel_1/Panel_2/ButtonReplay"));
     driver->advance(1.5);
     EXPECT_EQ(UserData::getInstance()->getHP(), 1);
-    EXPECT_EQ(countOf(GamePauseUI::kBackInitEvent), 1);
+    EXPECT_EQ(countOf(ScreenEvents::kPauseReplayed), 1);
     EXPECT_EQ(driver->find("Pause/Panel_1"), nullptr);
 }
 
