@@ -1,7 +1,7 @@
 #pragma once
 
-#include "game/core/ui/BaseLayer.h"
-#include "game/core/ui/DialogCallback.h"
+#include "game/core/navigation/OverlayChoices.h"
+#include "game/core/ui/ChoiceOverlay.h"
 #include "game/progress/Achievement.h"
 
 #include <memory>
@@ -22,10 +22,10 @@ enum class TouchEventType;
 
 // The game-over screen laid over the finished board: the score, the best score and a line of the
 // character's, the achievement check, the new record, and play again (one life), the main menu, a
-// share card, a video for a life and the leaderboard. The two navigation choices go back to the game
-// screen through the dialog callback (tag kDialogTagNewGame or kDialogTagMainMenu); with no life
-// left, or on the Back key, the screen opens the main menu in lives mode itself.
-class GameOverUI : public BaseLayer {
+// share card, a video for a life and the leaderboard. The two navigation choices are handed back to
+// the game screen (GameOverChoice); with no life left, or on the Back key, the screen opens the main
+// menu in lives mode itself.
+class GameOverUI : public ChoiceOverlay<GameOverUI, GameOverChoice> {
 public:
     static constexpr const char* kLayout = "res/scene/Score.csb";
     static constexpr const char* kLeaderboardId = "Ranking_list";
@@ -36,10 +36,6 @@ public:
     static constexpr int kTagShare = 12;
     // The tag of the leaderboard screen while it lies on "Panel_1".
     static constexpr int kTagLeaderboard = 123;
-
-    static std::shared_ptr<GameOverUI> create(int score);
-    // Called with this screen when the player chooses a new game (tag 256) or the main menu (257).
-    void setCallBack(DialogCallback callback);
 
     bool initWithScore(int score);
 
@@ -78,7 +74,6 @@ private:
     unsigned score_ = 0;
     bool buttonsEnabled_ = false;
     bool videoCompleted_ = false;
-    DialogCallback callback_;
     std::vector<Achievement> achievements_;
 
     std::shared_ptr<engine::Timeline> timeline_;

@@ -8,6 +8,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/Text.h"
+#include "game/core/navigation/Navigator.h"
 #include "game/core/navigation/ScreenEvents.h"
 #include "game/core/theme/GameHerlper.h"
 #include "game/progress/UserData.h"
@@ -44,11 +45,11 @@ template <typename T> T* childOfType(engine::Node* parent) {
 
 TEST_F(GameRunTest, CreationSetsUpTheScreenAndFillsTheBoardAfterTheFadeIn) {
     GameHerlper::getInstance()->setInGame(false);
-    const int gamesBefore = GameRun::gameCounter();
+    const int gamesBefore = Navigator::instance().gamesBegun();
     open(false);
 
     EXPECT_TRUE(GameHerlper::getInstance()->isInGame());
-    EXPECT_EQ(GameRun::gameCounter(), gamesBefore + 1);
+    EXPECT_EQ(Navigator::instance().gamesBegun(), gamesBefore + 1);
     const auto& calls = driver->audio().calls();
     EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [](const engine::RecordingAudioEngine::Call& call) {
         return call.op == engine::RecordingAudioEngine::Op::PauseAll;
@@ -287,15 +288,14 @@ TEST_F(GameRunTest, TheLastMoveStartsTheGameOverSequence) {
     EXPECT_EQ(driver->find("movePanel")->getPosition(), (engine::Vec2{960, 568}));
 
     // Play again from the game-over screen: a fresh board and score, one more game.
-    const int games = GameRun::gameCounter();
-    over->setTag(kDialogTagNewGame);
-    game->gameOverCallBack(over);
+    const int games = Navigator::instance().gamesBegun();
+    game->onGameOverChoice(GameOverChoice::PlayAgain);
     driver->step(0.0);
     EXPECT_EQ(childOfType<GameOverUI>(game), nullptr);
     EXPECT_FALSE(state().gameOver);
     EXPECT_EQ(state().score, 0);
     EXPECT_EQ(blocksOnBoard(), 14);
-    EXPECT_EQ(GameRun::gameCounter(), games + 1);
+    EXPECT_EQ(Navigator::instance().gamesBegun(), games + 1);
 }
 
 TEST_F(GameRunTest, BackDuringTheGameOverSequenceStillOpensThePause) {
@@ -345,8 +345,7 @@ TEST_F(GameRunTest, TheMainMenuFromThePauseReplacesTheScreen) {
     ASSERT_TRUE(driver->tap("Panel_4/Button_stop"));
     GamePauseUI* pause = childOfType<GamePauseUI>(game);
     ASSERT_NE(pause, nullptr);
-    pause->setTag(kDialogTagMainMenu);
-    game->gamePauseCallBack(pause);
+    game->onPauseChoice(PauseChoice::Home);
     EXPECT_EQ(childOfType<GamePauseUI>(game), nullptr);
     driver->advance(0.6);
     ASSERT_FALSE(scene().getChildren().empty());
@@ -362,7 +361,7 @@ TEST_F(GameRunTest, TheMainMenuFromThePauseReplacesTheScreen) {
 TEST_F(GameRunTest, TheStuckBoardBonusKeepsTheScoreAndRevealsAFreshBoard) {
     open();
     load(kStuckBoard);
-    const int games = GameRun::gameCounter();
+    const int games = Navigator::instance().gamesBegun();
     tapCell(6);
     driver->step(0.3);
     EXPECT_EQ(state().score, 50);
@@ -382,7 +381,7 @@ TEST_F(GameRunTest, TheStuckBoardBonusKeepsTheScoreAndRevealsAFreshBoard) {
     EXPECT_EQ(state().score, 1050);
     EXPECT_EQ(blocksOnBoard(), 14);
     EXPECT_TRUE(state().initialFill);
-    EXPECT_EQ(GameRun::gameCounter(), games + 1);
+    EXPECT_EQ(Navigator::instance().gamesBegun(), games + 1);
     EXPECT_EQ(visibleBlocks(), 0);
     driver->step(0.02);
     EXPECT_EQ(visibleBlocks(), 1);
@@ -500,7 +499,7 @@ TEST_F(GameRunTest, AVideoFinishedDuringTheGameOverTextsGivesNothing) {
 
 TEST_F(GameRunTest, EveryOtherGameACharacterPeeksTenSecondsIn) {
     open();
-    if (GameRun::gameCounter() % 2 != 0) {
+    if (Navigator::instance().gamesBegun() % 2 != 0) {
         game->resumeGame(true);
     }
     std::shared_ptr<engine::Timeline> timeline =

@@ -26,7 +26,7 @@ protected:
     GamePauseUI* open(int score) {
         auto screen = GamePauseUI::create(score);
         EXPECT_NE(screen, nullptr);
-        screen->setCallBack([this](engine::Node* sender) { callbackTags.push_back(sender->getTag()); });
+        screen->setChoiceHandler([this](PauseChoice choice) { choices.push_back(choice); });
         watched = screen;
         scene().addChild(screen, 100);
         driver->advance(0.5);
@@ -46,7 +46,7 @@ protected:
     // A point of the background, away from the panels.
     static engine::Vec2 background() { return engine::Vec2{320.0f, 120.0f}; }
 
-    std::vector<int> callbackTags;
+    std::vector<PauseChoice> choices;
     std::weak_ptr<GamePauseUI> watched;
 };
 
@@ -103,7 +103,7 @@ TEST_F(PauseScreenTest, ATapOnTheBackgroundResumesTheGameAndTheScreenLeaves) {
     EXPECT_EQ(countOf(ScreenEvents::kPauseResumed), 1) << "the background takes no second tap";
     driver->advance(1.0);
     EXPECT_FALSE(isOpen());
-    EXPECT_THAT(callbackTags, IsEmpty());
+    EXPECT_THAT(choices, IsEmpty());
 }
 
 TEST_F(PauseScreenTest, ReplaySpendsALifeThenStartsANewGame) {
@@ -152,14 +152,13 @@ TEST_F(PauseScreenTest, ReplayWithNoLifeOpensTheMenuInLivesModeWithoutANewGame) 
 }
 
 TEST_F(PauseScreenTest, HomeReportsTheMainMenuOnce) {
-    GamePauseUI* screen = open(10);
+    open(10);
     driver->tap("Pause/Panel_1/Panel_2/ButtonHome");
-    EXPECT_THAT(callbackTags, ElementsAre(kDialogTagMainMenu));
-    EXPECT_EQ(screen->getTag(), kDialogTagMainMenu);
+    EXPECT_THAT(choices, ElementsAre(PauseChoice::Home));
     EXPECT_EQ(buttonSounds(), 1);
     driver->tap("Pause/Panel_1/Panel_2/ButtonHome");
     driver->tap("Pause/Panel_1/Panel_2/ButtonReplay");
-    EXPECT_THAT(callbackTags, ElementsAre(kDialogTagMainMenu));
+    EXPECT_THAT(choices, ElementsAre(PauseChoice::Home));
     EXPECT_EQ(UserData::getInstance()->getHP(), 5);
 }
 
@@ -171,7 +170,7 @@ TEST_F(PauseScreenTest, TheThemesButtonLeavesTheScreenAsItIs) {
     EXPECT_EQ(screen->getChildrenCount(), children);
     EXPECT_EQ(buttonSounds(), 0);
     driver->tap("Pause/Panel_1/Panel_2/ButtonHome");
-    EXPECT_THAT(callbackTags, ElementsAre(kDialogTagMainMenu));
+    EXPECT_THAT(choices, ElementsAre(PauseChoice::Home));
 }
 
 TEST_F(PauseScreenTest, TheThemesScreenClosingRecoloursAndEnablesTheButtons) {
