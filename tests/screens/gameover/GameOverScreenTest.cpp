@@ -25,30 +25,6 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-// The host side of a share: remembers every picture it was handed.
-class RecordingHost final : public Host {
-public:
-    struct Share {
-        std::string title;
-        std::string text;
-        std::string link;
-        std::string imagePath;
-    };
-    void shareImage(const std::string& title, const std::string& text, const std::string& link,
-                    const std::string& imagePath) override {
-        shares.push_back({title, text, link, imagePath});
-    }
-    void copyToClipboard(const std::string&) override {}
-    bool openMessagingApp() override { return false; }
-    void scheduleReminder(const std::string&, int) override {}
-    void openUrl(const std::string&) override {}
-    std::string versionName() override { return "1.0"; }
-    std::string packageName() override { return "com.example.sixfold"; }
-    void requestExit() override {}
-
-    std::vector<Share> shares;
-};
-
 // Rewarded videos that are ready or not, and a record of those shown.
 class FakeAds final : public AdsBridge {
 public:
@@ -72,13 +48,7 @@ class GameOverScreenTest : public overlaytest::OverlayTest {
 protected:
     void SetUp() override {
         OverlayTest::SetUp();
-        Host::install(host);
         AdsBridge::install(ads);
-    }
-    void TearDown() override {
-        Host::install(nullptr);
-        AdsBridge::install(nullptr);
-        OverlayTest::TearDown();
     }
 
     // Lays the game-over screen over the scene, as the game screen does.
@@ -118,7 +88,6 @@ protected:
         return {colour.r, colour.g, colour.b};
     }
 
-    std::shared_ptr<RecordingHost> host = std::make_shared<RecordingHost>();
     std::shared_ptr<FakeAds> ads = std::make_shared<FakeAds>();
     std::vector<GameOverChoice> choices;
 };
