@@ -11,6 +11,7 @@
 #include "game/progress/AchievementMgr.h"
 #include "game/progress/UserData.h"
 #include "game/screens/gameover/GameOverUI.h"
+#include "game/screens/pause/PauseLayout.h"
 #include "game/services/AdsBridge.h"
 #include "game/services/CommunityService.h"
 #include "game/services/LeaderboardStore.h"
@@ -21,6 +22,11 @@
 #include <gmock/gmock.h>
 
 namespace {
+
+// A node of the pause screen by its role, from the screen's root.
+std::string inPause(const char* path) {
+    return std::string("Pause/") + path;
+}
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -492,7 +498,8 @@ TEST_F(GameOverScreenTest, TheGameScreenTakesPlayAgainAndTheMainMenu) {
         driver->advance(0.3);
         driver->pressBack();
         driver->step();
-        EXPECT_EQ(driver->find("Pause/Panel_1"), nullptr) << "Back during the opening pauses nothing";
+        EXPECT_EQ(driver->find(inPause(PauseLayout::kBackground)), nullptr)
+            << "Back during the opening pauses nothing";
         if (choice == GameOverChoice::PlayAgain) {
             saveScreenshot("gameover-opening");
         }
