@@ -61,6 +61,15 @@ void playEffect(const std::string& path) {
     SoundMgr::getInstance()->playEffect(path, false);
 }
 
+// Every game's board draws from a generator of its own, seeded from the process's random source
+// (which --seed fixes), so the gifts, dialogue and effects never change what the board draws.
+GameSeed freshGameSeed() {
+    engine::Random& random = engine::random();
+    const uint64_t high = random.next();
+    const uint64_t low = random.next();
+    return GameSeed{(high << 32U) | low, 0};
+}
+
 } // namespace
 
 std::shared_ptr<engine::Scene> GameRun::createScene() {
@@ -75,8 +84,8 @@ std::shared_ptr<GameRun> GameRun::create() {
     return engine::createNode<GameRun>();
 }
 
-GameRun::GameRun() : model_(random_) {
-    model_.setHooks(*this);
+GameRun::GameRun() : driver_(static_cast<TurnScreen&>(*this)) {
+    driver_.setRecording(true);
 }
 
 GameRun::~GameRun() {
@@ -127,7 +136,7 @@ bool GameRun::init() {
     }
     root_->runAction(engine::Sequence::create(
         engine::FadeIn::create(kFadeInSeconds), engine::CallFunc::create([this] {
-            model_.newGame(true);
+            driver_.newGame(freshGameSeed());
             schedule([this](float dt) { initGameAction(dt); }, kRevealInterval, kRevealKey);
         })));
 
@@ -296,15 +305,16 @@ void GameRun::resumeGame(bool resetScore) {
     GameHerlper::getInstance()->setInGame(true);
     characterTouchAllowed_ = true;
     stopTurnEffects();
-    BoardState cleared = model_.state();
-    cleared.board.fill(0);
-    model_.setState(cleared);
     SoundMgr::getInstance()->pauseAll();
     gameOverCount_ = 0;
     gameOverList_.clear();
     removePerchBars();
-    initGameLayout();
-    model_.newGame(resetScore);
+    layOutCells(BoardCells{});
+    if (resetScore) {
+        driver_.newGame(freshGameSeed());
+    } else {
+        driver_.freshBoard();
+    }
     schedule([this](float dt) { initGameAction(dt); }, kRevealInterval, kRevealKey);
     showScore();
     if (peekCarrier_ != nullptr) {
@@ -401,9 +411,9 @@ void GameRun::backGameUIInterface(engine::Node*) {
 void GameRun::showPauseScreen() {
     playEffect("Music/Button.mp3");
     playTimelineOnce("Pause_A");
-    model_.setInputEnabled(false);
+    driver_.setInputEnabled(false);
     board_->runAction(engine::ScaleTo::create(kPauseScaleSeconds, 1.0f));
-    overlay_ = Navigator::instance().openPause(*this, kOverlayZ, model_.state().score,
+    overlay_ = Navigator::instance().openPause(*this, kOverlayZ, driver_.state().score,
                                                [this](PauseChoice choice) { onPauseChoice(choice); });
 }
 
@@ -411,7 +421,7 @@ void GameRun::resumeFromPause(bool newGame) {
     playTimelineOnce("Resume_A");
     board_->runAction(engine::Sequence::create(engine::ScaleTo::create(kPauseScaleSeconds, boardScale()),
                                                engine::CallFunc::create([this, newGame] {
-                                                   model_.setInputEnabled(true);
+                                                   driver_.setInputEnabled(true);
                                                    if (newGame) {
                                                        resumeGame(true);
                                                    }
@@ -508,7 +518,7 @@ void GameRun::videoCompleted(engine::Node*) {
 }
 
 void GameRun::videoClosed(engine::Node*) {
-    if (!videoCompleted_ || model_.state().gameOver) {
+    if (!videoCompleted_ || driver_.state().gameOver) {
         return;
     }
     videoCompleted_ = false;
@@ -533,7 +543,7 @@ void GameRun::movePanelAction() {
     movePanel_->runAction(engine::Sequence::create(
         engine::MoveTo::create(kPanelMoveSeconds, {visible_.width / 2, visible_.height / 2}),
         engine::CallFunc::create([this] {
-            model_.addStuckBoardBonus();
+            driver_.addStuckBoardBonus();
             showExtraCredit("+1000", [this] { resumeGame(false); });
         }),
         engine::DelayTime::create(kBonusPanelStay),
@@ -596,7 +606,7 @@ void GameRun::loadGameOverUI() {
 }
 
 void GameRun::openGameOverScreen() {
-    overlay_ = Navigator::instance().openGameOver(*this, kOverlayZ, model_.state().score,
+    overlay_ = Navigator::instance().openGameOver(*this, kOverlayZ, driver_.state().score,
                                                   [this](GameOverChoice choice) { onGameOverChoice(choice); });
 }
 
@@ -643,7 +653,7 @@ void GameRun::setBoardState(const BoardState& state) {
     revealQueue_.clear();
     revealIndex_ = 0;
     unschedule(kRevealKey);
-    model_.setState(state);
+    driver_.setState(state);
     vacancyMarkersShown(state.vacancies);
     initGameLayout();
     updateLayouSprite();
@@ -692,10 +702,6 @@ void GameRun::blastCounted() {
     user->setAccumulativeSynthesisMax(user->getAccumulativeSynthesisMax() + 1);
 }
 
-void GameRun::vacancyMarksRequested() {
-    after(0.1f, [this] { model_.markVacancies(); });
-}
-
 void GameRun::vacancyMarkersShown(const VacancyList&) {
     loadVacancySpr();
 }
@@ -723,6 +729,6 @@ void GameRun::stuckBoard() {
 
 void GameRun::touchLayoutCallBack(engine::ui::Widget* sender, engine::ui::TouchEventType type) {
     if (type == engine::ui::TouchEventType::Ended && sender != nullptr) {
-        model_.touchLayoutCallBack(sender->getTag());
+        driver_.tap(sender->getTag());
     }
 }
