@@ -364,7 +364,7 @@ void GameRun::cellEliminated(int cell, bool first) {
 }
 
 void GameRun::eliminationBonus(int count) {
-    showExtraCredit(formatText(" (+50 x %d)", {count}), nullptr);
+    showExtraCredit(formatText(" (+%d x %d)", {BoardModel::kPointsPerEliminatedBlock, count}), nullptr);
 }
 
 // --- Labels and the bubble -----------------------------------------------------------------------
