@@ -22,6 +22,7 @@
 #include "game/core/ui/ImageViewToButton.h"
 #include "game/core/ui/LayoutLookup.h"
 #include "game/core/ui/ScreenLayout.h"
+#include "game/core/ui/SpeechBubble.h"
 #include "game/core/ui/ThemeColor.h"
 #include "game/data/SoundMgr.h"
 #include "game/data/TextFormat.h"
@@ -416,20 +417,8 @@ void GameOverUI::showFollowMessage() {
     if (follow_ == nullptr) {
         return;
     }
-    follow_->stopAllActions();
-    follow_->setOpacity(255);
-    follow_->setVisible(true);
-    follow_->setScale(0.8f);
-    if (engine::Node* background = findLayoutNode(follow_, "Follow_Bg")) {
-        background->setColor(toColor3B(GameHerlper::getInstance()->getUserThemesColor()));
-    }
-    engine::Node* bubble = follow_;
-    follow_->runAction(
-        engine::Sequence::create(engine::EaseElasticOut::create(engine::ScaleTo::create(1.5, 1.0f)),
-                                 engine::FadeOut::create(1.5), engine::CallFunc::create([bubble] {
-                                     bubble->setOpacity(255);
-                                     bubble->setVisible(false);
-                                 })));
+    popSpeechBubble(*follow_, findLayoutNode(follow_, "Follow_Bg"),
+                    toColor3B(GameHerlper::getInstance()->getUserThemesColor()));
 }
 
 void GameOverUI::onThemeChanged() {

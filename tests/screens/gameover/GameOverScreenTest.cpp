@@ -17,6 +17,7 @@
 #include "game/services/LeaderboardStore.h"
 #include "game/services/bridge/Host.h"
 #include "tests/screens/gameover/OverlayFixture.h"
+#include "tests/support/FakeAds.h"
 
 #include <algorithm>
 #include <gmock/gmock.h>
@@ -30,23 +31,6 @@ std::string inPause(const char* path) {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-
-// Rewarded videos that are ready or not, and a record of those shown.
-class FakeAds final : public AdsBridge {
-public:
-    void init(const std::string&) override {}
-    void showBanner(bool, const std::string&) override {}
-    void hideBanner(const std::string&) override {}
-    bool interstitialReady(const std::string&) override { return false; }
-    void showInterstitial(const std::string&) override {}
-    bool isVideoReady(const std::string&) override { return ready; }
-
-    bool ready = true;
-    std::vector<std::string> shown;
-
-protected:
-    void playVideo(const std::string& network) override { shown.push_back(network); }
-};
 
 constexpr double kOpening = 0.75; // "LineOnce" up to its "runLoop"
 
