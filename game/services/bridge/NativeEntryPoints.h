@@ -9,13 +9,13 @@
 // phone's library exports them with their JNI signatures (host/jni), handing each to the game's
 // thread first.
 
-// A rewarded video ended: "NOTIFICATION_VIDEO_COMPLETED", then "NOTIFICATION_VIDEO_CLOSE".
+// A rewarded video ended: Notifications::kVideoCompleted, then kVideoClosed.
 void Java_com_framework_common_AdsMgr_nativeOnVideoClosed();
-// An interstitial of one of the three networks closed: "NOTIFICATION_AD_CLOSED".
+// An interstitial of one of the three networks closed: Notifications::kAdClosed.
 void Java_com_tevnu_gdt_GDT_nativeOnADClosed();
 void Java_com_tevnu_baiduad_BaiduAD_nativeOnADClosed();
 void Java_com_tevnu_qh360ad_QH360AD_nativeOnADClosed();
-// A share went through: "NOTIFICATION_SHARE_SUCCESSFUL".
+// A share went through: Notifications::kShareSucceeded.
 void Java_com_framework_common_Share_nativeShareSuccessNotification();
 std::string Java_com_framework_common_Share_nativeGetWritablePath();
 // The configuration the host's SDKs start with, from this build's settings; logs "config load end!".
