@@ -4,6 +4,7 @@
 #include "game/core/board/TurnDriver.h"
 #include "game/core/gamerun/BoardGeometry.h"
 #include "game/core/gamerun/PerchBars.h"
+#include "game/core/navigation/OverlayChoices.h"
 #include "game/core/ui/BaseLayer.h"
 
 #include <array>
@@ -59,9 +60,9 @@ public:
     void playShowBlockEffects(float dt);
     // The pause button and the Back key.
     void backGameUIInterface(engine::Node* sender);
-    // The pause and game-over screens report the player's choice through their tag.
-    void gamePauseCallBack(engine::Node* sender);
-    void gameOverCallBack(engine::Node* sender);
+    // What the pause and game-over screens hand back; the overlay is closed after it.
+    void onPauseChoice(PauseChoice choice);
+    void onGameOverChoice(GameOverChoice choice);
     // A character's touch area: the once-per-game gift.
     void roleTouchCallBack(engine::Node* sender, engine::ui::TouchEventType type);
     void videoCompleted(engine::Node* sender);
@@ -74,6 +75,8 @@ public:
     void gameOverAction(float dt);
     // Opens the game-over screen 0.5 s later.
     void loadGameOverUI();
+    // Opens the game-over screen for the score now.
+    void openGameOverScreen();
 
     // --- Presentation ----------------------------------------------------------------------------
     void initGameLayout();
@@ -87,8 +90,6 @@ public:
     void changeThemes();
 
     // --- Reading the screen (tests, the tutorial) --------------------------------------------------
-    // Games begun on the game screen in this process.
-    static int gameCounter();
     const BoardModel& board() const { return driver_.model(); }
     // The current game so far: its seed, every board step and its score.
     GameRecord gameRecord() const { return driver_.record(); }
@@ -138,7 +139,8 @@ private:
     void characterPeek();
     void playTimelineOnce(const std::string& animation);
     void setBubbleText(const std::string& textId, float fontSize = 0.0f);
-    void giveLife();
+    void giveLife(int lives);
+    void closeOverlay();
     void askForVideo();
     void removeFailureMarks();
     // Stops what is still running for the previous board (slides, bursts, delayed steps).
@@ -157,7 +159,6 @@ private:
 
     engine::Size visible_;
     TurnDriver driver_;
-    static int gameCounter_;
     bool characterTouchAllowed_ = true;
     bool videoCompleted_ = false;
     int revealIndex_ = 0;
@@ -199,4 +200,6 @@ private:
     std::vector<engine::Node*> vacancyMarkers_;
     std::vector<engine::Node*> failureMarks_;
     std::vector<std::weak_ptr<engine::Node>> effects_;
+    // The pause or game-over screen while it is open.
+    std::weak_ptr<engine::Node> overlay_;
 };

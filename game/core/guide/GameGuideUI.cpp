@@ -14,8 +14,9 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/Text.h"
-#include "game/core/gamerun/GameRun.h"
 #include "game/core/guide/GuideBoards.h"
+#include "game/core/navigation/Navigator.h"
+#include "game/core/navigation/ScreenEvents.h"
 #include "game/core/theme/GameHerlper.h"
 #include "game/core/ui/ImageViewToButton.h"
 #include "game/core/ui/LayoutLookup.h"
@@ -432,7 +433,7 @@ void GameGuideUI::finish() {
     }
     finished_ = true;
     if (firstTime_) {
-        engine::Director::instance().replaceScene(GameRun::createScene());
+        Navigator::instance().toGameAfterTutorial();
         return;
     }
     leave();
@@ -440,7 +441,7 @@ void GameGuideUI::finish() {
 
 void GameGuideUI::leave() {
     finished_ = true;
-    engine::Director::instance().customEvents().dispatch(kClosedEvent);
+    engine::Director::instance().customEvents().dispatch(ScreenEvents::kBackToMenu);
     removeFromParent();
 }
 

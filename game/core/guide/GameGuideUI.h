@@ -38,7 +38,6 @@ class GameGuideUI : public BaseLayer, private TurnScreen {
 public:
     static constexpr const char* kLayout = "res/scene/Tutorial.csb";
     static constexpr const char* kEffectLayout = "res/scene/EffectA.csb";
-    static constexpr const char* kClosedEvent = "back_start_event";
     static constexpr int kTitleZ = 10;
     static constexpr int kTextPanelZ = 100;
     static constexpr int kCharacterZ = 101;
