@@ -103,10 +103,6 @@ public final class HeadlessGame {
         nativeStop();
     }
 
-    public static Thread gameThread() {
-        return gameThread;
-    }
-
     public static synchronized List<String> notifications() {
         return new ArrayList<>(notifications);
     }
