@@ -285,17 +285,38 @@ std::vector<std::string> keptCopies(const std::filesystem::path& dir) {
 // only the newest three stay.
 TEST_F(UserDataTest, EveryDamagedFileIsKeptApartAndOnlyTheNewestFewStay) {
     env.clock.set(1766660000.0);
+    testsupport::writeFile(env.writablePath("userdata.dt.damaged"), "an older version's copy");
     for (const char* bytes : {"first", "second", "third", "fourth", "fifth"}) {
         testsupport::writeFile(env.writablePath(UserData::kFileName), bytes);
         env.relaunch();
         ASSERT_TRUE(data().keptDamagedCopy()) << bytes;
         if (std::string(bytes) == "second") {
-            EXPECT_EQ(keptCopies(env.files().writablePath()), (std::vector<std::string>{"first", "second"}))
-                << "two damaged files in the same second";
+            EXPECT_EQ(keptCopies(env.files().writablePath()),
+                      (std::vector<std::string>{"an older version's copy", "first", "second"}));
         }
         env.clock.advance(61.0);
     }
     EXPECT_EQ(keptCopies(env.files().writablePath()), (std::vector<std::string>{"third", "fourth", "fifth"}));
+}
+
+// Many damaged files within one second: the newest is never the one removed.
+TEST_F(UserDataTest, DamagedFilesOfOneSecondKeepTheNewest) {
+    env.clock.set(1766660000.0);
+    for (int file = 1; file <= 12; ++file) {
+        testsupport::writeFile(env.writablePath(UserData::kFileName), "damage " + std::to_string(file));
+        env.relaunch();
+        ASSERT_TRUE(data().keptDamagedCopy());
+        EXPECT_EQ(engine::readWholeFile(*data().keptDamagedCopy()), "damage " + std::to_string(file));
+        EXPECT_TRUE(std::filesystem::exists(*data().keptDamagedCopy())) << file;
+    }
+    std::vector<std::string> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(env.files().writablePath())) {
+        if (entry.path().filename().string().starts_with("userdata.dt.damaged")) {
+            kept.push_back(engine::readWholeFile(entry.path()).value_or("?"));
+        }
+    }
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::string>{"damage 10", "damage 11", "damage 12"}));
 }
 
 // A 300 MB file is not read into memory: it is too large to be a document, and is kept aside whole.
