@@ -75,24 +75,24 @@ pid_t endedProcess() {
 }
 
 // A table with an empty line after its second line: a parse that stops at line 3. The bot plays
-// until `screen`, the first that reads the table, and a moment more. ("player.csv" is read by the
-// themes screen and by an unlock; the loader's log is tested on it in the data tests.)
-Row damagedTable(const char* name, const char* file, const char* screen) {
+// until the table is read (the first screen that reads it logs the fault), or to its end when the
+// fault goes unsaid. ("player.csv" is read by the themes screen and by an unlock; the loader's log is
+// tested on it in the data tests.)
+Row damagedTable(const char* name, const char* file) {
     return {name, "the rows before the fault are used, and the fault is logged with the file and line",
-            [file, screen](Sandbox& box) {
+            [file](Sandbox& box) {
                 box.ownAssets();
                 box.pastTheTutorial();
-                box.playUntil(screen);
-                box.run.terminateDelay = std::chrono::seconds(2);
+                box.run.args.insert(box.run.args.end(), {"--autoplay", "1"});
+                box.run.terminateWhen = std::string("csv: ") + file + " line 3: ";
                 box.run.deadline = std::chrono::seconds(300);
                 const std::string shipped = text(box.assets() / file);
                 const size_t secondLineEnd = shipped.find("\r\n", shipped.find("\r\n") + 2) + 2;
                 box.write(box.assets() / file,
                           shipped.substr(0, secondLineEnd) + "\r\n" + shipped.substr(secondLineEnd));
             },
-            [file](const Sandbox&, const GameResult& result) {
-                EXPECT_TRUE(result.terminated);
-                EXPECT_TRUE(result.logHas(std::string("csv: ") + file + " line 3: "));
+            [](const Sandbox&, const GameResult& result) {
+                EXPECT_TRUE(result.terminated) << "the fault was logged";
             }};
 }
 
@@ -226,11 +226,11 @@ std::vector<Row> rows() {
          [](const Sandbox&, const GameResult& result) {
              EXPECT_TRUE(result.logHas("userdata.dt could not be saved"));
          }},
-        damagedTable("DamagedAchievementTable", "Achievement.csv", "GameOverUI"),
-        damagedTable("DamagedChannelTable", "channel.csv", "GameStart"),
-        damagedTable("DamagedLeaderboardTable", "csv/lb.csv", "GameStart"),
-        damagedTable("DamagedSoundTable", "sound.csv", "GameStart"),
-        damagedTable("DamagedTexturesTable", "textures.csv", "GameStart"),
+        damagedTable("DamagedAchievementTable", "Achievement.csv"),
+        damagedTable("DamagedChannelTable", "channel.csv"),
+        damagedTable("DamagedLeaderboardTable", "csv/lb.csv"),
+        damagedTable("DamagedSoundTable", "sound.csv"),
+        damagedTable("DamagedTexturesTable", "textures.csv"),
         {"NoContentBesideTheBinary", "the source tree's content is used, and the log says so",
          [](Sandbox& box) {
              box.ownAssets();

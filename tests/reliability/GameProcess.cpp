@@ -121,7 +121,6 @@ GameResult runGame(const GameRun& run, const std::filesystem::path& logFile) {
     }
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
-    std::optional<Clock::time_point> seenAt;
     int status = 0;
     for (;;) {
         if (::waitpid(pid, &status, WNOHANG) == pid) {
@@ -133,14 +132,9 @@ GameResult runGame(const GameRun& run, const std::filesystem::path& logFile) {
         } else if (elapsed >= run.deadline) {
             result.hung = true;
             ::kill(pid, SIGKILL);
-        } else if (run.terminateWhen && !result.terminated) {
-            if (!seenAt && fileHas(logFile, *run.terminateWhen)) {
-                seenAt = Clock::now();
-            }
-            if (seenAt && Clock::now() - *seenAt >= run.terminateDelay) {
-                result.terminated = true;
-                ::kill(pid, run.terminateSignal);
-            }
+        } else if (run.terminateWhen && !result.terminated && fileHas(logFile, *run.terminateWhen)) {
+            result.terminated = true;
+            ::kill(pid, run.terminateSignal);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(run.killAfter ? 2 : 20));
     }

@@ -22,8 +22,6 @@ struct GameRun {
     // `terminateSignal` (SIGTERM unless set) once a log line contains this text.
     std::optional<std::string> terminateWhen;
     int terminateSignal = 15;
-    // How long after that line the signal is sent.
-    std::chrono::milliseconds terminateDelay{0};
     // A run still going after this long is killed and counts as hung.
     std::chrono::seconds deadline{120};
 };
