@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -94,36 +95,15 @@ TEST_F(GameHerlperTest, EveryThemeAnswersWithItsOwnPresentation) {
          "CombieGreen_",
          "Music/Green_Talk_",
          "Music/Green_Start.mp3"},
-        // A stored index outside the six themes reads as the default theme, Orange.
-        {0,
-         {249, 108, 81},
-         {231, 85, 62},
-         "Music/BGM_Orange.mp3",
-         "MainOrange_",
-         "ShakeOrange_",
-         "CombieOrange_",
-         "Music/Orange_Talk_",
-         "Music/Orange_Start.mp3"},
-        {7,
-         {249, 108, 81},
-         {231, 85, 62},
-         "Music/BGM_Orange.mp3",
-         "MainOrange_",
-         "ShakeOrange_",
-         "CombieOrange_",
-         "Music/Orange_Talk_",
-         "Music/Orange_Start.mp3"},
-        {-1,
-         {249, 108, 81},
-         {231, 85, 62},
-         "Music/BGM_Orange.mp3",
-         "MainOrange_",
-         "ShakeOrange_",
-         "CombieOrange_",
-         "Music/Orange_Talk_",
-         "Music/Orange_Start.mp3"},
     };
-    for (const ThemeRow& row : rows) {
+    // A stored index outside the six themes reads as the default theme, Orange.
+    std::vector<ThemeRow> cases(std::begin(rows), std::end(rows));
+    for (const int outside : {0, 7, -1}) {
+        ThemeRow orange = rows[1];
+        orange.theme = outside;
+        cases.push_back(orange);
+    }
+    for (const ThemeRow& row : cases) {
         storeTheme(row.theme);
         const std::string context = "theme " + std::to_string(row.theme);
         EXPECT_EQ(helper().getUserThemesColor(0), row.themeColor) << context;

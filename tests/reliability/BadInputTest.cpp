@@ -96,6 +96,18 @@ Row damagedTable(const char* name, const char* file) {
             }};
 }
 
+Row themeRow(const char* name, const char* document) {
+    return {name, "the default theme is shown: nothing the game asks for is missing",
+            [document](Sandbox& box) {
+                box.writeDocument(document);
+                box.playUntilTheTutorial();
+            },
+            [](const Sandbox&, const GameResult& result) {
+                EXPECT_TRUE(result.terminated);
+                EXPECT_THAT(testsupport::faultLines(result.lines), ::testing::IsEmpty());
+            }};
+}
+
 Row signalRow(const char* name, int signal) {
     return {name, "the run ends as a quit does: progress saved, the run's figures printed, exit 0",
             [signal](Sandbox& box) {
@@ -193,24 +205,8 @@ std::vector<Row> rows() {
          [](const Sandbox&, const GameResult& result) {
              EXPECT_TRUE(result.terminated) << "a game started";
          }},
-        {"ThemeIndexOutOfRange", "the default theme is shown: nothing the game asks for is missing",
-         [](Sandbox& box) {
-             box.writeDocument(R"({"color": 99, "player": {"selected_id": 0}})");
-             box.playUntilTheTutorial();
-         },
-         [](const Sandbox&, const GameResult& result) {
-             EXPECT_TRUE(result.terminated);
-             EXPECT_THAT(testsupport::faultLines(result.lines), ::testing::IsEmpty());
-         }},
-        {"ThemeIndexZero", "the default theme is shown: nothing the game asks for is missing",
-         [](Sandbox& box) {
-             box.writeDocument(R"({"color": 0, "player": {"selected_id": 7}})");
-             box.playUntilTheTutorial();
-         },
-         [](const Sandbox&, const GameResult& result) {
-             EXPECT_TRUE(result.terminated);
-             EXPECT_THAT(testsupport::faultLines(result.lines), ::testing::IsEmpty());
-         }},
+        themeRow("ThemeIndexOutOfRange", R"({"color": 99, "player": {"selected_id": 0}})"),
+        themeRow("ThemeIndexZero", R"({"color": 0, "player": {"selected_id": 7}})"),
         {"TemporariesOfAKilledRun", "temporary files of ended runs are removed at start",
          [](Sandbox& box) {
              const std::string pid = std::to_string(endedProcess());
