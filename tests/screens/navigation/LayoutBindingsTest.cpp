@@ -3,6 +3,7 @@
 #include "engine/layout/LayoutLoader.h"
 #include "game/core/ui/LayoutBinding.h"
 #include "game/core/ui/RippleLayout.h"
+#include "game/screens/gameover/ScoreLayout.h"
 #include "game/screens/pause/PauseLayout.h"
 #include "tests/support/ScreenTestFixture.h"
 
@@ -12,7 +13,7 @@ namespace {
 
 template <typename Binding> class LayoutBindingsTest : public testsupport::ScreenTest {};
 
-using Bindings = ::testing::Types<RippleLayout, PauseLayout>;
+using Bindings = ::testing::Types<RippleLayout, PauseLayout, ScoreLayout>;
 TYPED_TEST_SUITE(LayoutBindingsTest, Bindings);
 
 TYPED_TEST(LayoutBindingsTest, EveryRoleIsInTheLayoutFileWithItsKind) {
