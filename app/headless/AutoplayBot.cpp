@@ -16,6 +16,7 @@
 #include "game/screens/gameover/GameOverUI.h"
 #include "game/screens/gameover/ScoreLayout.h"
 #include "game/screens/mainmenu/GameStart.h"
+#include "game/screens/mainmenu/MenuLayout.h"
 #include "game/screens/messagebox/MessageBoxUI.h"
 #include "game/screens/pause/GamePauseUI.h"
 #include "game/screens/pause/PauseLayout.h"
@@ -179,7 +180,7 @@ void AutoplayBot::beforeFrame(double now) {
     if (name == "GameStart") {
         if (goingHome_) {
             finished_ = true;
-        } else if (due && tapNamed("butStart")) {
+        } else if (due && tapRole(MenuLayout::kStartButton)) {
             lastAction_ = now;
         }
     } else if (name == "GamePromotionUI") {

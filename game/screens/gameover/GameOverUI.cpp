@@ -21,7 +21,6 @@
 #include "game/core/ui/BaseUI.h"
 #include "game/core/ui/ImageViewToButton.h"
 #include "game/core/ui/LayoutBinding.h"
-#include "game/core/ui/ScreenLayout.h"
 #include "game/core/ui/SpeechBubble.h"
 #include "game/core/ui/ThemeColor.h"
 #include "game/data/SoundMgr.h"
@@ -82,13 +81,7 @@ bool GameOverUI::initWithScore(int score) {
 }
 
 bool GameOverUI::loadLayout() {
-    engine::LoadedLayout layout = addScreenLayout(*this, ScoreLayout::kFile, kLayoutZ);
-    if (!layout) {
-        return false;
-    }
-    timeline_ = layout.timeline;
-    nodes_ = bindLayout<ScoreLayout>(layout.root.get());
-    if (nodes_.root == nullptr || nodes_.column == nullptr) {
+    if (!addBoundLayout(nodes_, kLayoutZ) || nodes_.root == nullptr || nodes_.column == nullptr) {
         return false;
     }
     nodes_.column->setLocalZOrder(kCenterZ);

@@ -18,6 +18,7 @@
 #include "game/data/TextMgr.h"
 #include "game/progress/UserData.h"
 #include "game/screens/mainmenu/GameStart.h"
+#include "game/screens/mainmenu/MenuLayout.h"
 #include "game/screens/messagebox/MessageBoxUI.h"
 #include "tests/support/ScreenTestFixture.h"
 #include "tests/support/TempDir.h"
@@ -28,9 +29,9 @@ namespace {
 
 using testsupport::ScreenTest;
 
-constexpr const char* kStart = "Center/butStart";
-constexpr const char* kLivesLabel = "bg/Panel_1/Text_1_0";
-constexpr const char* kSoundButton = "MovePanel/But_Voice";
+constexpr const char* kStart = MenuLayout::kStartButton;
+constexpr const char* kLivesLabel = MenuLayout::kLivesCount;
+constexpr const char* kSoundButton = MenuLayout::kSoundSquare;
 
 class MainMenuTest : public ScreenTest {
 protected:
@@ -66,9 +67,9 @@ protected:
         return scene->getChildren().front().get();
     }
     void openSettingsPanel() {
-        ASSERT_TRUE(driver->tap("bg/But_Up"));
+        ASSERT_TRUE(driver->tap(MenuLayout::kPanelOpenButton));
         driver->advance(0.3);
-        ASSERT_TRUE(driver->tap("bg/Panel_1/But_Option"));
+        ASSERT_TRUE(driver->tap(MenuLayout::kSettingsButton));
         driver->advance(0.5);
     }
     int timesPaused() const {
@@ -171,7 +172,7 @@ TEST_F(MainMenuTest, SoundSwitchFlipsBothSwitchesAndItsPicture) {
     settle();
     openSettingsPanel();
     const int musicStarts = timesPlayed("Music/BGM_Orange.mp3");
-    auto* picture = driver->find<engine::ui::ImageView>("MovePanel/But_Voice/But_Voice_Picture");
+    auto* picture = driver->find<engine::ui::ImageView>(MenuLayout::squarePicture(MenuLayout::kSoundSquare));
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->getPictureName(), "main_music_01.png");
 
@@ -196,7 +197,7 @@ TEST_F(MainMenuTest, SoundSwitchedOnInAMenuBuiltSilentStartsTheMusic) {
     openMenu();
     settle();
     openSettingsPanel();
-    auto* picture = driver->find<engine::ui::ImageView>("MovePanel/But_Voice/But_Voice_Picture");
+    auto* picture = driver->find<engine::ui::ImageView>(MenuLayout::squarePicture(MenuLayout::kSoundSquare));
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->getPictureName(), "main_music_02.png");
     EXPECT_EQ(timesPlayed("Music/BGM_Orange.mp3"), 0);
@@ -248,8 +249,8 @@ TEST_F(MainMenuTest, FollowGiftPaysFiveLivesUpToTheCap) {
     EXPECT_EQ(UserData::getInstance()->getHP(), 5);
     EXPECT_EQ(menu->menuLives(), 5);
     EXPECT_EQ(livesShown(), "5");
-    EXPECT_EQ(driver->textOf("Center/follow/Text"), TextMgr::VALUE("TID_MESSAGEBOX_HPMAX"));
-    EXPECT_TRUE(driver->find("Center/follow")->isVisible());
+    EXPECT_EQ(driver->textOf(MenuLayout::kFollowBubbleText), TextMgr::VALUE("TID_MESSAGEBOX_HPMAX"));
+    EXPECT_TRUE(driver->find(MenuLayout::kFollowBubble)->isVisible());
     EXPECT_FALSE(driver->find("Panel_1/producer")->isVisibleOnScreen());
     // Paid once.
     driver->advance(1.0);
@@ -259,16 +260,16 @@ TEST_F(MainMenuTest, FollowGiftPaysFiveLivesUpToTheCap) {
 TEST_F(MainMenuTest, FollowHintOpensTheFollowBoxAndAFailureIsShownInTheBubble) {
     openMenu();
     settle();
-    ASSERT_TRUE(driver->tap("Panel_1/producer/sprTouch"));
+    ASSERT_TRUE(driver->tap(FollowHintLayout::kTouchArea));
     EXPECT_EQ(timesPlayed("Music/Unlock.mp3"), 1);
     driver->step();
     EXPECT_EQ(driver->textOf("imageBg/kaishi"), TextMgr::VALUE("TID_MESSAGEBOX_FOLLOW"));
 
     engine::Director::instance().customEvents().dispatch(ScreenEvents::kMessagingAppFailed);
-    EXPECT_EQ(driver->textOf("Center/follow/Text"), TextMgr::VALUE("打开微信失败！"));
-    EXPECT_TRUE(driver->find("Center/follow")->isVisible());
+    EXPECT_EQ(driver->textOf(MenuLayout::kFollowBubbleText), TextMgr::VALUE("打开微信失败！"));
+    EXPECT_TRUE(driver->find(MenuLayout::kFollowBubble)->isVisible());
     driver->advance(3.1);
-    EXPECT_FALSE(driver->find("Center/follow")->isVisible());
+    EXPECT_FALSE(driver->find(MenuLayout::kFollowBubble)->isVisible());
 }
 
 // The player hears of a damaged progress file once the menu is up, and of progress that cannot be
@@ -321,7 +322,7 @@ TEST_F(MainMenuTest, CharacterSaysALineEveryTenSeconds) {
     EXPECT_EQ(talks(), atSetup);
     driver->advance(0.5);
     EXPECT_EQ(talks(), atSetup + 1);
-    const std::string line = driver->textOf("Center/sprBubble/textBubble").value_or("");
+    const std::string line = driver->textOf(MenuLayout::kDialogueText).value_or("");
     bool known = false;
     for (int n = 1; n <= 4; ++n) {
         known = known || line == GameHerlper::getInstance()->getThemesDialogue(n);
@@ -334,11 +335,12 @@ TEST_F(MainMenuTest, ThemeChangeRecoloursAndSwapsTheCharacter) {
     settle();
     UserData::getInstance()->setThemesColor(4);
     engine::Director::instance().customEvents().dispatch(ScreenEvents::kBackToMenuAfterThemeChange);
-    auto* panel = driver->find<engine::ui::Panel>("bg/Panel_1");
+    auto* panel = driver->find<engine::ui::Panel>(MenuLayout::kBottomPanel);
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->getBackgroundColor().r, 89);
     EXPECT_EQ(panel->getBackgroundColor().b, 233);
-    EXPECT_EQ(driver->find<engine::ui::ImageView>("Center/ImageStart")->getPictureName(), "MainBlue_0.png");
+    EXPECT_EQ(driver->find<engine::ui::ImageView>(MenuLayout::kStillCharacter)->getPictureName(),
+              "MainBlue_0.png");
     driver->advance(1.0);
     EXPECT_TRUE(missingLines().empty());
 }
@@ -347,7 +349,7 @@ TEST_F(MainMenuTest, HelpOpensTheTutorialOverTheMenu) {
     GameStart* menu = openMenu();
     settle();
     openSettingsPanel();
-    ASSERT_TRUE(driver->tap("MovePanel/But_Help"));
+    ASSERT_TRUE(driver->tap(MenuLayout::kHelpSquare));
     driver->advance(1.0);
     bool guideOpen = false;
     for (const auto& child : menu->getChildren()) {
@@ -370,7 +372,7 @@ TEST_F(MainMenuTest, MenuInBothLanguages) {
         engine::Director::instance().customEvents().dispatch(ScreenEvents::kMessagingAppFailed);
         driver->advance(1.0);
         saveScreenshot(std::string("menu-follow-bubble-") + deviceLanguage);
-        ASSERT_TRUE(driver->tap("Panel_1/producer/sprTouch"));
+        ASSERT_TRUE(driver->tap(FollowHintLayout::kTouchArea));
         driver->advance(1.6);
         saveScreenshot(std::string("menu-follow-box-") + deviceLanguage);
         EXPECT_TRUE(missingLines().empty());
@@ -386,17 +388,17 @@ namespace {
 TEST_F(MainMenuTest, PanelsComeBackToWhereTheyStarted) {
     GameStart* menu = openMenu();
     settle();
-    engine::Node* panel = driver->find("bg/Panel_1");
-    engine::Node* up = driver->find("bg/But_Up");
+    engine::Node* panel = driver->find(MenuLayout::kBottomPanel);
+    engine::Node* up = driver->find(MenuLayout::kPanelOpenButton);
     const engine::Vec2 panelClosed = panel->getPosition();
     const engine::Vec2 upShown = up->getPosition();
     for (int round = 0; round < 2; ++round) {
-        ASSERT_TRUE(driver->tap("bg/But_Up"));
+        ASSERT_TRUE(driver->tap(MenuLayout::kPanelOpenButton));
         driver->advance(0.3);
         EXPECT_FALSE(menu->isBottomPanelClosed());
         EXPECT_FLOAT_EQ(panel->getPositionY(), panelClosed.y + 104.0f);
-        EXPECT_TRUE(driver->find("bg/Panel_1/But_Tail")->isVisible());
-        ASSERT_TRUE(driver->tap("bg/Panel_1/But_Tail"));
+        EXPECT_TRUE(driver->find(MenuLayout::kPanelCloseButton)->isVisible());
+        ASSERT_TRUE(driver->tap(MenuLayout::kPanelCloseButton));
         driver->advance(0.3);
         EXPECT_TRUE(menu->isBottomPanelClosed());
         EXPECT_FLOAT_EQ(panel->getPositionY(), panelClosed.y);
@@ -405,7 +407,7 @@ TEST_F(MainMenuTest, PanelsComeBackToWhereTheyStarted) {
     // Help from the open settings panel: the panels close on the way out and "But_Up" is back after.
     openSettingsPanel();
     EXPECT_TRUE(menu->isSettingsPanelShown());
-    ASSERT_TRUE(driver->tap("MovePanel/But_Help"));
+    ASSERT_TRUE(driver->tap(MenuLayout::kHelpSquare));
     driver->advance(1.0);
     EXPECT_FALSE(menu->isSettingsPanelShown());
     EXPECT_FLOAT_EQ(panel->getPositionY(), panelClosed.y);
@@ -422,9 +424,9 @@ TEST_F(MainMenuTest, LivesModeLeavesForTheLivesScreenWithoutAPress) {
     EXPECT_EQ(timesPlayed("Music/BGM_Orange.mp3"), 1);
     EXPECT_EQ(engine::LayoutLoader::timelineOf(driver->find("Center")->getParent())->currentAnimation(),
               "MainOut");
-    EXPECT_TRUE(driver->find("Center/ImageStart")->isVisible());
-    EXPECT_FALSE(driver->find("Center/sprBubble")->isVisible());
-    EXPECT_FALSE(driver->find("bg/But_Up")->isVisible());
+    EXPECT_TRUE(driver->find(MenuLayout::kStillCharacter)->isVisible());
+    EXPECT_FALSE(driver->find(MenuLayout::kDialogueBubble)->isVisible());
+    EXPECT_FALSE(driver->find(MenuLayout::kPanelOpenButton)->isVisible());
     EXPECT_TRUE(missingLines().empty());
 }
 
@@ -437,7 +439,7 @@ TEST_F(MainMenuTest, ShareSavesTheBestScoreCardAndHandsItToTheHost) {
     openMenu();
     settle();
     openSettingsPanel();
-    ASSERT_TRUE(driver->tap("MovePanel/But_Share"));
+    ASSERT_TRUE(driver->tap(MenuLayout::kShareSquare));
     EXPECT_TRUE(host->calls.empty());
     driver->advance(1.0);
     ASSERT_EQ(host->calls.size(), 1u);

@@ -5,6 +5,7 @@
 #include "game/core/ui/LayoutBinding.h"
 #include "game/core/ui/RippleLayout.h"
 #include "game/screens/gameover/ScoreLayout.h"
+#include "game/screens/mainmenu/MenuLayout.h"
 #include "game/screens/pause/PauseLayout.h"
 #include "tests/support/ScreenTestFixture.h"
 
@@ -14,7 +15,8 @@ namespace {
 
 template <typename Binding> class LayoutBindingsTest : public testsupport::ScreenTest {};
 
-using Bindings = ::testing::Types<RippleLayout, GameLayout, PauseLayout, ScoreLayout>;
+using Bindings =
+    ::testing::Types<RippleLayout, GameLayout, MenuLayout, FollowHintLayout, PauseLayout, ScoreLayout>;
 TYPED_TEST_SUITE(LayoutBindingsTest, Bindings);
 
 TYPED_TEST(LayoutBindingsTest, EveryRoleIsInTheLayoutFileWithItsKind) {
