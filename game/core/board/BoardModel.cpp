@@ -16,7 +16,6 @@ constexpr int kInitialBlocks = 14;
 constexpr int kStuckBoardEmptyCells = 27;
 // Past this score the new blocks come from the easiest draw again.
 constexpr int kEasyDrawScore = 39999;
-constexpr int kPointsPerEliminatedBlock = 50;
 
 // The empty cells, one bit per cell (bit n for cell n).
 uint64_t emptyCells(const BoardCells& board) {

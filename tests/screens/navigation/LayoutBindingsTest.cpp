@@ -1,8 +1,10 @@
 // Every layout binding against the shipped layout file it binds: each role's node is there, at its
 // path, of its kind.
 #include "engine/layout/LayoutLoader.h"
+#include "game/core/gamerun/GameLayout.h"
 #include "game/core/ui/LayoutBinding.h"
 #include "game/core/ui/RippleLayout.h"
+#include "game/screens/gameover/ScoreLayout.h"
 #include "game/screens/pause/PauseLayout.h"
 #include "tests/support/ScreenTestFixture.h"
 
@@ -12,7 +14,7 @@ namespace {
 
 template <typename Binding> class LayoutBindingsTest : public testsupport::ScreenTest {};
 
-using Bindings = ::testing::Types<RippleLayout, PauseLayout>;
+using Bindings = ::testing::Types<RippleLayout, GameLayout, PauseLayout, ScoreLayout>;
 TYPED_TEST_SUITE(LayoutBindingsTest, Bindings);
 
 TYPED_TEST(LayoutBindingsTest, EveryRoleIsInTheLayoutFileWithItsKind) {
