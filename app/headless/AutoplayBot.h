@@ -70,7 +70,7 @@ private:
     bool finished_ = false;
     bool inGame_ = false;
     int games_ = 0;
-    std::array<int, kBoardCells> lastBoard_{};
+    BoardCells lastBoard_{};
     double boardSince_ = 0.0;
     // Tutorial: the step text and when it last changed.
     std::string guideText_;
