@@ -41,12 +41,22 @@ TEST(CommandLineTest, BadFlagsAreRefusedWithAReason) {
         {"--headless", "--autoplay", "many"},
         {"--bogus"},
         {"--shots", "/tmp/s"},
+        {"--monkey", "100"},
+        {"--headless", "--monkey", "0"},
+        {"--headless", "--monkey", "10", "--autoplay", "10"},
+        // A headless frame is held in memory: 16384 x 16384 would take gigabytes.
+        {"--headless", "--size", "16384x16384"},
+        {"--headless", "--size", "4097x1136"},
     };
     for (const auto& args : cases) {
         const CommandLine line = CommandLine::parse(args);
         EXPECT_EQ(line.action, Action::Error) << args.front();
         EXPECT_FALSE(line.error.empty());
     }
+    EXPECT_EQ(CommandLine::parse({"--headless", "--size", "4096x4096"}).width, 4096);
+    EXPECT_EQ(CommandLine::parse({"--size", "16384x16384"}).width, 16384)
+        << "a window is the desktop's to size";
+    EXPECT_EQ(CommandLine::parse({"--headless", "--monkey", "2500"}).monkeyEvents, 2500);
     EXPECT_EQ(CommandLine::parse({"--version", "--bogus"}).action, Action::Version);
     EXPECT_EQ(CommandLine::parse({"--help"}).action, Action::Help);
 }
