@@ -12,7 +12,9 @@
 #include "game/core/guide/GameGuideUI.h"
 #include "game/core/startup/gameLogo.h"
 #include "game/progress/UserData.h"
+#include "game/screens/achievements/AchievementUnlockUI.h"
 #include "game/screens/gameover/GameOverUI.h"
+#include "game/screens/lives/GameHpUI.h"
 #include "game/screens/mainmenu/GameStart.h"
 #include "game/screens/messagebox/MessageBoxUI.h"
 #include "game/screens/pause/GamePauseUI.h"
@@ -66,6 +68,12 @@ std::string screenName(engine::Node* node) {
     }
     if (dynamic_cast<MessageBoxUI*>(node)) {
         return "MessageBoxUI";
+    }
+    if (dynamic_cast<AchievementUnlockUI*>(node)) {
+        return "AchievementUnlockUI";
+    }
+    if (dynamic_cast<GameHpUI*>(node)) {
+        return "GameHpUI";
     }
     if (dynamic_cast<GamePromotionUI*>(node)) {
         return "GamePromotionUI";
@@ -182,8 +190,15 @@ void AutoplayBot::beforeFrame(double now) {
             lastAction_ = now;
             onGameOverScreen();
         }
-    } else if (name == "MessageBoxUI") {
+    } else if (name == "MessageBoxUI" || name == "AchievementUnlockUI") {
+        // A box confirms; the unlock popup takes each reward in turn.
         if (due && tapNamed("anniu1")) {
+            lastAction_ = now;
+        }
+    } else if (name == "GameHpUI") {
+        // With no life left a video brings one; then the screen closes.
+        if (due &&
+            (UserData::getInstance()->getHP() > 0 ? tapNamed("Button_Out_1") : tapNamed("Button_Ads_1"))) {
             lastAction_ = now;
         }
     }

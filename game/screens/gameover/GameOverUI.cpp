@@ -28,6 +28,7 @@
 #include "game/progress/LivesRules.h"
 #include "game/progress/SettingsKeys.h"
 #include "game/progress/UserData.h"
+#include "game/screens/achievements/AchievementUnlockUI.h"
 #include "game/screens/mainmenu/GameStart.h"
 #include "game/services/AdsMgr.h"
 #include "game/services/LBMgr.h"
@@ -271,9 +272,11 @@ void GameOverUI::onOpeningEnded() {
     if (timeline_) {
         timeline_->play("LineLoop", true);
     }
-    // The reached levels are listed here, before this game's score can become the best. Showing
-    // them to be claimed is the unlock popup's work, which the game does not have yet.
+    // The reached levels are listed here, before this game's score can become the best.
     checkIsUnlockAchievement();
+    if (auto popup = AchievementUnlockUI::create(achievements_)) {
+        layout_->addChild(popup, AchievementUnlockUI::kLayoutZ);
+    }
     if (UserData::getInstance()->getHighScore(1) < static_cast<long long>(score_)) {
         celebrateRecord();
     }

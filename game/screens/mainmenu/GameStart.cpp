@@ -31,6 +31,9 @@
 #include "game/progress/Lives.h"
 #include "game/progress/SettingsKeys.h"
 #include "game/progress/UserData.h"
+#include "game/screens/about/GameAboutUI.h"
+#include "game/screens/achievements/GameAchievementUI.h"
+#include "game/screens/lives/GameHpUI.h"
 #include "game/screens/mainmenu/MenuAmbience.h"
 #include "game/screens/messagebox/MessageBoxUI.h"
 #include "game/services/ChannelMgr.h"
@@ -542,6 +545,9 @@ void GameStart::onPress(int tag) {
         toggleSettingsPanel();
         return;
     case kTagHelp:
+    case kTagLives:
+    case kTagAbout:
+    case kTagAchievements:
         pendingScreen_ = tag;
         hideCharacterForScreen();
         leaveMenu();
@@ -552,8 +558,8 @@ void GameStart::onPress(int tag) {
         shareCard();
         return;
     default:
-        // The leaderboard, community, lives, about, themes and achievements screens come with later
-        // work: their buttons only click for now.
+        // The leaderboard, community and themes screens come with later work: their buttons only
+        // click for now.
         return;
     }
 }
@@ -661,11 +667,29 @@ void GameStart::openPendingScreen() {
             return;
         }
         break;
+    case kTagLives:
+        if (auto lives = GameHpUI::create()) {
+            addChild(lives, 10);
+            return;
+        }
+        break;
+    case kTagAbout:
+        if (auto about = GameAboutUI::create()) {
+            addChild(about, 10);
+            return;
+        }
+        break;
+    case kTagAchievements:
+        if (auto achievements = GameAchievementUI::create()) {
+            addChild(achievements, 10);
+            return;
+        }
+        break;
     default:
         break;
     }
-    // The lives screen that Start and lives mode open comes with later work: until it exists the menu
-    // comes straight back, as when a screen closes.
+    // A screen that is not part of the game yet, or one that could not be built: the menu comes
+    // straight back, as when a screen closes.
     onBackStart();
 }
 

@@ -110,7 +110,7 @@ TEST_F(MainMenuTest, StartSpendsALifeAtGameStartAndOpensTheTutorialOrTheGame) {
     }
 }
 
-TEST_F(MainMenuTest, StartWithoutLivesSpendsNothingAndStaysOnTheMenu) {
+TEST_F(MainMenuTest, StartWithoutLivesSpendsNothingAndOpensTheLivesScreen) {
     storeLives(0);
     GameStart* menu = openMenu();
     settle();
@@ -121,7 +121,11 @@ TEST_F(MainMenuTest, StartWithoutLivesSpendsNothingAndStaysOnTheMenu) {
     EXPECT_EQ(menuOf(driver->scene()), menu);
     EXPECT_EQ(UserData::getInstance()->getHP(), 0);
     EXPECT_EQ(livesShown(), "0");
-    // The lives screen is still to come: the menu comes back into view.
+    ASSERT_NE(driver->find("HP/Panel_1"), nullptr) << "the lives screen lies over the menu";
+    // Closing it brings the menu back into view.
+    ASSERT_TRUE(driver->pressBack());
+    driver->advance(3.0);
+    EXPECT_EQ(driver->find("HP/Panel_1"), nullptr);
     EXPECT_FALSE(menu->isStarting());
     EXPECT_TRUE(menu->buttonsEnabled());
 }

@@ -1,0 +1,207 @@
+#include "game/screens/about/GameAboutUI.h"
+
+#include "engine/layout/Timeline.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Text.h"
+#include "game/progress/SettingsKeys.h"
+#include "tests/screens/messagebox/ScreenFixture.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace {
+
+using screentest::ScreenTest;
+
+constexpr double kOpening = 0.5; // "In" up to its "animationOver"
+
+class AboutScreenTest : public ScreenTest {
+protected:
+    GameAboutUI* open() {
+        auto screen = GameAboutUI::create();
+        EXPECT_NE(screen, nullptr);
+        screen_ = screen.get();
+        scene().addChild(screen, 10);
+        driver->step(0.0);
+        driver->clearRecords();
+        host->calls.clear();
+        return screen_;
+    }
+    engine::Node* node(const std::string& path) const { return driver->find("AboutUs/center/" + path); }
+    std::string text(const std::string& path) const { return driver->textOf(node(path)).value_or("<none>"); }
+    std::string animation() const { return screen_->timeline()->currentAnimation(); }
+    bool tap(const std::string& path) { return driver->tap(node(path)); }
+    engine::Vec2 middleOf(const std::string& path) const {
+        const engine::Rect box = node(path)->getWorldBoundingBox();
+        return {box.getMidX(), box.getMidY()};
+    }
+    bool called(const std::string& call) const {
+        return std::find(host->calls.begin(), host->calls.end(), call) != host->calls.end();
+    }
+    bool isOpen() const { return driver->find("AboutUs") != nullptr; }
+
+    GameAboutUI* screen_ = nullptr;
+};
+
+TEST_F(AboutScreenTest, OneOfTheFourIdleAnimationsPlaysEveryThreeSecondsAfterTheOpening) {
+    open();
+    EXPECT_EQ(animation(), "In");
+    driver->advance(kOpening + 2.9);
+    EXPECT_EQ(animation(), "In") << "no idle animation before 3 s";
+    driver->advance(0.15);
+    const std::string first = animation();
+    EXPECT_TRUE(first == "Act_Blue" || first == "Act_Orange" || first == "Act_Yellow" || first == "Act_Green")
+        << first;
+    EXPECT_LT(screen_->idleTime(), 0.2f);
+    std::vector<std::string> seen{first};
+    for (int k = 0; k < 12; ++k) {
+        driver->advance(3.0);
+        seen.push_back(animation());
+    }
+    std::sort(seen.begin(), seen.end());
+    seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
+    EXPECT_GE(seen.size(), 2u) << "the character is chosen at random";
+}
+
+TEST_F(AboutScreenTest, AHeldCharacterTalksAndHoldsTheIdleTimerUntilReleased) {
+    open();
+    driver->advance(kOpening + 2.0);
+    const float before = screen_->idleTime();
+    driver->touchDown(middleOf("orangeTouch"));
+    EXPECT_TRUE(screen_->isTalking());
+    EXPECT_EQ(animation(), "Talk_Orange_Start");
+    driver->advance(0.3);
+    EXPECT_TRUE(node("Dialog_Orange")->isVisible());
+    EXPECT_EQ(text("Dialog_Orange/textOrange"), "I'm Clem!\nThanks for playing with us!");
+    EXPECT_EQ(driver->find<engine::ui::Text>("AboutUs/center/Dialog_Orange/textOrange")->getFontSize(),
+              16.0f);
+    driver->advance(4.0);
+    EXPECT_EQ(animation(), "Talk_Orange_Start") << "no idle animation while a character is held";
+    EXPECT_FLOAT_EQ(screen_->idleTime(), before);
+    driver->touchUp(middleOf("orangeTouch"));
+    EXPECT_FALSE(screen_->isTalking());
+    EXPECT_EQ(animation(), "Talk_Orange_Over");
+    driver->advance(0.3);
+    EXPECT_FALSE(node("Dialog_Orange")->isVisible());
+    driver->advance(3.0f - before - 0.2f);
+    EXPECT_EQ(animation().rfind("Act_", 0), 0u) << "the timer went on from where it stood";
+}
+
+TEST_F(AboutScreenTest, TheButtonsOpenTheirPagesByLanguage) {
+    struct Case {
+        const char* language;
+        const char* button;
+        const char* call;
+    };
+    const Case cases[] = {
+        {"en", "Button_More/Button_Rate_2", "url https://play.google.com/store/apps/developer?id=Sixfold"},
+        {"en", "Button_FollowA/Button_FollowA_2", "url https://www.facebook.com/sixfold.example"},
+        {"en", "Button_FollowB/Button_FollowB_2", "url https://twitter.com/sixfold_example"},
+        {"zh", "Button_FollowB/Button_FollowB_2", "url https://weibo.com/sixfold.example"},
+        {"zh", "Panel_Red/httpText", "url https://www.sixfold.example/cn"},
+        {"en", "Button_Rate/Button_Rate_2", "url market://details?id=com.example.sixfold"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.button);
+        start(c.language);
+        open();
+        driver->advance(kOpening);
+        ASSERT_TRUE(tap(c.button));
+        EXPECT_EQ(host->calls, std::vector<std::string>{c.call});
+        EXPECT_EQ(timesPlayed("Music/Button.mp3"),
+                  std::string(c.button).find("httpText") == std::string::npos);
+    }
+    EXPECT_FALSE(setting(GameSettings::kRateEnable.name, true)) << "rating turns the promotion dialog off";
+    start("en");
+    open();
+    EXPECT_FALSE(node("Panel_Red/httpText")->isVisible());
+    EXPECT_FALSE(tap("Panel_Red/httpText")) << "the website text takes no touches outside China";
+}
+
+TEST_F(AboutScreenTest, ChineseFollowCopiesTheAccountOnceAndOpensTheMessagingAppAfterTheBubble) {
+    for (const bool installed : {true, false}) {
+        SCOPED_TRACE(installed ? "messaging app installed" : "no messaging app");
+        start("zh");
+        host->messagingInstalled = installed;
+        open();
+        driver->advance(kOpening);
+        ASSERT_TRUE(tap("Button_FollowA/Button_FollowA_2"));
+        EXPECT_EQ(host->calls, std::vector<std::string>{"copy 六六方块"});
+        EXPECT_TRUE(node("follow")->isVisible());
+        EXPECT_EQ(text("follow/Text"), "公众号名称已复制，\n快去微信关注我们吧！");
+        EXPECT_FALSE(screen_->isFollowReady());
+        ASSERT_TRUE(tap("Button_FollowA/Button_FollowA_2"));
+        EXPECT_EQ(host->calls.size(), 1u) << "a second press waits for the first sequence";
+        driver->advance(2.9);
+        EXPECT_EQ(host->calls.size(), 1u);
+        driver->advance(0.2);
+        EXPECT_EQ(host->calls.back(), "messaging");
+        EXPECT_TRUE(screen_->isFollowReady());
+        EXPECT_EQ(node("follow")->isVisible(), !installed);
+        if (!installed) {
+            EXPECT_EQ(text("follow/Text"), "抱歉，您没有安装微信。");
+            driver->advance(5.0);
+            EXPECT_TRUE(node("follow")->isVisible()) << "the message stays until the next follow";
+        }
+    }
+}
+
+TEST_F(AboutScreenTest, ExitLeavesWithTheOutAnimationAndStopsTheIdling) {
+    open();
+    driver->advance(kOpening + 1.0);
+    ASSERT_TRUE(driver->tap("AboutUs/Panel_1/Button_Exit/Button_Exit_2"));
+    EXPECT_EQ(animation(), "Out");
+    EXPECT_EQ(timesPlayed("Music/Button.mp3"), 1);
+    driver->advance(0.3);
+    EXPECT_EQ(timesPosted(GameAboutUI::kBackStartEvent), 0);
+    driver->advance(0.1);
+    EXPECT_EQ(timesPosted(GameAboutUI::kBackStartEvent), 1);
+    driver->advance(0.1);
+    EXPECT_FALSE(isOpen());
+}
+
+TEST_F(AboutScreenTest, BackLeavesTooWhileTheIdlingGoesOnWithoutCuttingTheLeavingShort) {
+    open();
+    driver->advance(kOpening + 2.8);
+    EXPECT_TRUE(driver->pressBack()) << "the key stops here";
+    EXPECT_EQ(timesPlayed("Music/Button.mp3"), 1);
+    EXPECT_EQ(animation(), "Out");
+    driver->advance(0.3);
+    EXPECT_EQ(animation(), "Out") << "the idle timer ran out, but the leaving animation plays on";
+    driver->advance(0.2);
+    EXPECT_EQ(timesPosted(GameAboutUI::kBackStartEvent), 1);
+    EXPECT_FALSE(isOpen());
+}
+
+TEST_F(AboutScreenTest, BothLanguagesSetTheirTitleTextsAndPictures) {
+    open();
+    driver->advance(kOpening);
+    EXPECT_EQ(text("Button_Rate/Button_Rate_Text"), "Rate Us");
+    EXPECT_EQ(
+        driver->find<engine::ui::Text>("AboutUs/center/Button_Rate/Button_Rate_Text")->getLetterSpacing(),
+        6.0f);
+    EXPECT_EQ(
+        driver->find<engine::ui::Text>("AboutUs/center/Button_FollowA/Button_FollowA_Text")->getFontSize(),
+        22.0f);
+    EXPECT_FALSE(node("Panel_Red/Text_2_1")->isVisible());
+    driver->touchDown(middleOf("yellowTouch"));
+    driver->advance(0.3);
+    saveScreenshot("about-en");
+    driver->touchUp(middleOf("yellowTouch"));
+
+    start("zh");
+    open();
+    driver->advance(kOpening);
+    EXPECT_EQ(text("Panel_Red/Text_2_1"), "官方网站");
+    EXPECT_EQ(driver->find<engine::ui::Text>("AboutUs/center/Button_FollowA/Button_FollowA_Text")
+                  ->getLetterSpacing(),
+              6.0f);
+    driver->touchDown(middleOf("blueTouch"));
+    driver->advance(0.3);
+    saveScreenshot("about-zh");
+    driver->touchUp(middleOf("blueTouch"));
+    EXPECT_TRUE(missingLines().empty());
+}
+
+} // namespace

@@ -1,0 +1,290 @@
+#include "game/screens/achievements/GameAchievementUI.h"
+
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/ListView.h"
+#include "engine/ui/ProgressBar.h"
+#include "engine/ui/Text.h"
+#include "game/core/theme/GameHerlper.h"
+#include "game/progress/AchievementMgr.h"
+#include "game/progress/PlayerMgr.h"
+#include "game/progress/UserData.h"
+#include "tests/screens/messagebox/ScreenFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using screentest::ScreenTest;
+
+constexpr engine::Color3B kGrey{196, 196, 196};
+
+class AchievementsScreenTest : public ScreenTest {
+protected:
+    GameAchievementUI* open() {
+        auto screen = GameAchievementUI::create();
+        EXPECT_NE(screen, nullptr);
+        GameAchievementUI* raw = screen.get();
+        scene().addChild(screen, 10);
+        driver->step(0.0);
+        driver->clearRecords();
+        screen_ = raw;
+        return raw;
+    }
+    // The item of achievement kind `kind` (1 to 6).
+    engine::Node* item(int kind) const { return screen_->list()->getItem(static_cast<size_t>(kind) - 1); }
+    engine::Node* part(int kind, const char* path) const {
+        engine::Node* node = item(kind);
+        return node != nullptr ? node->findByPath(path) : nullptr;
+    }
+    std::string text(int kind, const char* path) const {
+        return engine::TestDriver::textOf(part(kind, path)).value_or("<none>");
+    }
+    engine::Color3B background(int kind) const { return part(kind, "Image_16")->getColor(); }
+    bool claimShown(int kind) const {
+        auto* claim = dynamic_cast<engine::ui::Widget*>(part(kind, "But_Get"));
+        return claim != nullptr && claim->isVisible();
+    }
+    bool claimTakesTouches(int kind) const {
+        auto* claim = dynamic_cast<engine::ui::Widget*>(part(kind, "But_Get"));
+        return claim != nullptr && claim->isTouchEnabled();
+    }
+    float bar(int kind, const char* name) const {
+        auto* progress = dynamic_cast<engine::ui::ProgressBar*>(part(kind, name));
+        return progress != nullptr ? progress->getPercent() : -1.0f;
+    }
+    // A touch on the claim button: the claim is made when the touch begins.
+    void claim(int kind) { ASSERT_TRUE(driver->tap(part(kind, "But_Get"))); }
+    static engine::Color3B theme() {
+        const RgbColor colour = GameHerlper::getInstance()->getUserThemesColor();
+        return {colour.r, colour.g, colour.b};
+    }
+
+    GameAchievementUI* screen_ = nullptr;
+};
+
+TEST_F(AchievementsScreenTest, EachChainShowsItsCurrentLevelClaimableMissedOrFinished) {
+    struct Case {
+        const char* what;
+        int kind;
+        int tag;       // progress tag of the chain (kind 6: unused)
+        int value;     // its progress value
+        bool received; // kind 6 already received
+        const char* title;
+        const char* condition;
+        enum { kClaimable, kMissed, kFinished } state;
+        float goalBar, chainBar;
+    };
+    const Case cases[] = {
+        {"score reached", 1, 1, 600, false, "First Steps", "Score 500 in one game (600/500)",
+         Case::kClaimable, 100.0f, 0.0f},
+        {"score missed", 1, 2, 600, false, "Warming Up", "Score 2000 in one game (600/2000)", Case::kMissed,
+         30.0f, 20.0f},
+        {"score chain finished", 1, 6, 25000, false, "Block Legend", "Score 20000 in one game (25000/20000)",
+         Case::kFinished, 0.0f, 0.0f},
+        {"blasts of four missed", 4, 1, 0, false, "Fourfold", "Blast with four 5s once in one sitting (0/1)",
+         Case::kMissed, 0.0f, 0.0f},
+        {"all blasts, second level", 5, 2, 12, false, "Mystic's Prophecy",
+         "Make 20 blasts in total to meet Mystic (12/20)", Case::kMissed, 60.0f, 20.0f},
+        {"all themes reached", 6, 0, 6, false, "Full House", "Unlock all 6 themes (6/6)", Case::kClaimable,
+         100.0f, 0.0f},
+        {"all themes received", 6, 0, 6, true, "Full House", "Unlock all 6 themes (6/6)", Case::kFinished,
+         0.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        start("en");
+        UserData& data = *UserData::getInstance();
+        switch (c.kind) {
+        case 1:
+            data.setHighScore(1, c.value);
+            break;
+        case 4:
+            data.setClearUpFourNum(c.value);
+            break;
+        case 5:
+            data.setAccumulativeSynthesisMax(c.value);
+            break;
+        case 6:
+            data.setUserUnlockThemesNum(c.value);
+            if (c.received) {
+                data.setIsReceiveAllThemes();
+            }
+            break;
+        default:
+            break;
+        }
+        if (c.kind <= 5) {
+            AchievementMgr::setProgressTag(c.kind, c.tag);
+        }
+        open();
+        EXPECT_EQ(text(c.kind, "Text_Name"), c.title);
+        EXPECT_EQ(text(c.kind, "Text_Condition"), c.condition);
+        switch (c.state) {
+        case Case::kClaimable:
+            EXPECT_TRUE(claimShown(c.kind));
+            EXPECT_TRUE(claimTakesTouches(c.kind));
+            EXPECT_EQ(text(c.kind, "But_Get/Text_43"), "Claim");
+            EXPECT_EQ(background(c.kind), theme());
+            EXPECT_EQ(part(c.kind, "But_Get")->getTag(), GameAchievementUI::kTagFirstClaim + c.kind - 1);
+            break;
+        case Case::kMissed:
+            EXPECT_FALSE(claimShown(c.kind));
+            EXPECT_EQ(background(c.kind), kGrey);
+            EXPECT_EQ(part(c.kind, "hpBg")->getPositionY(), item(c.kind)->getContentSize().height * 0.5f);
+            break;
+        case Case::kFinished:
+            EXPECT_TRUE(claimShown(c.kind));
+            EXPECT_FALSE(claimTakesTouches(c.kind));
+            EXPECT_EQ(text(c.kind, "But_Get/Text_43"), "Done");
+            EXPECT_EQ(background(c.kind), theme());
+            EXPECT_FALSE(part(c.kind, "LoadingBar_1")->isVisible());
+            EXPECT_FALSE(part(c.kind, "LoadingBar_3")->isVisible());
+            EXPECT_FALSE(part(c.kind, "Image_5")->isVisible());
+            break;
+        }
+        if (c.state != Case::kFinished) {
+            EXPECT_NEAR(bar(c.kind, "LoadingBar_3"), c.goalBar, 0.01f);
+            EXPECT_NEAR(bar(c.kind, "LoadingBar_1"), c.chainBar, 0.01f);
+        }
+    }
+    EXPECT_TRUE(missingLines().empty());
+}
+
+TEST_F(AchievementsScreenTest, AClaimPaysTheLevelAndTurnsTheItemToTheNext) {
+    UserData& data = *UserData::getInstance();
+    data.setHighScore(1, 600);
+    data.setHP(3);
+    open();
+    claim(1);
+    EXPECT_EQ(data.getHP(), 4) << "First Steps pays one life";
+    EXPECT_EQ(AchievementMgr::progressTag(1), 2);
+    EXPECT_EQ(timesPlayed("Music/ThemesTurn.mp3"), 1);
+    EXPECT_EQ(timesPlayed("Music/Block_Turn.mp3"), 1);
+    EXPECT_EQ(driver->textOf("Panel/follow/Text"), "Lives +1!");
+    EXPECT_TRUE(driver->find("Panel/follow")->isVisible());
+    EXPECT_FALSE(claimShown(1)) << "600 of 2000: nothing more to claim";
+    EXPECT_EQ(background(1), kGrey);
+    EXPECT_EQ(text(1, "Text_Name"), "First Steps") << "the texts change when the card has turned";
+    driver->advance(0.55);
+    EXPECT_EQ(text(1, "Text_Name"), "Warming Up");
+    EXPECT_EQ(text(1, "Text_Condition"), "Score 2000 in one game (600/2000)");
+    EXPECT_EQ(text(1, "hpBg/Hp_Number"), "2");
+    driver->advance(3.1);
+    EXPECT_FALSE(driver->find("Panel/follow")->isVisible()) << "the bubble grew, faded and went";
+    EXPECT_EQ(part(1, "Text_Name")->getOpacity(), 255);
+
+    // A second touch finds no button and pays nothing.
+    EXPECT_FALSE(driver->tap(part(1, "But_Get")));
+    EXPECT_EQ(data.getHP(), 4);
+    EXPECT_EQ(AchievementMgr::progressTag(1), 2);
+}
+
+TEST_F(AchievementsScreenTest, ClaimingTheLastLevelLeavesTheChainFinishedAndACapRewardRaisesTheCap) {
+    UserData& data = *UserData::getInstance();
+    data.setHighScore(1, 20000);
+    AchievementMgr::setProgressTag(1, 5);
+    open();
+    claim(1);
+    EXPECT_EQ(AchievementMgr::progressTag(1), 6);
+    EXPECT_EQ(data.getMaxHP(), 6);
+    EXPECT_EQ(data.getHP(), 5) << "a higher cap adds no life";
+    EXPECT_EQ(driver->textOf("Panel/follow/Text"), "Max lives +1!");
+    driver->advance(0.55);
+    EXPECT_EQ(text(1, "Text_Name"), "Block Legend");
+    EXPECT_EQ(text(1, "But_Get/Text_43"), "Done");
+    EXPECT_FALSE(claimTakesTouches(1));
+    EXPECT_FALSE(part(1, "LoadingBar_3")->isVisible());
+}
+
+TEST_F(AchievementsScreenTest, ALivesRewardAtTheCapSaysSoAndTheLivesStay) {
+    UserData& data = *UserData::getInstance();
+    data.setHighScore(1, 2500);
+    AchievementMgr::setProgressTag(1, 2);
+    open();
+    claim(1);
+    EXPECT_EQ(driver->textOf("Panel/follow/Text"), "Lives +2!");
+    EXPECT_EQ(data.getHP(), 5);
+    EXPECT_EQ(data.getMaxHP(), 5);
+}
+
+TEST_F(AchievementsScreenTest, TheThemesChainIsClaimedOnceAndStaysFinished) {
+    UserData& data = *UserData::getInstance();
+    data.setUserUnlockThemesNum(6);
+    open();
+    claim(6);
+    EXPECT_TRUE(data.getIsReceiveAllThemes());
+    EXPECT_EQ(data.getMaxHP(), 6);
+    driver->advance(0.55);
+    EXPECT_EQ(text(6, "But_Get/Text_43"), "Done");
+    EXPECT_FALSE(claimTakesTouches(6));
+    scene().removeAllChildren();
+    driver->step();
+    open();
+    EXPECT_EQ(text(6, "But_Get/Text_43"), "Done");
+    EXPECT_FALSE(claimTakesTouches(6));
+}
+
+TEST_F(AchievementsScreenTest, AThemeRewardShowsTheNewThemeBoxAndASwitchReThemesTheMenuOnLeaving) {
+    UserData& data = *UserData::getInstance();
+    data.setAccumulativeSynthesisMax(25);
+    AchievementMgr::setProgressTag(5, 2);
+    GameAchievementUI* screen = open();
+    EXPECT_EQ(part(5, "hpBg/Pic_hp")->getContentSize(), (engine::Size{77.0f, 77.0f}));
+    claim(5);
+    EXPECT_TRUE(data.isPlayerUnlocked(5));
+    EXPECT_EQ(timesPlayed("Music/Unlock.mp3"), 1);
+    ASSERT_NE(driver->find("Panel/imageBg/anniu1"), nullptr) << "the new-theme box lies over the screen";
+    EXPECT_FALSE(driver->find("Panel/follow")->isVisible()) << "a theme reward has its box, not the bubble";
+    ASSERT_TRUE(driver->tap("Panel/imageBg/anniu1"));
+    driver->advance(1.5);
+    EXPECT_EQ(data.getThemesColor(), 5);
+    EXPECT_TRUE(screen->isThemeChanged());
+    EXPECT_EQ(driver->find<engine::ui::Text>("Panel/Panel_1/Text_Achivement")->getTextColor(),
+              (engine::Color4B{theme().r, theme().g, theme().b, 255}));
+    driver->clearRecords();
+    ASSERT_TRUE(driver->tap("Panel/Button_Exit/Button_Exit_2"));
+    EXPECT_EQ(timesPosted(GameAchievementUI::kThemesBackStartEvent), 1);
+    EXPECT_EQ(timesPosted(GameAchievementUI::kBackStartEvent), 0);
+}
+
+TEST_F(AchievementsScreenTest, ExitAndBackLeaveWithTheirSoundAndTellTheMenu) {
+    open();
+    ASSERT_TRUE(driver->tap("Panel/Button_Exit/Button_Exit_2"));
+    EXPECT_EQ(timesPosted(GameAchievementUI::kBackStartEvent), 1);
+    EXPECT_EQ(timesPlayed("Music/Button.mp3"), 1);
+    driver->step();
+    EXPECT_EQ(driver->find("Achievement"), nullptr);
+
+    driver->advance(1.0);
+    open();
+    EXPECT_TRUE(driver->pressBack()) << "the key stops here";
+    EXPECT_EQ(timesPosted(GameAchievementUI::kBackStartEvent), 1);
+    EXPECT_EQ(timesPlayed("Music/Button.mp3"), 1);
+    driver->step();
+    EXPECT_EQ(driver->find("Achievement"), nullptr);
+}
+
+TEST_F(AchievementsScreenTest, BothLanguagesShowEveryItemWithoutFaults) {
+    UserData::getInstance()->setHighScore(1, 600);
+    UserData::getInstance()->setClearUpTwoNum(2);
+    open();
+    driver->advance(0.5);
+    EXPECT_EQ(driver->textOf("Panel/Panel_1/Text_Achivement"), "Achievements");
+    EXPECT_EQ(driver->find<engine::ui::Text>("Panel/Panel_1/Text_Achivement")->getFontSize(), 36.0f);
+    EXPECT_EQ(screen_->list()->getItemCount(), 6u);
+    saveScreenshot("achievements-en");
+    start("zh");
+    UserData::getInstance()->setHighScore(1, 600);
+    UserData::getInstance()->setClearUpTwoNum(2);
+    open();
+    driver->advance(0.5);
+    EXPECT_EQ(driver->textOf("Panel/Panel_1/Text_Achivement"), "成就");
+    EXPECT_EQ(text(1, "Text_Name"), "初出茅庐");
+    EXPECT_EQ(text(1, "But_Get/Text_43"), "领取");
+    saveScreenshot("achievements-zh");
+    EXPECT_TRUE(missingLines().empty());
+}
+
+} // namespace
