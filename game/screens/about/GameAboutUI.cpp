@@ -15,6 +15,7 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/Text.h"
+#include "game/core/navigation/ScreenEvents.h"
 #include "game/core/theme/GameHerlper.h"
 #include "game/core/ui/ImageViewToButton.h"
 #include "game/core/ui/LayoutLookup.h"
@@ -284,7 +285,7 @@ void GameAboutUI::onFrameEvent(const std::string& name) {
             scheduleUpdate();
         }
     } else if (name == "out") {
-        engine::Director::instance().customEvents().dispatch(kBackStartEvent);
+        engine::Director::instance().customEvents().dispatch(ScreenEvents::kBackToMenu);
     } else if (name == "over") {
         removeFromParent();
     }

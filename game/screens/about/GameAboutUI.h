@@ -26,7 +26,6 @@ public:
     static constexpr int kTagExit = 23;
     static constexpr int kTagRate = 24;
     static constexpr int kTagMore = 25;
-    static constexpr const char* kBackStartEvent = "back_start_event";
     // An idle animation plays every 3 s while no character is held.
     static constexpr float kIdleSeconds = 3.0f;
 

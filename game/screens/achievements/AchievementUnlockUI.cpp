@@ -8,6 +8,8 @@
 #include "engine/scene/Director.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
+#include "game/core/navigation/Navigator.h"
+#include "game/core/navigation/ScreenEvents.h"
 #include "game/core/theme/GameHerlper.h"
 #include "game/core/ui/ImageViewToButton.h"
 #include "game/core/ui/LayoutLookup.h"
@@ -15,7 +17,6 @@
 #include "game/data/SoundMgr.h"
 #include "game/data/TextMgr.h"
 #include "game/progress/AchievementMgr.h"
-#include "game/screens/messagebox/MessageBoxUI.h"
 
 #include <string>
 
@@ -54,7 +55,7 @@ bool AchievementUnlockUI::init() {
     showEntry();
     growCard();
     engine::Director::instance().customEvents().addListener(
-        kChangeThemesEvent, [this] { onThemeChanged(); }, this);
+        ScreenEvents::kThemeChanged, [this] { onThemeChanged(); }, this);
     return true;
 }
 
@@ -158,7 +159,8 @@ void AchievementUnlockUI::claim() {
     }
     AchievementMgr& achievements = *AchievementMgr::getInstance();
     const AchievementMgr::AchievementInfo* info = achievements.getInfo(shown_.level, shown_.kind);
-    achievements.claimInPopup(shown_, MessageBoxUI::newThemeBoxOver(this, kNewThemeBoxZ));
+    achievements.claimInPopup(
+        shown_, [this](int theme) { Navigator::instance().openNewThemeBox(*this, kNewThemeBoxZ, theme); });
     SoundMgr::getInstance()->playEffect(kClaimSound);
     growCard();
     if (nextIndex_ < entries_.size()) {

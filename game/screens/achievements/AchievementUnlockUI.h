@@ -24,7 +24,6 @@ public:
     static constexpr int kTagClose = 12;
     static constexpr int kLayoutZ = 100;
     static constexpr int kNewThemeBoxZ = 1000;
-    static constexpr const char* kChangeThemesEvent = "change_themes_event";
 
     // Null for an empty list.
     static std::shared_ptr<AchievementUnlockUI> create(const std::vector<Achievement>& entries);

@@ -12,6 +12,8 @@
 #include "engine/ui/ListView.h"
 #include "engine/ui/ProgressBar.h"
 #include "engine/ui/Text.h"
+#include "game/core/navigation/Navigator.h"
+#include "game/core/navigation/ScreenEvents.h"
 #include "game/core/theme/GameHerlper.h"
 #include "game/core/ui/ImageViewToButton.h"
 #include "game/core/ui/LayoutLookup.h"
@@ -20,7 +22,6 @@
 #include "game/data/TextFormat.h"
 #include "game/data/TextMgr.h"
 #include "game/progress/UserData.h"
-#include "game/screens/messagebox/MessageBoxUI.h"
 
 #include <string>
 
@@ -163,7 +164,7 @@ void GameAchievementUI::addItems() {
 void GameAchievementUI::listen() {
     engine::Director& director = engine::Director::instance();
     director.customEvents().addListener(
-        kChangeThemesEvent, [this] { onThemeChanged(); }, this);
+        ScreenEvents::kThemeChanged, [this] { onThemeChanged(); }, this);
     director.keys().addReleasedHandler([this](engine::KeyEvent& event) { onBack(event); }, this);
 }
 
@@ -344,8 +345,8 @@ void GameAchievementUI::claim(int tag) {
     AchievementMgr& achievements = *AchievementMgr::getInstance();
     const int oldLevel =
         kind == AchievementMgr::kAllThemes ? AchievementMgr::kAllThemes : AchievementMgr::progressTag(kind);
-    const AchievementMgr::AchievementInfo* paid =
-        achievements.claimOnScreen(kind, MessageBoxUI::newThemeBoxOver(this, kNewThemeBoxZ));
+    const AchievementMgr::AchievementInfo* paid = achievements.claimOnScreen(
+        kind, [this](int theme) { Navigator::instance().openNewThemeBox(*this, kNewThemeBoxZ, theme); });
     if (paid == nullptr) {
         return;
     }
@@ -467,8 +468,12 @@ void GameAchievementUI::leave() {
         return;
     }
     leaving_ = true;
-    engine::Director::instance().customEvents().dispatch(themeChanged_ ? kThemesBackStartEvent
-                                                                       : kBackStartEvent);
+    engine::CustomEventDispatcher& events = engine::Director::instance().customEvents();
+    if (themeChanged_) {
+        events.dispatch(ScreenEvents::kBackToMenuAfterThemeChange);
+    } else {
+        events.dispatch(ScreenEvents::kBackToMenu);
+    }
     removeFromParent();
 }
 

@@ -29,9 +29,6 @@ public:
     // The claim buttons take 11 to 16, one per kind.
     static constexpr int kTagFirstClaim = 11;
     static constexpr int kChains = 6;
-    static constexpr const char* kBackStartEvent = "back_start_event";
-    static constexpr const char* kThemesBackStartEvent = "themes_back_start_event";
-    static constexpr const char* kChangeThemesEvent = "change_themes_event";
 
     static std::shared_ptr<GameAchievementUI> create();
     bool init() override;

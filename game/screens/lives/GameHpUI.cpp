@@ -14,6 +14,7 @@
 #include "engine/ui/Panel.h"
 #include "engine/ui/ProgressBar.h"
 #include "engine/ui/Text.h"
+#include "game/core/navigation/ScreenEvents.h"
 #include "game/core/theme/GameHerlper.h"
 #include "game/core/ui/ImageViewToButton.h"
 #include "game/core/ui/LayoutLookup.h"
@@ -159,9 +160,10 @@ void GameHpUI::bindButtons() {
 void GameHpUI::listen() {
     engine::Director& director = engine::Director::instance();
     engine::NotificationCenter& notifications = director.notifications();
-    notifications.addObserver(this, kVideoCompleted,
+    notifications.addObserver(this, Notifications::kVideoCompleted,
                               std::function<void()>([this] { videoCompleted_ = true; }));
-    notifications.addObserver(this, kVideoClosed, std::function<void()>([this] { onVideoClosed(); }));
+    notifications.addObserver(this, Notifications::kVideoClosed,
+                              std::function<void()>([this] { onVideoClosed(); }));
     director.keys().addReleasedHandler([this](engine::KeyEvent& event) { onBack(event); }, this);
     if (timeline_) {
         timeline_->setFrameEventListener([this](const std::string& name) { onFrameEvent(name); });
@@ -176,7 +178,7 @@ void GameHpUI::onFrameEvent(const std::string& name) {
         showLivesText();
         schedule([this](float) { drainStep(); }, kGaugeStepSeconds, kDrainTimer);
     } else if (name == "hpIn") {
-        engine::Director::instance().customEvents().dispatch(kBackStartEvent);
+        engine::Director::instance().customEvents().dispatch(ScreenEvents::kBackToMenu);
         removeFromParent();
     }
 }

@@ -19,15 +19,12 @@ class Text;
 
 // The lives screen over the main menu: the heart fills like a gauge with the lives' share of the
 // cap, the lives text, the countdown to the next life, and a video for one more life. It closes
-// with its own animation and tells the menu with "back_start_event".
+// with its own animation and tells the menu with ScreenEvents::kBackToMenu.
 class GameHpUI : public BaseLayer {
 public:
     static constexpr const char* kLayout = "res/scene/HP.csb";
     static constexpr int kTagVideo = 10;
     static constexpr int kTagClose = 13;
-    static constexpr const char* kBackStartEvent = "back_start_event";
-    static constexpr const char* kVideoCompleted = "NOTIFICATION_VIDEO_COMPLETED";
-    static constexpr const char* kVideoClosed = "NOTIFICATION_VIDEO_CLOSE";
     // The "+1" label's name, for tests and the headless run.
     static constexpr const char* kPlusOneName = "plusOne";
 

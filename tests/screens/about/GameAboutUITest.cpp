@@ -4,15 +4,16 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Text.h"
+#include "game/core/navigation/ScreenEvents.h"
 #include "game/progress/SettingsKeys.h"
-#include "tests/screens/messagebox/ScreenFixture.h"
+#include "tests/support/ScreenTestFixture.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
 
-using screentest::ScreenTest;
+using testsupport::ScreenTest;
 
 constexpr double kOpening = 0.5; // "In" up to its "animationOver"
 
@@ -104,7 +105,8 @@ TEST_F(AboutScreenTest, TheButtonsOpenTheirPagesByLanguage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.language) + " " + c.button);
-        start(c.language);
+        language = c.language;
+        start();
         open();
         driver->advance(kOpening);
         ASSERT_TRUE(tap(c.button));
@@ -113,7 +115,8 @@ TEST_F(AboutScreenTest, TheButtonsOpenTheirPagesByLanguage) {
                   std::string(c.button).find("httpText") == std::string::npos);
     }
     EXPECT_FALSE(setting(GameSettings::kRateEnable.name, true)) << "rating turns the promotion dialog off";
-    start("en");
+    language = "en";
+    start();
     open();
     EXPECT_FALSE(node("Panel_Red/httpText")->isVisible());
     EXPECT_FALSE(tap("Panel_Red/httpText")) << "the website text takes no touches outside China";
@@ -122,7 +125,8 @@ TEST_F(AboutScreenTest, TheButtonsOpenTheirPagesByLanguage) {
 TEST_F(AboutScreenTest, ChineseFollowCopiesTheAccountOnceAndOpensTheMessagingAppAfterTheBubble) {
     for (const bool installed : {true, false}) {
         SCOPED_TRACE(installed ? "messaging app installed" : "no messaging app");
-        start("zh");
+        language = "zh";
+        start();
         host->messagingInstalled = installed;
         open();
         driver->advance(kOpening);
@@ -154,9 +158,9 @@ TEST_F(AboutScreenTest, ExitLeavesWithTheOutAnimationAndStopsTheIdling) {
     EXPECT_EQ(animation(), "Out");
     EXPECT_EQ(timesPlayed("Music/Button.mp3"), 1);
     driver->advance(0.3);
-    EXPECT_EQ(timesPosted(GameAboutUI::kBackStartEvent), 0);
+    EXPECT_EQ(timesPosted(ScreenEvents::kBackToMenu), 0);
     driver->advance(0.1);
-    EXPECT_EQ(timesPosted(GameAboutUI::kBackStartEvent), 1);
+    EXPECT_EQ(timesPosted(ScreenEvents::kBackToMenu), 1);
     driver->advance(0.1);
     EXPECT_FALSE(isOpen());
 }
@@ -170,7 +174,7 @@ TEST_F(AboutScreenTest, BackLeavesTooWhileTheIdlingGoesOnWithoutCuttingTheLeavin
     driver->advance(0.3);
     EXPECT_EQ(animation(), "Out") << "the idle timer ran out, but the leaving animation plays on";
     driver->advance(0.2);
-    EXPECT_EQ(timesPosted(GameAboutUI::kBackStartEvent), 1);
+    EXPECT_EQ(timesPosted(ScreenEvents::kBackToMenu), 1);
     EXPECT_FALSE(isOpen());
 }
 
@@ -190,7 +194,8 @@ TEST_F(AboutScreenTest, BothLanguagesSetTheirTitleTextsAndPictures) {
     saveScreenshot("about-en");
     driver->touchUp(middleOf("yellowTouch"));
 
-    start("zh");
+    language = "zh";
+    start();
     open();
     driver->advance(kOpening);
     EXPECT_EQ(text("Panel_Red/Text_2_1"), "官方网站");

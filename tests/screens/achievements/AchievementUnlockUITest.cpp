@@ -3,16 +3,17 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Text.h"
+#include "game/core/navigation/ScreenEvents.h"
 #include "game/progress/AchievementMgr.h"
 #include "game/progress/UserData.h"
 #include "game/screens/gameover/GameOverUI.h"
-#include "tests/screens/messagebox/ScreenFixture.h"
+#include "tests/support/ScreenTestFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using screentest::ScreenTest;
+using testsupport::ScreenTest;
 
 class UnlockPopupTest : public ScreenTest {
 protected:
@@ -55,8 +56,8 @@ TEST_F(UnlockPopupTest, EachClaimPaysTheShownLevelAndShowsTheNextUntilAllAreTake
 
     claim();
     EXPECT_EQ(data.getLastClaimedAchievementID(), 101);
-    EXPECT_EQ(timesPosted(AchievementMgr::kChangeTextEvent), 1);
-    EXPECT_EQ(timesPosted(AchievementMgr::kReceiveHpEvent), 1);
+    EXPECT_EQ(timesPosted(ScreenEvents::kAchievementRewardTaken), 1);
+    EXPECT_EQ(timesPosted(ScreenEvents::kAchievementLivesReceived), 1);
     EXPECT_EQ(data.getHP(), 3);
     EXPECT_EQ(AchievementMgr::progressTag(1), 2);
     EXPECT_EQ(timesPlayed("Music/ThemesTurn.mp3"), 1);
@@ -79,7 +80,7 @@ TEST_F(UnlockPopupTest, ClosingPaysNothing) {
     driver->step();
     EXPECT_FALSE(isOpen());
     EXPECT_EQ(AchievementMgr::progressTag(2), 1);
-    EXPECT_EQ(timesPosted(AchievementMgr::kChangeTextEvent), 0);
+    EXPECT_EQ(timesPosted(ScreenEvents::kAchievementRewardTaken), 0);
 }
 
 TEST_F(UnlockPopupTest, AThemeRewardKeepsThePopupUnderItsBoxUntilTheThemeIsSwitched) {
@@ -117,7 +118,8 @@ TEST_F(UnlockPopupTest, TheGameOverScreenAddsThePopupForTheLevelsItsGameReached)
     };
     for (const Case c : {Case{600, 1u}, Case{2500, 2u}, Case{99, 0u}}) {
         SCOPED_TRACE(c.score);
-        start("en");
+        language = "en";
+        start();
         auto screen = GameOverUI::create(c.score);
         ASSERT_NE(screen, nullptr);
         scene().addChild(screen, 100);
@@ -139,7 +141,8 @@ TEST_F(UnlockPopupTest, BothLanguages) {
     open({entry(5, 2)});
     driver->advance(1.6);
     saveScreenshot("unlock-en");
-    start("zh");
+    language = "zh";
+    start();
     open({entry(5, 2)});
     EXPECT_EQ(text("Huodezhuti/Panel/imageBg/titleUp"), "达成成就！");
     EXPECT_EQ(text("Huodezhuti/Panel/imageBg/title"), "晶晶的预言");

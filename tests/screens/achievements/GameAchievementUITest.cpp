@@ -6,17 +6,18 @@
 #include "engine/ui/ListView.h"
 #include "engine/ui/ProgressBar.h"
 #include "engine/ui/Text.h"
+#include "game/core/navigation/ScreenEvents.h"
 #include "game/core/theme/GameHerlper.h"
 #include "game/progress/AchievementMgr.h"
 #include "game/progress/PlayerMgr.h"
 #include "game/progress/UserData.h"
-#include "tests/screens/messagebox/ScreenFixture.h"
+#include "tests/support/ScreenTestFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using screentest::ScreenTest;
+using testsupport::ScreenTest;
 
 constexpr engine::Color3B kGrey{196, 196, 196};
 
@@ -94,7 +95,8 @@ TEST_F(AchievementsScreenTest, EachChainShowsItsCurrentLevelClaimableMissedOrFin
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        start("en");
+        language = "en";
+        start();
         UserData& data = *UserData::getInstance();
         switch (c.kind) {
         case 1:
@@ -245,14 +247,14 @@ TEST_F(AchievementsScreenTest, AThemeRewardShowsTheNewThemeBoxAndASwitchReThemes
               (engine::Color4B{theme().r, theme().g, theme().b, 255}));
     driver->clearRecords();
     ASSERT_TRUE(driver->tap("Panel/Button_Exit/Button_Exit_2"));
-    EXPECT_EQ(timesPosted(GameAchievementUI::kThemesBackStartEvent), 1);
-    EXPECT_EQ(timesPosted(GameAchievementUI::kBackStartEvent), 0);
+    EXPECT_EQ(timesPosted(ScreenEvents::kBackToMenuAfterThemeChange), 1);
+    EXPECT_EQ(timesPosted(ScreenEvents::kBackToMenu), 0);
 }
 
 TEST_F(AchievementsScreenTest, ExitAndBackLeaveWithTheirSoundAndTellTheMenu) {
     open();
     ASSERT_TRUE(driver->tap("Panel/Button_Exit/Button_Exit_2"));
-    EXPECT_EQ(timesPosted(GameAchievementUI::kBackStartEvent), 1);
+    EXPECT_EQ(timesPosted(ScreenEvents::kBackToMenu), 1);
     EXPECT_EQ(timesPlayed("Music/Button.mp3"), 1);
     driver->step();
     EXPECT_EQ(driver->find("Achievement"), nullptr);
@@ -260,7 +262,7 @@ TEST_F(AchievementsScreenTest, ExitAndBackLeaveWithTheirSoundAndTellTheMenu) {
     driver->advance(1.0);
     open();
     EXPECT_TRUE(driver->pressBack()) << "the key stops here";
-    EXPECT_EQ(timesPosted(GameAchievementUI::kBackStartEvent), 1);
+    EXPECT_EQ(timesPosted(ScreenEvents::kBackToMenu), 1);
     EXPECT_EQ(timesPlayed("Music/Button.mp3"), 1);
     driver->step();
     EXPECT_EQ(driver->find("Achievement"), nullptr);
@@ -275,7 +277,8 @@ TEST_F(AchievementsScreenTest, BothLanguagesShowEveryItemWithoutFaults) {
     EXPECT_EQ(driver->find<engine::ui::Text>("Panel/Panel_1/Text_Achivement")->getFontSize(), 36.0f);
     EXPECT_EQ(screen_->list()->getItemCount(), 6u);
     saveScreenshot("achievements-en");
-    start("zh");
+    language = "zh";
+    start();
     UserData::getInstance()->setHighScore(1, 600);
     UserData::getInstance()->setClearUpTwoNum(2);
     open();

@@ -6,10 +6,12 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Panel.h"
+#include "game/core/navigation/ScreenEvents.h"
 #include "game/core/theme/GameHerlper.h"
 #include "game/progress/AchievementMgr.h"
 #include "game/progress/UserData.h"
 #include "game/screens/gameover/GameOverUI.h"
+#include "game/screens/pause/PauseLayout.h"
 #include "game/services/AdsBridge.h"
 #include "game/services/CommunityService.h"
 #include "game/services/LeaderboardStore.h"
@@ -21,32 +23,13 @@
 
 namespace {
 
+// A node of the pause screen by its role, from the screen's root.
+std::string inPause(const char* path) {
+    return std::string("Pause/") + path;
+}
+
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-
-// The host side of a share: remembers every picture it was handed.
-class RecordingHost final : public Host {
-public:
-    struct Share {
-        std::string title;
-        std::string text;
-        std::string link;
-        std::string imagePath;
-    };
-    void shareImage(const std::string& title, const std::string& text, const std::string& link,
-                    const std::string& imagePath) override {
-        shares.push_back({title, text, link, imagePath});
-    }
-    void copyToClipboard(const std::string&) override {}
-    bool openMessagingApp() override { return false; }
-    void scheduleReminder(const std::string&, int) override {}
-    void openUrl(const std::string&) override {}
-    std::string versionName() override { return "1.0"; }
-    std::string packageName() override { return "com.example.sixfold"; }
-    void requestExit() override {}
-
-    std::vector<Share> shares;
-};
 
 // Rewarded videos that are ready or not, and a record of those shown.
 class FakeAds final : public AdsBridge {
@@ -71,20 +54,14 @@ class GameOverScreenTest : public overlaytest::OverlayTest {
 protected:
     void SetUp() override {
         OverlayTest::SetUp();
-        Host::install(host);
         AdsBridge::install(ads);
-    }
-    void TearDown() override {
-        Host::install(nullptr);
-        AdsBridge::install(nullptr);
-        OverlayTest::TearDown();
     }
 
     // Lays the game-over screen over the scene, as the game screen does.
     GameOverUI* open(int score) {
         auto screen = GameOverUI::create(score);
         EXPECT_NE(screen, nullptr);
-        screen->setCallBack([this](engine::Node* sender) { callbackTags.push_back(sender->getTag()); });
+        screen->setChoiceHandler([this](GameOverChoice choice) { choices.push_back(choice); });
         scene().addChild(screen, 100);
         return screen.get();
     }
@@ -119,9 +96,8 @@ protected:
         return {colour.r, colour.g, colour.b};
     }
 
-    std::shared_ptr<RecordingHost> host = std::make_shared<RecordingHost>();
     std::shared_ptr<FakeAds> ads = std::make_shared<FakeAds>();
-    std::vector<int> callbackTags;
+    std::vector<GameOverChoice> choices;
 };
 
 TEST_F(GameOverScreenTest, ShowsTheGameAndReportsTheScore) {
@@ -189,7 +165,7 @@ TEST_F(GameOverScreenTest, NothingAnswersBeforeTheOpeningHasPlayed) {
     EXPECT_TRUE(driver->pressBack()) << "kept from the screens below, and ignored";
     driver->advance(1.0);
     EXPECT_EQ(UserData::getInstance()->getHP(), 3);
-    EXPECT_THAT(callbackTags, IsEmpty());
+    EXPECT_THAT(choices, IsEmpty());
     EXPECT_EQ(runningMenu(), nullptr);
     EXPECT_TRUE(screen->areButtonsEnabled());
 }
@@ -224,7 +200,7 @@ TEST_F(GameOverScreenTest, ANewBestIsCelebratedAndStored) {
 
 TEST_F(GameOverScreenTest, PlayAgainSpendsALifeAndAsksForANewGame) {
     for (const int lives : {3, 1}) {
-        callbackTags.clear();
+        choices.clear();
         UserData::getInstance()->setHP(lives);
         GameOverUI* screen = openAndWait(10);
         engine::Node* icon = node("Button_Resume/Lives_Icon");
@@ -241,11 +217,10 @@ TEST_F(GameOverScreenTest, PlayAgainSpendsALifeAndAsksForANewGame) {
         EXPECT_EQ(text("Button_Resume/Lives_Number"), std::to_string(lives - 1));
         EXPECT_NEAR(icon->getScale(), 0.65f, 0.001f);
         driver->advance(0.29);
-        EXPECT_THAT(callbackTags, IsEmpty());
+        EXPECT_THAT(choices, IsEmpty());
         EXPECT_NEAR(icon->getScale(), 0.45f, 0.001f);
         driver->advance(0.01);
-        EXPECT_THAT(callbackTags, ElementsAre(kDialogTagNewGame));
-        EXPECT_EQ(screen->getTag(), kDialogTagNewGame);
+        EXPECT_THAT(choices, ElementsAre(GameOverChoice::PlayAgain));
         screen->removeFromParent();
         driver->step();
     }
@@ -259,19 +234,18 @@ TEST_F(GameOverScreenTest, PlayAgainWithNoLifeOpensTheMenuInLivesMode) {
     driver->step();
     ASSERT_NE(runningMenu(), nullptr);
     EXPECT_EQ(menuOpening(), "MainOut");
-    EXPECT_THAT(callbackTags, IsEmpty());
+    EXPECT_THAT(choices, IsEmpty());
 }
 
 TEST_F(GameOverScreenTest, ReturnPlaysItsAnimationThenAsksForTheMainMenu) {
-    GameOverUI* screen = openAndWait(10);
+    openAndWait(10);
     tap("Button_Return/Button_Return_2");
     tap("Button_Resume/Button_Resume_2");
     EXPECT_EQ(UserData::getInstance()->getHP(), 5) << "one press disables the others";
     driver->advance(0.25);
-    EXPECT_THAT(callbackTags, IsEmpty());
+    EXPECT_THAT(choices, IsEmpty());
     driver->advance(0.1);
-    EXPECT_THAT(callbackTags, ElementsAre(kDialogTagMainMenu));
-    EXPECT_EQ(screen->getTag(), kDialogTagMainMenu);
+    EXPECT_THAT(choices, ElementsAre(GameOverChoice::Home));
 }
 
 TEST_F(GameOverScreenTest, ShareWritesTheScoreCardAndHandsItToTheHost) {
@@ -344,10 +318,10 @@ TEST_F(GameOverScreenTest, AVideoWatchedToTheEndGivesOneLife) {
 
         engine::NotificationCenter& notifications = driver->director().notifications();
         if (c.completed) {
-            notifications.post(GameOverUI::kVideoCompleted);
+            notifications.post(Notifications::kVideoCompleted);
             EXPECT_EQ(UserData::getInstance()->getHP(), c.after) << "stored when the video completes";
         }
-        notifications.post(GameOverUI::kVideoClosed);
+        notifications.post(Notifications::kVideoClosed);
         EXPECT_TRUE(audioCalled(engine::RecordingAudioEngine::Op::ResumeAll));
         EXPECT_EQ(played("Music/ThemesTurn.mp3"), c.completed ? 1 : 0);
         driver->advance(0.12);
@@ -356,7 +330,7 @@ TEST_F(GameOverScreenTest, AVideoWatchedToTheEndGivesOneLife) {
         EXPECT_TRUE(screen->areButtonsEnabled());
 
         // A later close without a completion pays nothing more.
-        notifications.post(GameOverUI::kVideoClosed);
+        notifications.post(Notifications::kVideoClosed);
         EXPECT_EQ(UserData::getInstance()->getHP(), c.after);
         ads->shown.clear();
         screen->removeFromParent();
@@ -402,7 +376,7 @@ TEST_F(GameOverScreenTest, ARewardBeingClaimedIsShownNotPaid) {
         UserData::getInstance()->setHP(c.lives);
         GameOverUI* screen = openAndWait(10);
         UserData::getInstance()->setLastClaimedAchievementID(c.id);
-        driver->director().customEvents().dispatch(GameOverUI::kChangeTextEvent);
+        driver->director().customEvents().dispatch(ScreenEvents::kAchievementRewardTaken);
         EXPECT_EQ(played("Music/ThemesTurn.mp3"), 1);
         EXPECT_EQ(text("follow/Text"), c.message);
         EXPECT_EQ(text("Button_Resume/Lives_Number"), c.livesShown);
@@ -421,7 +395,7 @@ TEST_F(GameOverScreenTest, AThemeRewardHidesTheBubble) {
     ASSERT_NE(theme, levels.end());
     openAndWait(10);
     UserData::getInstance()->setLastClaimedAchievementID(theme->ID);
-    driver->director().customEvents().dispatch(GameOverUI::kChangeTextEvent);
+    driver->director().customEvents().dispatch(ScreenEvents::kAchievementRewardTaken);
     EXPECT_FALSE(node("follow")->isVisible());
     EXPECT_EQ(node("follow")->getOpacity(), 255);
 }
@@ -430,15 +404,15 @@ TEST_F(GameOverScreenTest, TheLivesLabelFollowsTheClaimedLives) {
     UserData::getInstance()->setHP(2);
     openAndWait(10);
     UserData::getInstance()->setHP(4);
-    driver->director().customEvents().dispatch(GameOverUI::kReceiveHpEvent);
+    driver->director().customEvents().dispatch(ScreenEvents::kAchievementLivesReceived);
     EXPECT_EQ(text("Button_Resume/Lives_Number"), "4");
 }
 
 TEST_F(GameOverScreenTest, AThemeChangeRecoloursAndTellsTheGameScreen) {
     openAndWait(10);
     UserData::getInstance()->setThemesColor(5);
-    driver->director().customEvents().dispatch(GameOverUI::kChangeThemesEvent);
-    EXPECT_EQ(posted(GameOverUI::kChangeThemesInPauseEvent), 1);
+    driver->director().customEvents().dispatch(ScreenEvents::kThemeChanged);
+    EXPECT_EQ(posted(ScreenEvents::kThemeChangedUnderOverlay), 1);
     EXPECT_EQ(driver->find<engine::ui::ImageView>("Score/Panel_1/center/centerBig/BigFace")->getPictureName(),
               "character_5.png");
     for (const char* panel : {"RedPanel", "Button_Ads"}) {
@@ -462,7 +436,7 @@ TEST_F(GameOverScreenTest, TheLeaderboardClosingBringsTheScreenBack) {
     ASSERT_NE(root, nullptr);
     root->addChild(engine::Node::create(), 100, GameOverUI::kTagLeaderboard);
     driver->find("Score/Panel_1/center")->setVisible(false);
-    driver->director().customEvents().dispatch(GameOverUI::kLeaderboardClosedEvent);
+    driver->director().customEvents().dispatch(ScreenEvents::kLeaderboardClosedOverGameOver);
     EXPECT_TRUE(driver->find("Score/Panel_1/center")->isVisible());
     EXPECT_EQ(root->getChildByTag(GameOverUI::kTagLeaderboard), nullptr);
 }
@@ -508,34 +482,41 @@ TEST_F(GameOverScreenTest, TheCheckListsTheLevelsThisGameReachedAndWritesNothing
 }
 
 TEST_F(GameOverScreenTest, TheGameScreenTakesPlayAgainAndTheMainMenu) {
-    for (const int choice : {kDialogTagNewGame, kDialogTagMainMenu}) {
+    for (const GameOverChoice choice : {GameOverChoice::PlayAgain, GameOverChoice::Home}) {
         UserData::getInstance()->setHighScore(1, 900);
         UserData::getInstance()->setHP(4);
         noLevelLeftToOffer();
         GameRun* game = runGameScreen();
         ASSERT_NE(game, nullptr);
-        auto screen = GameOverUI::create(1460);
-        ASSERT_NE(screen, nullptr);
-        screen->setCallBack(bindDialogCallback(game, &GameRun::gameOverCallBack));
-        std::weak_ptr<GameOverUI> watched = screen;
-        game->addChild(screen, 100);
+        BoardState board = game->board().state();
+        board.score = 1460;
+        game->setBoardState(board);
+        game->openGameOverScreen();
+        std::weak_ptr<engine::Node> watched;
+        for (const auto& child : game->getChildren()) {
+            if (dynamic_cast<GameOverUI*>(child.get()) != nullptr) {
+                watched = child;
+            }
+        }
+        ASSERT_FALSE(watched.expired());
         driver->advance(0.3);
         driver->pressBack();
         driver->step();
-        EXPECT_EQ(driver->find("Pause/Panel_1"), nullptr) << "Back during the opening pauses nothing";
-        if (choice == kDialogTagNewGame) {
+        EXPECT_EQ(driver->find(inPause(PauseLayout::kBackground)), nullptr)
+            << "Back during the opening pauses nothing";
+        if (choice == GameOverChoice::PlayAgain) {
             saveScreenshot("gameover-opening");
         }
         driver->advance(1.0);
-        if (choice == kDialogTagNewGame) {
+        if (choice == GameOverChoice::PlayAgain) {
             saveScreenshot("gameover-screen");
             ASSERT_TRUE(tap("Button_Resume/Button_Resume_2"));
         } else {
             ASSERT_TRUE(tap("Button_Return/Button_Return_2"));
         }
         driver->advance(1.0);
-        EXPECT_TRUE(watched.expired() || watched.lock()->getParent() == nullptr) << choice;
-        if (choice == kDialogTagNewGame) {
+        EXPECT_TRUE(watched.expired() || watched.lock()->getParent() == nullptr) << static_cast<int>(choice);
+        if (choice == GameOverChoice::PlayAgain) {
             EXPECT_EQ(UserData::getInstance()->getHP(), 3);
             EXPECT_EQ(runningMenu(), nullptr);
         } else {

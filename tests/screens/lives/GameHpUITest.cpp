@@ -7,16 +7,17 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/ProgressBar.h"
 #include "engine/ui/Text.h"
+#include "game/core/navigation/ScreenEvents.h"
 #include "game/progress/UserData.h"
 #include "game/services/AdsBridge.h"
-#include "tests/screens/messagebox/ScreenFixture.h"
+#include "tests/support/ScreenTestFixture.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
 
-using screentest::ScreenTest;
+using testsupport::ScreenTest;
 
 constexpr double kOpening = 0.5; // "Out" up to its "outOver"
 constexpr const char* kCenter = "HP/Panel_1/center/";
@@ -75,9 +76,9 @@ protected:
     void videoEnds(bool completed) {
         engine::NotificationCenter& notifications = engine::Director::instance().notifications();
         if (completed) {
-            notifications.post(GameHpUI::kVideoCompleted);
+            notifications.post(Notifications::kVideoCompleted);
         }
-        notifications.post(GameHpUI::kVideoClosed);
+        notifications.post(Notifications::kVideoClosed);
     }
 
     std::shared_ptr<FakeAds> ads = std::make_shared<FakeAds>();
@@ -93,7 +94,8 @@ TEST_F(LivesScreenTest, AfterTheOpeningTheGaugeDrainsToTheLivesShareAtOnePercent
     for (const Case c : {Case{2, 5, 40.0f, 0.6, true}, Case{0, 5, 0.0f, 1.0, true},
                          Case{5, 5, 100.0f, 0.0, false}, Case{6, 8, 75.0f, 0.25, true}}) {
         SCOPED_TRACE(testing::Message() << c.lives << " of " << c.cap);
-        start("en");
+        language = "en";
+        start();
         setLives(c.lives, c.cap);
         GameHpUI* screen = open();
         EXPECT_FALSE(node("Text")->isVisible());
@@ -130,7 +132,8 @@ TEST_F(LivesScreenTest, TheCountdownRunsToTheNextLifeAndFullLivesKeepTheAnchorAt
     EXPECT_EQ(text("Time_Refill"), "08:29");
     EXPECT_EQ(UserData::getInstance()->getLastLostHPTime(), origin - 29) << "below the cap the anchor stays";
 
-    start("en");
+    language = "en";
+    start();
     setLives(5, 5);
     UserData::getInstance()->setLastLostHPTime(100);
     open();
@@ -209,7 +212,8 @@ TEST_F(LivesScreenTest, NoVideoSaysSoOnTheButtonForTwoSecondsWhileItIsOff) {
 TEST_F(LivesScreenTest, CloseButtonAndBackPlayTheClosingThenTellTheMenu) {
     for (const bool byBack : {false, true}) {
         SCOPED_TRACE(byBack ? "Back during the opening" : "close button");
-        start("en");
+        language = "en";
+        start();
         open();
         if (!byBack) {
             driver->advance(kOpening);
@@ -221,9 +225,9 @@ TEST_F(LivesScreenTest, CloseButtonAndBackPlayTheClosingThenTellTheMenu) {
         EXPECT_EQ(timesPlayed("Music/Button.mp3"), 1);
         EXPECT_TRUE(isOpen());
         driver->advance(0.3);
-        EXPECT_EQ(timesPosted(GameHpUI::kBackStartEvent), 0);
+        EXPECT_EQ(timesPosted(ScreenEvents::kBackToMenu), 0);
         driver->advance(0.1);
-        EXPECT_EQ(timesPosted(GameHpUI::kBackStartEvent), 1);
+        EXPECT_EQ(timesPosted(ScreenEvents::kBackToMenu), 1);
         driver->step();
         EXPECT_FALSE(isOpen());
     }
@@ -238,7 +242,8 @@ TEST_F(LivesScreenTest, ChineseVideoTextIsSpacedAndEnglishIsSmaller) {
     driver->advance(1.2);
     saveScreenshot("lives-en");
 
-    start("zh");
+    language = "zh";
+    start();
     UserData::getInstance()->setHP(3);
     UserData::getInstance()->setLastLostHPTime(driver->clock().wallSeconds() - 200);
     open();
