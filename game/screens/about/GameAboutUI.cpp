@@ -18,7 +18,8 @@
 #include "game/core/navigation/ScreenEvents.h"
 #include "game/core/theme/GameHerlper.h"
 #include "game/core/ui/ImageViewToButton.h"
-#include "game/core/ui/LayoutLookup.h"
+#include "game/core/ui/LayoutBinding.h"
+#include "game/core/ui/ScreenLayout.h"
 #include "game/core/ui/ThemeColor.h"
 #include "game/data/SoundMgr.h"
 #include "game/data/TextFormat.h"
@@ -43,51 +44,30 @@ constexpr float kEnglishFollowSize = 22.0f;
 constexpr float kEnglishFollowShift = 15.0f;
 constexpr float kEnglishFooterSize = 24.0f;
 constexpr float kEnglishDialogueSize = 16.0f;
+constexpr float kEnglishFollowUsDrop = 20.0f;
+constexpr float kEnglishAccountRise = 25.0f;
 
+// The characters in the layout's order (AboutLayout::kTouchAreas): the line each says and its
+// talk and idle animations.
 struct Character {
-    const char* touch;
-    const char* dialogue;
     const char* line;
     const char* talkStart;
     const char* talkEnd;
     const char* idle;
 };
-constexpr std::array<Character, 4> kCharacters{{
-    {"blueTouch", "Dialog_Blue/textBlue", "TID_ABOUTUS_CHARACTER1", "Talk_Blue_Start", "Talk_Blue_Over",
-     "Act_Blue"},
-    {"orangeTouch", "Dialog_Orange/textOrange", "TID_ABOUTUS_CHARACTER2", "Talk_Orange_Start",
-     "Talk_Orange_Over", "Act_Orange"},
-    {"yellowTouch", "Dialog_Yellow/textYellow", "TID_ABOUTUS_CHARACTER3", "Talk_Yellow_Start",
-     "Talk_Yellow_Over", "Act_Yellow"},
-    {"greenTouch", "Dialog_Green/textGreen", "TID_ABOUTUS_CHARACTER4", "Talk_Green_Start", "Talk_Green_Over",
-     "Act_Green"},
+constexpr std::array<Character, AboutLayout::kCharacters> kCharacters{{
+    {"TID_ABOUTUS_CHARACTER1", "Talk_Blue_Start", "Talk_Blue_Over", "Act_Blue"},
+    {"TID_ABOUTUS_CHARACTER2", "Talk_Orange_Start", "Talk_Orange_Over", "Act_Orange"},
+    {"TID_ABOUTUS_CHARACTER3", "Talk_Yellow_Start", "Talk_Yellow_Over", "Act_Yellow"},
+    {"TID_ABOUTUS_CHARACTER4", "Talk_Green_Start", "Talk_Green_Over", "Act_Green"},
 }};
 
-// The image buttons: the panel, its raised top (theme colour), its shade (button colour), its face,
-// the extra node that sinks with the face, and the tag.
-struct ButtonParts {
-    const char* panel;
-    const char* top;
-    const char* shade;
-    const char* face;
-    const char* extra;
-    int tag;
-};
-constexpr std::array<ButtonParts, 4> kButtons{{
-    {"Button_Rate", "Button_Rate_2", "Button_Rate_1", "Button_Rate_Text", nullptr, GameAboutUI::kTagRate},
-    {"Button_More", "Button_Rate_2", "Button_Rate_1", "Button_Rate_Text", nullptr, GameAboutUI::kTagMore},
-    {"Button_FollowA", "Button_FollowA_2", "Button_FollowA_1", "Button_FollowA_Text", "Button_Image",
-     GameAboutUI::kTagFollowA},
-    {"Button_FollowB", "Button_FollowB_2", "Button_FollowB_1", "Button_FollowB_Text", "Image_14",
-     GameAboutUI::kTagFollowB},
-}};
+// The buttons' tags in the layout's order (AboutLayout::Button).
+constexpr std::array<int, AboutLayout::kButtons> kButtonTags{
+    GameAboutUI::kTagRate, GameAboutUI::kTagMore, GameAboutUI::kTagFollowA, GameAboutUI::kTagFollowB};
 
 bool chinese() {
     return TextMgr::getInstance()->isChinese();
-}
-
-std::string child(const char* panel, const char* name) {
-    return std::string(panel) + "/" + name;
 }
 
 } // namespace
@@ -115,51 +95,37 @@ bool GameAboutUI::init() {
 }
 
 bool GameAboutUI::loadLayout() {
-    engine::LoadedLayout layout = engine::LayoutLoader::load(kLayout);
+    engine::LoadedLayout layout = addScreenLayout(*this, AboutLayout::kFile, 0);
     if (!layout) {
         return false;
     }
-    layout_ = layout.root.get();
     timeline_ = layout.timeline;
-    layout_->setContentSize(getContentSize());
-    engine::LayoutLoader::relayout(layout_);
-    addChild(layout.root);
-    center_ = findLayoutNode(layout_, "center");
-    if (center_ == nullptr) {
-        return false;
-    }
-    follow_ = findLayoutNode(center_, "follow");
-    if (follow_ != nullptr) {
-        follow_->setVisible(false);
-        follow_->setLocalZOrder(kFollowZ);
-        followText_ = findLayoutNode<engine::ui::Text>(follow_, "Text");
+    nodes_ = bindLayout<AboutLayout>(layout.root.get());
+    if (nodes_.bubble != nullptr) {
+        nodes_.bubble->setVisible(false);
+        nodes_.bubble->setLocalZOrder(kFollowZ);
     }
     return true;
 }
 
 void GameAboutUI::setUpTexts() {
     const bool english = !chinese();
-    const auto setText = [this](const std::string& path, const char* id) -> engine::ui::Text* {
-        auto* text = findLayoutNode<engine::ui::Text>(center_, path);
+    const auto setText = [](engine::ui::Text* text, const char* id) {
         if (text != nullptr) {
             text->setString(TextMgr::VALUE(id));
         }
         return text;
     };
-    if (followText_ != nullptr) {
-        followText_->setString(TextMgr::VALUE("TID_ABOUTUS_WEBCHAT"));
+    setText(nodes_.bubbleText, "TID_ABOUTUS_WEBCHAT");
+    if (english && nodes_.title != nullptr) {
+        nodes_.title->setSpriteFrame("title_en.png");
     }
-    if (english) {
-        if (auto* title = findLayoutNode<engine::Sprite>(center_, "Title")) {
-            title->setSpriteFrame("title_en.png");
-        }
-    }
-    if (auto* rate = setText("Button_Rate/Button_Rate_Text", "TID_ABOUTUS_RATE")) {
+    if (engine::ui::Text* rate = setText(nodes_.buttonTexts[AboutLayout::kRate], "TID_ABOUTUS_RATE")) {
         rate->setLetterSpacing(kButtonLetterSpacing);
     }
-    setText("Button_More/Button_Rate_Text", "TID_ABOUTUS_MORE");
-    for (const char* path : {"Button_FollowA/Button_FollowA_Text", "Button_FollowB/Button_FollowB_Text"}) {
-        engine::ui::Text* text = setText(path, "TID_ABOUTUS_FOLLOW");
+    setText(nodes_.buttonTexts[AboutLayout::kMore], "TID_ABOUTUS_MORE");
+    for (const AboutLayout::Button button : {AboutLayout::kFollowA, AboutLayout::kFollowB}) {
+        engine::ui::Text* text = setText(nodes_.buttonTexts[button], "TID_ABOUTUS_FOLLOW");
         if (text == nullptr) {
             continue;
         }
@@ -170,48 +136,41 @@ void GameAboutUI::setUpTexts() {
             text->setLetterSpacing(kButtonLetterSpacing);
         }
     }
-    if (english) {
-        if (auto* picture = findLayoutNode<engine::Sprite>(center_, "Button_FollowB/Image_14")) {
-            picture->setSpriteFrame("link_4.png");
-            picture->setScale(1.0f);
-        }
-    } else if (auto* picture = findLayoutNode<engine::Sprite>(center_, "Button_FollowA/Button_Image")) {
-        picture->setSpriteFrame("link_3.png");
+    engine::Sprite* picture = english ? nodes_.followBPicture : nodes_.followAPicture;
+    if (picture != nullptr) {
+        picture->setSpriteFrame(english ? "link_4.png" : "link_3.png");
         picture->setScale(1.0f);
     }
 
-    auto* website = setText("Panel_Red/httpText", "TID_ABOUTUS_WWW");
-    if (website != nullptr) {
-        website->setVisible(!english);
-        website->setTouchEnabled(!english);
-        website->addTouchEventListener([](engine::ui::Widget*, engine::ui::TouchEventType type) {
+    if (setText(nodes_.website, "TID_ABOUTUS_WWW") != nullptr) {
+        nodes_.website->setVisible(!english);
+        nodes_.website->setTouchEnabled(!english);
+        nodes_.website->addTouchEventListener([](engine::ui::Widget*, engine::ui::TouchEventType type) {
             if (type == engine::ui::TouchEventType::Ended) {
                 __Platform::openUrl(chinese() ? about_links::kWebsiteChinese : about_links::kWebsite);
             }
         });
     }
-    engine::ui::Text* followUs = setText("Panel_Red/Text_1", "TID_ABOUTUS_FOLLOWUS");
-    engine::ui::Text* account = setText("Panel_Red/Text_3", "TID_ABOUTUS_OFFICEID");
-    engine::ui::Text* websiteTitle = setText("Panel_Red/Text_2_1", "TID_ABOUTUS_WEBSITE");
+    setText(nodes_.followUs, "TID_ABOUTUS_FOLLOWUS");
+    setText(nodes_.account, "TID_ABOUTUS_OFFICEID");
+    setText(nodes_.websiteTitle, "TID_ABOUTUS_WEBSITE");
     if (english) {
-        if (followUs != nullptr) {
-            followUs->setFontSize(kEnglishFooterSize);
-            followUs->setPositionY(followUs->getPositionY() - 20.0f);
+        if (nodes_.followUs != nullptr) {
+            nodes_.followUs->setFontSize(kEnglishFooterSize);
+            nodes_.followUs->setPositionY(nodes_.followUs->getPositionY() - kEnglishFollowUsDrop);
         }
-        if (account != nullptr) {
-            account->setPositionY(account->getPositionY() + 25.0f);
+        if (nodes_.account != nullptr) {
+            nodes_.account->setPositionY(nodes_.account->getPositionY() + kEnglishAccountRise);
         }
-        if (websiteTitle != nullptr) {
-            websiteTitle->setFontSize(kEnglishFooterSize);
-            websiteTitle->setVisible(false);
+        if (nodes_.websiteTitle != nullptr) {
+            nodes_.websiteTitle->setFontSize(kEnglishFooterSize);
+            nodes_.websiteTitle->setVisible(false);
         }
     }
-    for (const Character& character : kCharacters) {
-        if (auto* text = findLayoutNode<engine::ui::Text>(center_, character.dialogue)) {
-            text->setString(TextMgr::VALUE(character.line));
-            if (english) {
-                text->setFontSize(kEnglishDialogueSize);
-            }
+    for (size_t index = 0; index < AboutLayout::kCharacters; ++index) {
+        if (engine::ui::Text* text = setText(nodes_.dialogues[index], kCharacters[index].line);
+            text && english) {
+            text->setFontSize(kEnglishDialogueSize);
         }
     }
 }
@@ -220,25 +179,25 @@ void GameAboutUI::recolour() {
     const GameHerlper* themes = GameHerlper::getInstance();
     const engine::Color3B theme = toColor3B(themes->getUserThemesColor());
     const engine::Color3B button = toColor3B(themes->getButtonColor());
-    if (engine::Node* top = findLayoutNode(layout_, "Panel_1/Button_Exit/Button_Exit_2")) {
-        top->setColor(theme);
+    if (nodes_.exitButton != nullptr) {
+        nodes_.exitButton->setColor(theme);
     }
-    if (engine::Node* shade = findLayoutNode(layout_, "Panel_1/Button_Exit/Button_Exit_1")) {
-        shade->setColor(button);
+    if (nodes_.exitShade != nullptr) {
+        nodes_.exitShade->setColor(button);
     }
-    for (const ButtonParts& parts : kButtons) {
-        if (engine::Node* top = findLayoutNode(center_, child(parts.panel, parts.top))) {
-            top->setColor(theme);
+    for (size_t index = 0; index < AboutLayout::kButtons; ++index) {
+        if (nodes_.buttonTops[index] != nullptr) {
+            nodes_.buttonTops[index]->setColor(theme);
         }
-        if (engine::Node* shade = findLayoutNode(center_, child(parts.panel, parts.shade))) {
-            shade->setColor(button);
+        if (nodes_.buttonShades[index] != nullptr) {
+            nodes_.buttonShades[index]->setColor(button);
         }
     }
-    if (auto* band = findLayoutNode<engine::ui::Panel>(center_, "Panel_Red")) {
-        band->setBackgroundColor(theme);
+    if (nodes_.footer != nullptr) {
+        nodes_.footer->setBackgroundColor(theme);
     }
-    for (const Character& character : kCharacters) {
-        if (auto* text = findLayoutNode<engine::ui::Text>(center_, character.dialogue)) {
+    for (engine::ui::Text* text : nodes_.dialogues) {
+        if (text != nullptr) {
             text->setTextColor(engine::Color4B{theme.r, theme.g, theme.b, 255});
         }
     }
@@ -248,28 +207,26 @@ void GameAboutUI::bindButtons() {
     const auto onClick = [this](engine::Node* button) {
         onButton(button);
     };
-    if (auto exit = ImageViewToButton::create(
-            findLayoutNode<engine::ui::ImageView>(layout_, "Panel_1/Button_Exit/Button_Exit_2"),
-            findLayoutNode(layout_, "Panel_1/Button_Exit/Button_Exit_Icon"))) {
+    if (auto exit = ImageViewToButton::create(nodes_.exitButton, nodes_.exitIcon)) {
         exit->setTag(kTagExit);
         exit->setButtonIsMayTouch(false);
         exit->addTouchEventListener(onClick);
     }
-    for (const ButtonParts& parts : kButtons) {
-        auto button = ImageViewToButton::create(
-            findLayoutNode<engine::ui::ImageView>(center_, child(parts.panel, parts.top)),
-            findLayoutNode(center_, child(parts.panel, parts.face)),
-            parts.extra != nullptr ? findLayoutNode(center_, child(parts.panel, parts.extra)) : nullptr);
-        if (button) {
-            button->setTag(parts.tag);
+    for (size_t index = 0; index < AboutLayout::kButtons; ++index) {
+        engine::Node* extra = index == AboutLayout::kFollowA   ? nodes_.followAPicture
+                              : index == AboutLayout::kFollowB ? nodes_.followBPicture
+                                                               : nullptr;
+        if (auto button =
+                ImageViewToButton::create(nodes_.buttonTops[index], nodes_.buttonTexts[index], extra)) {
+            button->setTag(kButtonTags[index]);
             button->addTouchEventListener(onClick);
         }
     }
 }
 
 void GameAboutUI::bindCharacters() {
-    for (size_t index = 0; index < kCharacters.size(); ++index) {
-        if (auto* area = findLayoutNode<engine::ui::Widget>(center_, kCharacters[index].touch)) {
+    for (size_t index = 0; index < AboutLayout::kCharacters; ++index) {
+        if (engine::ui::Widget* area = nodes_.touchAreas[index]) {
             area->setTouchEnabled(true);
             area->addTouchEventListener([this, index](engine::ui::Widget*, engine::ui::TouchEventType type) {
                 onCharacterTouch(static_cast<int>(index), type);
@@ -313,14 +270,15 @@ void GameAboutUI::update(float dt) {
 
 void GameAboutUI::onCharacterTouch(int index, engine::ui::TouchEventType type) {
     const Character& character = kCharacters[static_cast<size_t>(index)];
+    engine::ui::Text* dialogue = nodes_.dialogues[static_cast<size_t>(index)];
     if (closing_ && type == engine::ui::TouchEventType::Began) {
         return;
     }
     switch (type) {
     case engine::ui::TouchEventType::Began:
         talking_ = true;
-        if (auto* text = findLayoutNode<engine::ui::Text>(center_, character.dialogue)) {
-            text->setString(TextMgr::VALUE(character.line));
+        if (dialogue != nullptr) {
+            dialogue->setString(TextMgr::VALUE(character.line));
         }
         if (timeline_) {
             timeline_->play(character.talkStart, false);
@@ -374,39 +332,39 @@ void GameAboutUI::follow() {
     }
     followReady_ = false;
     __Share::copyMgr(TextMgr::VALUE("TID_ABOUTUS_OFFICEID"));
-    if (follow_ == nullptr) {
+    if (nodes_.bubble == nullptr) {
         followReady_ = true;
         __Share::openWechat();
         return;
     }
-    if (followText_ != nullptr) {
-        followText_->setString(TextMgr::VALUE("TID_ABOUTUS_WEBCHAT"));
+    if (nodes_.bubbleText != nullptr) {
+        nodes_.bubbleText->setString(TextMgr::VALUE("TID_ABOUTUS_WEBCHAT"));
     }
     showFollowBubble();
-    follow_->runAction(
+    nodes_.bubble->runAction(
         engine::Sequence::create(engine::EaseElasticOut::create(engine::ScaleTo::create(1.5, 1.0f)),
                                  engine::FadeOut::create(1.5), engine::CallFunc::create([this] {
-                                     follow_->setOpacity(255);
-                                     follow_->setVisible(false);
+                                     nodes_.bubble->setOpacity(255);
+                                     nodes_.bubble->setVisible(false);
                                      followReady_ = true;
                                      if (!__Share::openWechat()) {
-                                         if (followText_ != nullptr) {
-                                             followText_->setString(kNoMessagingApp);
+                                         if (nodes_.bubbleText != nullptr) {
+                                             nodes_.bubbleText->setString(kNoMessagingApp);
                                          }
-                                         follow_->setOpacity(255);
-                                         follow_->setVisible(true);
-                                         follow_->setScale(1.0f);
+                                         nodes_.bubble->setOpacity(255);
+                                         nodes_.bubble->setVisible(true);
+                                         nodes_.bubble->setScale(1.0f);
                                      }
                                  })));
 }
 
 void GameAboutUI::showFollowBubble() {
-    follow_->stopAllActions();
-    follow_->setOpacity(255);
-    follow_->setVisible(true);
-    follow_->setScale(0.8f);
-    if (engine::Node* background = findLayoutNode(follow_, "Follow_Bg")) {
-        background->setColor(toColor3B(GameHerlper::getInstance()->getUserThemesColor()));
+    nodes_.bubble->stopAllActions();
+    nodes_.bubble->setOpacity(255);
+    nodes_.bubble->setVisible(true);
+    nodes_.bubble->setScale(0.8f);
+    if (nodes_.bubbleBackground != nullptr) {
+        nodes_.bubbleBackground->setColor(toColor3B(GameHerlper::getInstance()->getUserThemesColor()));
     }
 }
 

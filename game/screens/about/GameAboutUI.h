@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/core/ui/BaseLayer.h"
+#include "game/screens/about/AboutLayout.h"
 
 #include <memory>
 #include <string>
@@ -9,8 +10,6 @@ namespace engine {
 class KeyEvent;
 class Timeline;
 namespace ui {
-class Text;
-class Widget;
 enum class TouchEventType;
 } // namespace ui
 } // namespace engine
@@ -20,7 +19,6 @@ enum class TouchEventType;
 // is copied and the messaging app opened).
 class GameAboutUI : public BaseLayer {
 public:
-    static constexpr const char* kLayout = "res/scene/AboutUs.csb";
     static constexpr int kTagFollowA = 20;
     static constexpr int kTagFollowB = 21;
     static constexpr int kTagExit = 23;
@@ -62,8 +60,5 @@ private:
     bool closing_ = false;
 
     std::shared_ptr<engine::Timeline> timeline_;
-    engine::Node* layout_ = nullptr;
-    engine::Node* center_ = nullptr;
-    engine::Node* follow_ = nullptr;
-    engine::ui::Text* followText_ = nullptr;
+    AboutLayout nodes_;
 };

@@ -12,7 +12,8 @@
 #include "game/core/navigation/ScreenEvents.h"
 #include "game/core/theme/GameHerlper.h"
 #include "game/core/ui/ImageViewToButton.h"
-#include "game/core/ui/LayoutLookup.h"
+#include "game/core/ui/LayoutBinding.h"
+#include "game/core/ui/ScreenLayout.h"
 #include "game/core/ui/ThemeColor.h"
 #include "game/data/SoundMgr.h"
 #include "game/data/TextMgr.h"
@@ -60,42 +61,32 @@ bool AchievementUnlockUI::init() {
 }
 
 bool AchievementUnlockUI::loadLayout() {
-    engine::LoadedLayout layout = engine::LayoutLoader::load(kLayout);
+    engine::LoadedLayout layout = addScreenLayout(*this, UnlockPopupLayout::kFile, kLayoutZ);
     if (!layout) {
         return false;
     }
-    layout_ = layout.root.get();
-    layout_->setContentSize(getContentSize());
-    engine::LayoutLoader::relayout(layout_);
-    addChild(layout.root, kLayoutZ);
-    card_ = findLayoutNode<engine::ui::ImageView>(layout_, "Panel/imageBg");
-    if (card_ == nullptr) {
-        return false;
-    }
-    title_ = findLayoutNode<engine::ui::Text>(card_, "title");
-    text_ = findLayoutNode<engine::ui::Text>(card_, "xinzhuti");
-    icon_ = findLayoutNode<engine::Sprite>(card_, "yellow");
-    return true;
+    nodes_ = bindLayout<UnlockPopupLayout>(layout.root.get());
+    return nodes_.card != nullptr;
 }
 
 void AchievementUnlockUI::setUpTexts() {
-    const float cardHeight = card_->getContentSize().height;
-    if (auto* kaishi = findLayoutNode<engine::ui::Text>(card_, "kaishi")) {
-        kaishi->setString(TextMgr::VALUE("TID_ACHIEVEMENT_REWARD"));
+    const float cardHeight = nodes_.card->getContentSize().height;
+    if (nodes_.claimText != nullptr) {
+        nodes_.claimText->setString(TextMgr::VALUE("TID_ACHIEVEMENT_REWARD"));
     }
-    if (auto* titleUp = findLayoutNode<engine::ui::Text>(card_, "titleUp")) {
-        titleUp->setString(TextMgr::VALUE("TID_ACHIEVEMENT_UNLOCK"));
-        titleUp->setVisible(true);
+    if (nodes_.heading != nullptr) {
+        nodes_.heading->setString(TextMgr::VALUE("TID_ACHIEVEMENT_UNLOCK"));
+        nodes_.heading->setVisible(true);
         if (!TextMgr::getInstance()->isChinese()) {
-            titleUp->setFontSize(kEnglishTitleUpSize);
+            nodes_.heading->setFontSize(kEnglishTitleUpSize);
         }
     }
-    if (title_ != nullptr) {
-        title_->setVisible(true);
-        title_->setPositionY(cardHeight * kTitleHeight);
+    if (nodes_.title != nullptr) {
+        nodes_.title->setVisible(true);
+        nodes_.title->setPositionY(cardHeight * kTitleHeight);
     }
-    if (text_ != nullptr) {
-        text_->setPositionY(cardHeight * kTextHeight);
+    if (nodes_.text != nullptr) {
+        nodes_.text->setPositionY(cardHeight * kTextHeight);
     }
 }
 
@@ -103,54 +94,50 @@ void AchievementUnlockUI::recolour() {
     const GameHerlper* themes = GameHerlper::getInstance();
     const engine::Color3B theme = toColor3B(themes->getUserThemesColor());
     const engine::Color3B button = toColor3B(themes->getButtonColor());
-    for (const char* path : {"anniu1", "Button_Exit/Button_Exit_2"}) {
-        if (engine::Node* node = findLayoutNode(card_, path)) {
+    for (engine::Node* node :
+         {static_cast<engine::Node*>(nodes_.claimButton), static_cast<engine::Node*>(nodes_.closeButton),
+          static_cast<engine::Node*>(nodes_.kindIcon)}) {
+        if (node != nullptr) {
             node->setColor(theme);
         }
     }
-    for (const char* path : {"anniu2", "Button_Exit/Button_Exit_3"}) {
-        if (engine::Node* node = findLayoutNode(card_, path)) {
+    for (engine::Node* node : {nodes_.claimShade, nodes_.closeShade}) {
+        if (node != nullptr) {
             node->setColor(button);
         }
     }
-    if (icon_ != nullptr) {
-        icon_->setColor(theme);
-    }
-    if (title_ != nullptr) {
-        title_->setTextColor(engine::Color4B{theme.r, theme.g, theme.b, 255});
+    if (nodes_.title != nullptr) {
+        nodes_.title->setTextColor(engine::Color4B{theme.r, theme.g, theme.b, 255});
     }
 }
 
 void AchievementUnlockUI::bindButtons() {
-    if (auto claimButton = ImageViewToButton::create(findLayoutNode<engine::ui::ImageView>(card_, "anniu1"),
-                                                     findLayoutNode(card_, "kaishi"))) {
+    if (auto claimButton = ImageViewToButton::create(nodes_.claimButton, nodes_.claimText)) {
         claimButton->setTag(kTagClaim);
         claimButton->addTouchEventListener([this](engine::Node*) { claim(); });
     }
-    if (auto close = ImageViewToButton::create(
-            findLayoutNode<engine::ui::ImageView>(card_, "Button_Exit/Button_Exit_2"),
-            findLayoutNode(card_, "Button_Exit/Button_Exit_1"))) {
+    if (auto close = ImageViewToButton::create(nodes_.closeButton, nodes_.closeFace)) {
         close->setTag(kTagClose);
         close->addTouchEventListener([this](engine::Node*) { removeFromParent(); });
     }
 }
 
 void AchievementUnlockUI::showEntry() {
-    if (title_ != nullptr) {
-        title_->setString(shown_.title);
+    if (nodes_.title != nullptr) {
+        nodes_.title->setString(shown_.title);
     }
-    if (text_ != nullptr) {
-        text_->setString(shown_.text);
+    if (nodes_.text != nullptr) {
+        nodes_.text->setString(shown_.text);
     }
-    if (icon_ != nullptr) {
-        icon_->setSpriteFrame("cj_0" + std::to_string(shown_.kind) + ".png");
+    if (nodes_.kindIcon != nullptr) {
+        nodes_.kindIcon->setSpriteFrame("cj_0" + std::to_string(shown_.kind) + ".png");
     }
 }
 
 void AchievementUnlockUI::growCard() {
-    card_->stopAllActions();
-    card_->setScale(kOpenScale);
-    card_->runAction(engine::EaseElasticOut::create(engine::ScaleTo::create(kGrowSeconds, 1.0f)));
+    nodes_.card->stopAllActions();
+    nodes_.card->setScale(kOpenScale);
+    nodes_.card->runAction(engine::EaseElasticOut::create(engine::ScaleTo::create(kGrowSeconds, 1.0f)));
 }
 
 void AchievementUnlockUI::claim() {

@@ -2,24 +2,16 @@
 
 #include "game/core/ui/BaseLayer.h"
 #include "game/progress/Achievement.h"
+#include "game/screens/achievements/UnlockPopupLayout.h"
 
 #include <memory>
 #include <vector>
-
-namespace engine {
-class Sprite;
-namespace ui {
-class ImageView;
-class Text;
-} // namespace ui
-} // namespace engine
 
 // The popup of the game-over screen that offers the achievement levels the game reached, one after
 // the other, each with a button that takes its reward. Closing it pays nothing: the levels are
 // offered again after the next game.
 class AchievementUnlockUI : public BaseLayer {
 public:
-    static constexpr const char* kLayout = "res/scene/Huodezhuti.csb";
     static constexpr int kTagClaim = 11;
     static constexpr int kTagClose = 12;
     static constexpr int kLayoutZ = 100;
@@ -49,9 +41,5 @@ private:
     Achievement shown_;
     bool allClaimed_ = false;
 
-    engine::Node* layout_ = nullptr;
-    engine::ui::ImageView* card_ = nullptr;
-    engine::ui::Text* title_ = nullptr;
-    engine::ui::Text* text_ = nullptr;
-    engine::Sprite* icon_ = nullptr;
+    UnlockPopupLayout nodes_;
 };

@@ -16,7 +16,8 @@
 #include "game/core/navigation/ScreenEvents.h"
 #include "game/core/theme/GameHerlper.h"
 #include "game/core/ui/ImageViewToButton.h"
-#include "game/core/ui/LayoutLookup.h"
+#include "game/core/ui/LayoutBinding.h"
+#include "game/core/ui/ScreenLayout.h"
 #include "game/core/ui/ThemeColor.h"
 #include "game/data/SoundMgr.h"
 #include "game/data/TextFormat.h"
@@ -72,85 +73,69 @@ bool GameAchievementUI::init() {
 }
 
 bool GameAchievementUI::loadLayout() {
-    engine::LoadedLayout layout = engine::LayoutLoader::load(kLayout);
+    engine::LoadedLayout layout = addScreenLayout(*this, AchievementLayout::kFile, 0);
     if (!layout) {
         return false;
     }
-    layout_ = layout.root.get();
-    layout_->setContentSize(getContentSize());
-    engine::LayoutLoader::relayout(layout_);
-    addChild(layout.root);
     if (layout.timeline) {
         layout.timeline->play("In", false);
     }
-    panel_ = findLayoutNode(layout_, "Panel");
-    list_ = findLayoutNode<engine::ui::ListView>(layout_, "Panel/listView");
-    template_ = findLayoutNode<engine::ui::Widget>(layout_, "Panel/Panel_ex");
-    return panel_ != nullptr && list_ != nullptr && template_ != nullptr;
+    nodes_ = bindLayout<AchievementLayout>(layout.root.get());
+    return nodes_.list != nullptr && nodes_.itemTemplate != nullptr;
 }
 
 void GameAchievementUI::setUpHeader() {
-    const GameHerlper* themes = GameHerlper::getInstance();
-    title_ = findLayoutNode<engine::ui::Text>(panel_, "Panel_1/Text_Achivement");
-    if (title_ != nullptr) {
-        title_->setString(TextMgr::VALUE("TID_ACHIEVEMENT_TITLE"));
-        const engine::Color3B theme = themeColour();
-        title_->setTextColor(engine::Color4B{theme.r, theme.g, theme.b, 255});
+    if (nodes_.title != nullptr) {
+        nodes_.title->setString(TextMgr::VALUE("TID_ACHIEVEMENT_TITLE"));
         if (english()) {
-            title_->setFontSize(kEnglishTitleSize);
+            nodes_.title->setFontSize(kEnglishTitleSize);
         }
     }
-    follow_ = findLayoutNode(panel_, "follow");
-    if (follow_ != nullptr) {
-        follow_->setVisible(false);
-        follow_->setLocalZOrder(kFollowZ);
+    if (nodes_.bubble != nullptr) {
+        nodes_.bubble->setVisible(false);
+        nodes_.bubble->setLocalZOrder(kFollowZ);
     }
-    if (engine::Node* top = findLayoutNode(panel_, "Button_Exit/Button_Exit_2")) {
-        top->setColor(themeColour());
-    }
-    if (engine::Node* shade = findLayoutNode(panel_, "Button_Exit/Button_Exit_1")) {
-        shade->setColor(toColor3B(themes->getButtonColor()));
-    }
-    if (auto exit = ImageViewToButton::create(
-            findLayoutNode<engine::ui::ImageView>(panel_, "Button_Exit/Button_Exit_2"),
-            findLayoutNode(panel_, "Button_Exit/Button_Exit_Icon"))) {
+    recolourHeader();
+    if (auto exit = ImageViewToButton::create(nodes_.exitButton, nodes_.exitIcon)) {
         exit->setTag(kTagExit);
         exit->setButtonIsMayTouch(false);
         exit->addTouchEventListener([this](engine::Node*) { leave(); });
     }
-    template_->setVisible(false);
+    nodes_.itemTemplate->setVisible(false);
+}
+
+void GameAchievementUI::recolourHeader() {
+    const engine::Color3B theme = themeColour();
+    if (nodes_.title != nullptr) {
+        nodes_.title->setTextColor(engine::Color4B{theme.r, theme.g, theme.b, 255});
+    }
+    if (nodes_.exitButton != nullptr) {
+        nodes_.exitButton->setColor(theme);
+    }
+    if (nodes_.exitShade != nullptr) {
+        nodes_.exitShade->setColor(toColor3B(GameHerlper::getInstance()->getButtonColor()));
+    }
 }
 
 void GameAchievementUI::addItems() {
     AchievementMgr& achievements = *AchievementMgr::getInstance();
     for (int kind = 1; kind <= kChains; ++kind) {
         const int index = kind - 1;
-        auto clone = template_->clone();
+        auto clone = nodes_.itemTemplate->clone();
         clone->setVisible(true);
-        Item& item = items_[index];
+        Item& item = items_[static_cast<size_t>(index)];
         item.root = clone.get();
-        item.background = findLayoutNode<engine::ui::ImageView>(clone.get(), "Image_16");
-        item.icon = findLayoutNode(clone.get(), "Pic_Number");
-        item.chainBar = findLayoutNode<engine::ui::ProgressBar>(clone.get(), "LoadingBar_1");
-        item.goalBar = findLayoutNode<engine::ui::ProgressBar>(clone.get(), "LoadingBar_3");
-        item.name = findLayoutNode<engine::ui::Text>(clone.get(), "Text_Name");
-        item.condition = findLayoutNode<engine::ui::Text>(clone.get(), "Text_Condition");
-        item.badge = findLayoutNode(clone.get(), "hpBg");
-        item.rewardIcon = findLayoutNode<engine::ui::ImageView>(clone.get(), "hpBg/Pic_hp");
-        item.rewardNumber = findLayoutNode<engine::ui::Text>(clone.get(), "hpBg/Hp_Number");
-        item.claim = findLayoutNode<engine::ui::ImageView>(clone.get(), "But_Get");
-        item.claimText = findLayoutNode<engine::ui::Text>(clone.get(), "But_Get/Text_43");
-        item.decoration = findLayoutNode(clone.get(), "Image_5");
-        if (item.badge != nullptr) {
-            item.badgeY = item.badge->getPositionY();
+        item.nodes = bindLayout<AchievementItemLayout>(clone.get());
+        if (item.nodes.reward != nullptr) {
+            item.badgeY = item.nodes.reward->getPositionY();
         }
-        if (item.claim != nullptr) {
-            item.claim->addTouchEventListener(
+        if (item.nodes.claimButton != nullptr) {
+            item.nodes.claimButton->addTouchEventListener(
                 [this](engine::ui::Widget* button, engine::ui::TouchEventType type) {
                     onClaimTouch(button, type);
                 });
         }
-        list_->pushBackCustomItem(clone);
+        nodes_.list->pushBackCustomItem(clone);
         if (kind == AchievementMgr::kAllThemes) {
             const int themes = UserData::getInstance()->getUserUnlockThemesNum();
             fillItem(achievements.getInfo(1, kind), themes, index, themes);
@@ -187,26 +172,26 @@ void GameAchievementUI::fillItem(const AchievementMgr::AchievementInfo* info, in
         }
     }
     Item& item = items_[index];
-    if (item.background != nullptr) {
-        item.background->setLocalZOrder(-1);
+    if (item.nodes.background != nullptr) {
+        item.nodes.background->setLocalZOrder(-1);
     }
-    if (item.claim != nullptr) {
-        item.claim->setTouchEnabled(false);
+    if (item.nodes.claimButton != nullptr) {
+        item.nodes.claimButton->setTouchEnabled(false);
     }
-    if (auto* icon = dynamic_cast<engine::ui::ImageView*>(item.icon)) {
-        icon->loadTexture(kindFrame(kind));
+    if (item.nodes.kindIcon != nullptr) {
+        item.nodes.kindIcon->loadTexture(kindFrame(kind));
     }
-    if (item.chainBar != nullptr) {
-        item.chainBar->loadTexture(kindFrame(kind));
+    if (item.nodes.chainBar != nullptr) {
+        item.nodes.chainBar->loadTexture(kindFrame(kind));
     }
     showBars(item, *info);
-    if (item.name != nullptr) {
-        item.name->setString(info->title);
+    if (item.nodes.name != nullptr) {
+        item.nodes.name->setString(info->title);
     }
-    if (item.condition != nullptr) {
-        item.condition->setString(AchievementMgr::conditionLine(*info, value));
+    if (item.nodes.condition != nullptr) {
+        item.nodes.condition->setString(AchievementMgr::conditionLine(*info, value));
         if (english()) {
-            item.condition->setFontSize(kEnglishConditionSize);
+            item.nodes.condition->setFontSize(kEnglishConditionSize);
         }
     }
     showGoal(item, *info, value, true, index);
@@ -216,19 +201,19 @@ void GameAchievementUI::fillItem(const AchievementMgr::AchievementInfo* info, in
 }
 
 void GameAchievementUI::showBars(Item& item, const AchievementMgr::AchievementInfo& info) {
-    if (item.rewardNumber != nullptr) {
-        item.rewardNumber->setString(formatText("%d", {info.rewardNumber}));
+    if (item.nodes.rewardNumber != nullptr) {
+        item.nodes.rewardNumber->setString(formatText("%d", {info.rewardNumber}));
     }
     const engine::Color3B theme = themeColour();
-    if (item.goalBar != nullptr) {
-        item.goalBar->setPercent(share(AchievementMgr::progressValue(info.kind), info.goal));
-        item.goalBar->setColor(theme);
+    if (item.nodes.goalBar != nullptr) {
+        item.nodes.goalBar->setPercent(share(AchievementMgr::progressValue(info.kind), info.goal));
+        item.nodes.goalBar->setColor(theme);
     }
-    if (item.chainBar != nullptr) {
+    if (item.nodes.chainBar != nullptr) {
         const bool themesChain = info.kind == AchievementMgr::kAllThemes;
-        item.chainBar->setPercent(
+        item.nodes.chainBar->setPercent(
             themesChain ? 0.0f : share(AchievementMgr::progressTag(info.kind) - 1, info.levelCount));
-        item.chainBar->setColor(theme);
+        item.nodes.chainBar->setColor(theme);
     }
 }
 
@@ -236,34 +221,34 @@ void GameAchievementUI::showGoal(Item& item, const AchievementMgr::AchievementIn
                                  bool bindClaim, int index) {
     const bool claimable = value >= info.goal;
     if (!claimable) {
-        if (item.claim != nullptr) {
-            item.claim->setTouchEnabled(false);
-            item.claim->setVisible(false);
+        if (item.nodes.claimButton != nullptr) {
+            item.nodes.claimButton->setTouchEnabled(false);
+            item.nodes.claimButton->setVisible(false);
         }
-        if (item.background != nullptr) {
-            item.background->setColor(kMissedGrey);
+        if (item.nodes.background != nullptr) {
+            item.nodes.background->setColor(kMissedGrey);
         }
-        if (item.badge != nullptr && item.root != nullptr) {
-            item.badge->setPositionY(item.root->getContentSize().height * 0.5f);
+        if (item.nodes.reward != nullptr && item.root != nullptr) {
+            item.nodes.reward->setPositionY(item.root->getContentSize().height * 0.5f);
         }
     } else {
-        if (item.claim != nullptr) {
-            item.claim->setTouchEnabled(true);
-            item.claim->setVisible(true);
+        if (item.nodes.claimButton != nullptr) {
+            item.nodes.claimButton->setTouchEnabled(true);
+            item.nodes.claimButton->setVisible(true);
             if (bindClaim) {
-                item.claim->setTag(kTagFirstClaim + index);
+                item.nodes.claimButton->setTag(kTagFirstClaim + index);
             }
         }
-        if (item.background != nullptr) {
-            item.background->setColor(themeColour());
+        if (item.nodes.background != nullptr) {
+            item.nodes.background->setColor(themeColour());
         }
-        if (item.badge != nullptr) {
-            item.badge->setPositionY(item.badgeY);
+        if (item.nodes.reward != nullptr) {
+            item.nodes.reward->setPositionY(item.badgeY);
         }
-        if (item.claimText != nullptr) {
-            item.claimText->setString(TextMgr::VALUE("TID_ACHIEVEMENT_RECEIVE"));
+        if (item.nodes.claimText != nullptr) {
+            item.nodes.claimText->setString(TextMgr::VALUE("TID_ACHIEVEMENT_RECEIVE"));
             if (english()) {
-                item.claimText->setFontSize(kEnglishClaimSize);
+                item.nodes.claimText->setFontSize(kEnglishClaimSize);
             }
         }
     }
@@ -271,25 +256,25 @@ void GameAchievementUI::showGoal(Item& item, const AchievementMgr::AchievementIn
 }
 
 void GameAchievementUI::showFinished(Item& item) {
-    if (item.claim != nullptr) {
-        item.claim->setTouchEnabled(false);
-        item.claim->setVisible(true);
+    if (item.nodes.claimButton != nullptr) {
+        item.nodes.claimButton->setTouchEnabled(false);
+        item.nodes.claimButton->setVisible(true);
     }
-    if (item.background != nullptr) {
-        item.background->setColor(themeColour());
+    if (item.nodes.background != nullptr) {
+        item.nodes.background->setColor(themeColour());
     }
-    if (item.badge != nullptr) {
-        item.badge->setPositionY(item.badgeY);
+    if (item.nodes.reward != nullptr) {
+        item.nodes.reward->setPositionY(item.badgeY);
     }
-    if (item.claimText != nullptr) {
-        item.claimText->setString(TextMgr::VALUE("TID_EARN_FINISHED"));
+    if (item.nodes.claimText != nullptr) {
+        item.nodes.claimText->setString(TextMgr::VALUE("TID_EARN_FINISHED"));
         if (english()) {
-            item.claimText->setFontSize(kEnglishClaimSize);
+            item.nodes.claimText->setFontSize(kEnglishClaimSize);
         }
     }
     for (engine::Node* node :
-         {static_cast<engine::Node*>(item.chainBar), static_cast<engine::Node*>(item.goalBar),
-          item.decoration, findLayoutNode(item.root, "Bar_Track")}) {
+         {static_cast<engine::Node*>(item.nodes.chainBar), static_cast<engine::Node*>(item.nodes.goalBar),
+          item.nodes.decoration, item.nodes.goalTrack}) {
         if (node != nullptr) {
             node->setVisible(false);
         }
@@ -298,7 +283,7 @@ void GameAchievementUI::showFinished(Item& item) {
 
 void GameAchievementUI::showRewardIcon(Item& item, const AchievementMgr::AchievementInfo& info,
                                        bool claimable) {
-    if (item.rewardIcon == nullptr) {
+    if (item.nodes.rewardIcon == nullptr) {
         return;
     }
     int number = 0;
@@ -317,8 +302,8 @@ void GameAchievementUI::showRewardIcon(Item& item, const AchievementMgr::Achieve
     default:
         return;
     }
-    item.rewardIcon->loadTexture("cj_hp_0" + std::to_string(number) + ".png");
-    item.rewardIcon->setContentSize(size);
+    item.nodes.rewardIcon->loadTexture("cj_hp_0" + std::to_string(number) + ".png");
+    item.nodes.rewardIcon->setContentSize(size);
 }
 
 void GameAchievementUI::onClaimTouch(engine::ui::Widget* button, engine::ui::TouchEventType type) {
@@ -367,26 +352,31 @@ void GameAchievementUI::showPaid(const AchievementMgr::AchievementInfo& info) {
     } else if (info.rewardKind == AchievementMgr::kRaiseCap) {
         format = "TID_EARN_LIVEUP";
     }
-    if (format == nullptr || follow_ == nullptr) {
+    engine::Node* follow = nodes_.bubble;
+    if (format == nullptr || follow == nullptr) {
         return;
     }
-    if (auto* text = findLayoutNode<engine::ui::Text>(follow_, "Text")) {
-        text->setString(formatText(TextMgr::VALUE(format), {info.rewardNumber}));
+    if (nodes_.bubbleText != nullptr) {
+        nodes_.bubbleText->setString(formatText(TextMgr::VALUE(format), {info.rewardNumber}));
     }
-    if (engine::Node* background = findLayoutNode(follow_, "Follow_Bg")) {
-        background->setColor(themeColour());
+    if (nodes_.bubbleBackground != nullptr) {
+        nodes_.bubbleBackground->setColor(themeColour());
     }
-    follow_->stopAllActions();
-    follow_->setOpacity(255);
-    follow_->setVisible(true);
-    follow_->setScale(0.8f);
-    engine::Node* follow = follow_;
-    follow_->runAction(
+    follow->stopAllActions();
+    follow->setOpacity(255);
+    follow->setVisible(true);
+    follow->setScale(0.8f);
+    follow->runAction(
         engine::Sequence::create(engine::EaseElasticOut::create(engine::ScaleTo::create(1.5, 1.0f)),
                                  engine::FadeOut::create(1.5), engine::CallFunc::create([follow] {
                                      follow->setOpacity(255);
                                      follow->setVisible(false);
                                  })));
+}
+
+std::array<engine::Node*, 7> GameAchievementUI::turningParts(const Item& item) {
+    return {item.nodes.condition,    item.nodes.name,        item.nodes.kindIcon, item.nodes.rewardIcon,
+            item.nodes.rewardNumber, item.nodes.claimButton, item.nodes.claimText};
 }
 
 void GameAchievementUI::redrawItem(const AchievementMgr::AchievementInfo& info, int value, int index,
@@ -395,42 +385,35 @@ void GameAchievementUI::redrawItem(const AchievementMgr::AchievementInfo& info, 
     SoundMgr::getInstance()->playEffect(kTurnSound);
     const std::string title = info.title;
     const std::string condition = AchievementMgr::conditionLine(info, value);
-    std::vector<engine::Node*> faded{item.condition,    item.name,  item.icon,     item.rewardIcon,
-                                     item.rewardNumber, item.claim, item.claimText};
-    for (engine::Node* node : faded) {
+    for (engine::Node* node : turningParts(item)) {
         if (node != nullptr) {
             node->stopAllActions();
             node->setOpacity(255);
             node->runAction(engine::FadeOut::create(kTurnSeconds));
         }
     }
-    if (item.background != nullptr) {
-        item.background->stopAllActions();
-        item.background->runAction(engine::Sequence::create(
-            engine::RotateBy::create(kTurnSeconds, 180.0f),
-            engine::CallFunc::create([this, index, title, condition] {
-                Item& turned = items_[index];
-                if (turned.condition != nullptr) {
-                    turned.condition->setString(condition);
-                }
-                if (turned.name != nullptr) {
-                    turned.name->setString(title);
-                }
-                for (engine::Node* node :
-                     {static_cast<engine::Node*>(turned.condition), static_cast<engine::Node*>(turned.name),
-                      turned.icon, static_cast<engine::Node*>(turned.rewardIcon),
-                      static_cast<engine::Node*>(turned.rewardNumber),
-                      static_cast<engine::Node*>(turned.claim),
-                      static_cast<engine::Node*>(turned.claimText)}) {
-                    if (node != nullptr) {
-                        node->runAction(engine::FadeIn::create(kTurnSeconds));
-                    }
-                }
-            })));
+    if (item.nodes.background != nullptr) {
+        item.nodes.background->stopAllActions();
+        item.nodes.background->runAction(
+            engine::Sequence::create(engine::RotateBy::create(kTurnSeconds, 180.0f),
+                                     engine::CallFunc::create([this, index, title, condition] {
+                                         Item& turned = items_[index];
+                                         if (turned.nodes.condition != nullptr) {
+                                             turned.nodes.condition->setString(condition);
+                                         }
+                                         if (turned.nodes.name != nullptr) {
+                                             turned.nodes.name->setString(title);
+                                         }
+                                         for (engine::Node* node : turningParts(turned)) {
+                                             if (node != nullptr) {
+                                                 node->runAction(engine::FadeIn::create(kTurnSeconds));
+                                             }
+                                         }
+                                     })));
     }
     showBars(item, info);
-    if (item.condition != nullptr && english()) {
-        item.condition->setFontSize(kEnglishConditionSize);
+    if (item.nodes.condition != nullptr && english()) {
+        item.nodes.condition->setFontSize(kEnglishConditionSize);
     }
     showGoal(item, info, value, false, index);
     if (isFinished(info, oldLevel, false)) {
@@ -443,24 +426,16 @@ void GameAchievementUI::onThemeChanged() {
     themeChanged_ = true;
     const engine::Color3B theme = themeColour();
     for (Item& item : items_) {
-        if (item.background != nullptr && !(item.background->getColor() == kMissedGrey)) {
-            item.background->setColor(theme);
+        if (item.nodes.background != nullptr && !(item.nodes.background->getColor() == kMissedGrey)) {
+            item.nodes.background->setColor(theme);
         }
-        for (engine::ui::ProgressBar* bar : {item.goalBar, item.chainBar}) {
+        for (engine::ui::ProgressBar* bar : {item.nodes.goalBar, item.nodes.chainBar}) {
             if (bar != nullptr) {
                 bar->setColor(theme);
             }
         }
     }
-    if (title_ != nullptr) {
-        title_->setTextColor(engine::Color4B{theme.r, theme.g, theme.b, 255});
-    }
-    if (engine::Node* top = findLayoutNode(panel_, "Button_Exit/Button_Exit_2")) {
-        top->setColor(theme);
-    }
-    if (engine::Node* shade = findLayoutNode(panel_, "Button_Exit/Button_Exit_1")) {
-        shade->setColor(toColor3B(GameHerlper::getInstance()->getButtonColor()));
-    }
+    recolourHeader();
 }
 
 void GameAchievementUI::leave() {

@@ -2,6 +2,7 @@
 
 #include "game/core/ui/BaseLayer.h"
 #include "game/progress/AchievementMgr.h"
+#include "game/screens/achievements/AchievementLayout.h"
 
 #include <array>
 #include <memory>
@@ -10,11 +11,6 @@
 namespace engine {
 class KeyEvent;
 namespace ui {
-class ImageView;
-class ListView;
-class ProgressBar;
-class Text;
-class Widget;
 enum class TouchEventType;
 } // namespace ui
 } // namespace engine
@@ -24,7 +20,6 @@ enum class TouchEventType;
 // the reward and turns the item over to the chain's next level.
 class GameAchievementUI : public BaseLayer {
 public:
-    static constexpr const char* kLayout = "res/scene/Achievement.csb";
     static constexpr int kTagExit = 10;
     // The claim buttons take 11 to 16, one per kind.
     static constexpr int kTagFirstClaim = 11;
@@ -35,32 +30,25 @@ public:
 
     // What tests read.
     bool isThemeChanged() const { return themeChanged_; }
-    engine::ui::ListView* list() const { return list_; }
+    engine::ui::ListView* list() const { return nodes_.list; }
 
 private:
+    // The nodes of one chain's item, and where its reward badge sits while the claim button shows.
     struct Item {
         engine::ui::Widget* root = nullptr;
-        engine::ui::ImageView* background = nullptr;
-        engine::Node* icon = nullptr;
-        engine::ui::ProgressBar* chainBar = nullptr;
-        engine::ui::ProgressBar* goalBar = nullptr;
-        engine::ui::Text* name = nullptr;
-        engine::ui::Text* condition = nullptr;
-        engine::Node* badge = nullptr;
-        engine::ui::ImageView* rewardIcon = nullptr;
-        engine::ui::Text* rewardNumber = nullptr;
-        engine::ui::ImageView* claim = nullptr;
-        engine::ui::Text* claimText = nullptr;
-        engine::Node* decoration = nullptr;
+        AchievementItemLayout nodes;
         float badgeY = 0.0f;
     };
 
     bool loadLayout();
     void setUpHeader();
+    void recolourHeader();
     void addItems();
     void listen();
 
     void fillItem(const AchievementMgr::AchievementInfo* info, int value, int index, int level);
+    // What fades out while an item turns over and fades in with its new level.
+    static std::array<engine::Node*, 7> turningParts(const Item& item);
     void redrawItem(const AchievementMgr::AchievementInfo& info, int value, int index, int oldLevel);
     void showGoal(Item& item, const AchievementMgr::AchievementInfo& info, int value, bool bindClaim,
                   int index);
@@ -78,11 +66,6 @@ private:
 
     bool themeChanged_ = false;
     bool leaving_ = false;
-    engine::Node* layout_ = nullptr;
-    engine::Node* panel_ = nullptr;
-    engine::ui::ListView* list_ = nullptr;
-    engine::ui::Widget* template_ = nullptr;
-    engine::Node* follow_ = nullptr;
-    engine::ui::Text* title_ = nullptr;
+    AchievementLayout nodes_;
     std::array<Item, kChains> items_{};
 };

@@ -17,7 +17,8 @@
 #include "game/core/navigation/ScreenEvents.h"
 #include "game/core/theme/GameHerlper.h"
 #include "game/core/ui/ImageViewToButton.h"
-#include "game/core/ui/LayoutLookup.h"
+#include "game/core/ui/LayoutBinding.h"
+#include "game/core/ui/ScreenLayout.h"
 #include "game/core/ui/ThemeColor.h"
 #include "game/data/SoundMgr.h"
 #include "game/data/TextFormat.h"
@@ -28,7 +29,6 @@
 
 namespace {
 
-constexpr const char* kCenter = "Panel_1/center";
 constexpr const char* kButtonSound = "Music/Button.mp3";
 constexpr const char* kPlusOneSound = "Music/ThemesTurn.mp3";
 constexpr const char* kLifeAddedSound = "Music/addhp.mp3";
@@ -68,43 +68,30 @@ bool GameHpUI::init() {
 }
 
 bool GameHpUI::loadLayout() {
-    engine::LoadedLayout layout = engine::LayoutLoader::load(kLayout);
+    engine::LoadedLayout layout = addScreenLayout(*this, LivesLayout::kFile, 0);
     if (!layout) {
         return false;
     }
-    layout_ = layout.root.get();
     timeline_ = layout.timeline;
-    layout_->setContentSize(getContentSize());
-    engine::LayoutLoader::relayout(layout_);
-    addChild(layout.root);
-
-    center_ = findLayoutNode(layout_, kCenter);
-    if (center_ == nullptr) {
-        return false;
-    }
-    countdown_ = findLayoutNode<engine::ui::Text>(center_, "Time_Refill");
-    livesText_ = findLayoutNode<engine::ui::Text>(center_, "Text");
-    heart_ = findLayoutNode<engine::ui::ImageView>(center_, "Lives_Heart");
-    gauge_ = findLayoutNode<engine::ui::ProgressBar>(center_, "Lives_Heart/Lives_Loading");
-    videoText_ = findLayoutNode<engine::ui::Text>(center_, "Button_Ads/Button_Ads_Text");
+    nodes_ = bindLayout<LivesLayout>(layout.root.get());
     return true;
 }
 
 void GameHpUI::fill() {
     livesFormat_ = TextMgr::VALUE("TID_HP_HP");
-    if (countdown_ != nullptr) {
-        countdown_->setVisible(false);
+    if (nodes_.countdown != nullptr) {
+        nodes_.countdown->setVisible(false);
     }
-    if (livesText_ != nullptr) {
-        livesText_->setVisible(false);
+    if (nodes_.livesText != nullptr) {
+        nodes_.livesText->setVisible(false);
     }
     showGauge(gaugePercent_);
-    if (videoText_ != nullptr) {
-        videoText_->setString(TextMgr::VALUE("TID_HP_WATCHINGADS"));
+    if (nodes_.videoText != nullptr) {
+        nodes_.videoText->setString(TextMgr::VALUE("TID_HP_WATCHINGADS"));
         if (TextMgr::getInstance()->isChinese()) {
-            videoText_->setLetterSpacing(kButtonLetterSpacing);
+            nodes_.videoText->setLetterSpacing(kButtonLetterSpacing);
         } else {
-            videoText_->setFontSize(kEnglishVideoFontSize);
+            nodes_.videoText->setFontSize(kEnglishVideoFontSize);
         }
     }
 }
@@ -113,28 +100,22 @@ void GameHpUI::recolour() {
     const GameHerlper* themes = GameHerlper::getInstance();
     const engine::Color3B theme = toColor3B(themes->getUserThemesColor());
     const engine::Color3B button = toColor3B(themes->getButtonColor());
-    const engine::Color4B themeText{theme.r, theme.g, theme.b, 255};
-    for (engine::ui::Text* text : {countdown_, livesText_}) {
+    for (engine::ui::Text* text : {nodes_.countdown, nodes_.livesText}) {
         if (text != nullptr) {
-            text->setTextColor(themeText);
+            text->setTextColor(engine::Color4B{theme.r, theme.g, theme.b, 255});
         }
     }
-    for (const char* path : {"Lives_Heart", "Button_Ads/Button_Ads_1"}) {
-        if (engine::Node* node = findLayoutNode(center_, path)) {
+    for (engine::Node* node :
+         {static_cast<engine::Node*>(nodes_.heart), static_cast<engine::Node*>(nodes_.gauge),
+          static_cast<engine::Node*>(nodes_.videoButton), static_cast<engine::Node*>(nodes_.closeButton)}) {
+        if (node != nullptr) {
             node->setColor(theme);
         }
     }
-    if (engine::Node* gauge = gauge_) {
-        gauge->setColor(theme);
-    }
-    if (engine::Node* node = findLayoutNode(center_, "Button_Ads/Button_Ads_2")) {
-        node->setColor(button);
-    }
-    if (engine::Node* node = findLayoutNode(layout_, "Panel_1/Button_Exit/Button_Out_1")) {
-        node->setColor(theme);
-    }
-    if (engine::Node* node = findLayoutNode(layout_, "Panel_1/Button_Exit/Button_Out_2")) {
-        node->setColor(button);
+    for (engine::Node* node : {nodes_.videoShade, nodes_.closeShade}) {
+        if (node != nullptr) {
+            node->setColor(button);
+        }
     }
 }
 
@@ -142,14 +123,11 @@ void GameHpUI::bindButtons() {
     const auto onClick = [this](engine::Node* button) {
         onButton(button);
     };
-    if (auto video = ImageViewToButton::create(
-            findLayoutNode<engine::ui::ImageView>(center_, "Button_Ads/Button_Ads_1"), videoText_)) {
+    if (auto video = ImageViewToButton::create(nodes_.videoButton, nodes_.videoText)) {
         video->setTag(kTagVideo);
         video->addTouchEventListener(onClick);
     }
-    if (auto close = ImageViewToButton::create(
-            findLayoutNode<engine::ui::ImageView>(layout_, "Panel_1/Button_Exit/Button_Out_1"),
-            findLayoutNode(layout_, "Panel_1/Button_Exit/Button_Out_Icon"))) {
+    if (auto close = ImageViewToButton::create(nodes_.closeButton, nodes_.closeIcon)) {
         close->setTag(kTagClose);
         close->setButtonIsMayTouch(false);
         close->addTouchEventListener(onClick);
@@ -172,8 +150,8 @@ void GameHpUI::listen() {
 
 void GameHpUI::onFrameEvent(const std::string& name) {
     if (name == "outOver") {
-        if (livesText_ != nullptr) {
-            livesText_->setVisible(true);
+        if (nodes_.livesText != nullptr) {
+            nodes_.livesText->setVisible(true);
         }
         showLivesText();
         schedule([this](float) { drainStep(); }, kGaugeStepSeconds, kDrainTimer);
@@ -203,9 +181,9 @@ void GameHpUI::update(float) {
     const int lives = data.getHP();
     const int cap = data.getMaxHP();
     if (lives < cap) {
-        if (countdown_ != nullptr) {
-            countdown_->setVisible(true);
-            countdown_->setString(Lives::countdown());
+        if (nodes_.countdown != nullptr) {
+            nodes_.countdown->setVisible(true);
+            nodes_.countdown->setString(Lives::countdown());
         }
         showLivesText();
         if (!animating_) {
@@ -213,8 +191,8 @@ void GameHpUI::update(float) {
         }
         return;
     }
-    if (countdown_ != nullptr) {
-        countdown_->setVisible(false);
+    if (nodes_.countdown != nullptr) {
+        nodes_.countdown->setVisible(false);
     }
     if (animating_) {
         return;
@@ -225,15 +203,15 @@ void GameHpUI::update(float) {
 }
 
 void GameHpUI::showGauge(float percent) {
-    if (gauge_ != nullptr) {
-        gauge_->setPercent(percent);
+    if (nodes_.gauge != nullptr) {
+        nodes_.gauge->setPercent(percent);
     }
 }
 
 void GameHpUI::showLivesText() {
-    if (livesText_ != nullptr) {
+    if (nodes_.livesText != nullptr) {
         const UserData& data = *UserData::getInstance();
-        livesText_->setString(formatText(livesFormat_, {data.getHP(), data.getMaxHP()}));
+        nodes_.livesText->setString(formatText(livesFormat_, {data.getHP(), data.getMaxHP()}));
     }
 }
 
@@ -262,18 +240,18 @@ void GameHpUI::watchVideo() {
 }
 
 void GameHpUI::showNoVideo() {
-    if (videoText_ == nullptr) {
+    if (nodes_.videoText == nullptr) {
         return;
     }
     videoButtonEnabled_ = false;
     const auto showText = [this](const char* id) {
         return engine::CallFunc::create([this, id] {
-            videoText_->setString(TextMgr::VALUE(id));
-            videoText_->setOpacity(0);
+            nodes_.videoText->setString(TextMgr::VALUE(id));
+            nodes_.videoText->setOpacity(0);
         });
     };
-    videoText_->stopAllActions();
-    videoText_->runAction(engine::Sequence::create(
+    nodes_.videoText->stopAllActions();
+    nodes_.videoText->runAction(engine::Sequence::create(
         showText("TID_NO_ADS"), engine::FadeIn::create(0.5), engine::DelayTime::create(1.0),
         showText("TID_HP_WATCHINGADS"), engine::FadeIn::create(0.5),
         engine::CallFunc::create([this] { videoButtonEnabled_ = true; })));
@@ -331,10 +309,10 @@ void GameHpUI::fillStep() {
 
 void GameHpUI::fillEnded() {
     unschedule(kFillTimer);
-    if (heart_ != nullptr) {
-        heart_->runAction(engine::Sequence::create(engine::ScaleBy::create(0.1, 1.1f),
-                                                   engine::ScaleBy::create(0.1, 0.9f / 1.1f),
-                                                   engine::ScaleBy::create(0.1, 1.0f / 0.9f)));
+    if (nodes_.heart != nullptr) {
+        nodes_.heart->runAction(engine::Sequence::create(engine::ScaleBy::create(0.1, 1.1f),
+                                                         engine::ScaleBy::create(0.1, 0.9f / 1.1f),
+                                                         engine::ScaleBy::create(0.1, 1.0f / 0.9f)));
     }
     SoundMgr::getInstance()->playEffect(kLifeAddedSound);
     animating_ = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/core/ui/BaseLayer.h"
+#include "game/screens/lives/LivesLayout.h"
 
 #include <memory>
 #include <string>
@@ -10,11 +11,6 @@ class ImageViewToButton;
 namespace engine {
 class KeyEvent;
 class Timeline;
-namespace ui {
-class ImageView;
-class ProgressBar;
-class Text;
-} // namespace ui
 } // namespace engine
 
 // The lives screen over the main menu: the heart fills like a gauge with the lives' share of the
@@ -22,7 +18,6 @@ class Text;
 // with its own animation and tells the menu with ScreenEvents::kBackToMenu.
 class GameHpUI : public BaseLayer {
 public:
-    static constexpr const char* kLayout = "res/scene/HP.csb";
     static constexpr int kTagVideo = 10;
     static constexpr int kTagClose = 13;
     // The "+1" label's name, for tests and the headless run.
@@ -68,12 +63,6 @@ private:
     std::string livesFormat_;
 
     std::shared_ptr<engine::Timeline> timeline_;
-    engine::Node* layout_ = nullptr;
-    engine::Node* center_ = nullptr;
-    engine::ui::Text* countdown_ = nullptr;
-    engine::ui::Text* livesText_ = nullptr;
-    engine::ui::ImageView* heart_ = nullptr;
-    engine::ui::ProgressBar* gauge_ = nullptr;
-    engine::ui::Text* videoText_ = nullptr;
+    LivesLayout nodes_;
     ImageViewToButton* closeButton_ = nullptr;
 };

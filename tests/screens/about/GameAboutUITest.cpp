@@ -6,6 +6,7 @@
 #include "engine/ui/Text.h"
 #include "game/core/navigation/ScreenEvents.h"
 #include "game/progress/SettingsKeys.h"
+#include "game/screens/about/AboutLayout.h"
 #include "tests/support/ScreenTestFixture.h"
 
 #include <algorithm>
@@ -29,11 +30,13 @@ protected:
         host->calls.clear();
         return screen_;
     }
-    engine::Node* node(const std::string& path) const { return driver->find("AboutUs/center/" + path); }
-    std::string text(const std::string& path) const { return driver->textOf(node(path)).value_or("<none>"); }
+    // A node of the screen by its path in AboutLayout.
+    static std::string at(const char* path) { return std::string("AboutUs/") + path; }
+    engine::Node* node(const char* path) const { return driver->find(at(path)); }
+    std::string text(const char* path) const { return driver->textOf(node(path)).value_or("<none>"); }
     std::string animation() const { return screen_->timeline()->currentAnimation(); }
-    bool tap(const std::string& path) { return driver->tap(node(path)); }
-    engine::Vec2 middleOf(const std::string& path) const {
+    bool tap(const char* path) { return driver->tap(node(path)); }
+    engine::Vec2 middleOf(const char* path) const {
         const engine::Rect box = node(path)->getWorldBoundingBox();
         return {box.getMidX(), box.getMidY()};
     }
@@ -69,22 +72,21 @@ TEST_F(AboutScreenTest, AHeldCharacterTalksAndHoldsTheIdleTimerUntilReleased) {
     open();
     driver->advance(kOpening + 2.0);
     const float before = screen_->idleTime();
-    driver->touchDown(middleOf("orangeTouch"));
+    driver->touchDown(middleOf(AboutLayout::kTouchAreas[1]));
     EXPECT_TRUE(screen_->isTalking());
     EXPECT_EQ(animation(), "Talk_Orange_Start");
     driver->advance(0.3);
-    EXPECT_TRUE(node("Dialog_Orange")->isVisible());
-    EXPECT_EQ(text("Dialog_Orange/textOrange"), "I'm Clem!\nThanks for playing with us!");
-    EXPECT_EQ(driver->find<engine::ui::Text>("AboutUs/center/Dialog_Orange/textOrange")->getFontSize(),
-              16.0f);
+    EXPECT_TRUE(node(AboutLayout::kDialogues[1])->getParent()->isVisible());
+    EXPECT_EQ(text(AboutLayout::kDialogues[1]), "I'm Clem!\nThanks for playing with us!");
+    EXPECT_EQ(driver->find<engine::ui::Text>(at(AboutLayout::kDialogues[1]))->getFontSize(), 16.0f);
     driver->advance(4.0);
     EXPECT_EQ(animation(), "Talk_Orange_Start") << "no idle animation while a character is held";
     EXPECT_FLOAT_EQ(screen_->idleTime(), before);
-    driver->touchUp(middleOf("orangeTouch"));
+    driver->touchUp(middleOf(AboutLayout::kTouchAreas[1]));
     EXPECT_FALSE(screen_->isTalking());
     EXPECT_EQ(animation(), "Talk_Orange_Over");
     driver->advance(0.3);
-    EXPECT_FALSE(node("Dialog_Orange")->isVisible());
+    EXPECT_FALSE(node(AboutLayout::kDialogues[1])->getParent()->isVisible());
     driver->advance(3.0f - before - 0.2f);
     EXPECT_EQ(animation().rfind("Act_", 0), 0u) << "the timer went on from where it stood";
 }
@@ -96,12 +98,14 @@ TEST_F(AboutScreenTest, TheButtonsOpenTheirPagesByLanguage) {
         const char* call;
     };
     const Case cases[] = {
-        {"en", "Button_More/Button_Rate_2", "url https://play.google.com/store/apps/developer?id=Sixfold"},
-        {"en", "Button_FollowA/Button_FollowA_2", "url https://www.facebook.com/sixfold.example"},
-        {"en", "Button_FollowB/Button_FollowB_2", "url https://twitter.com/sixfold_example"},
-        {"zh", "Button_FollowB/Button_FollowB_2", "url https://weibo.com/sixfold.example"},
-        {"zh", "Panel_Red/httpText", "url https://www.sixfold.example/cn"},
-        {"en", "Button_Rate/Button_Rate_2", "url market://details?id=com.example.sixfold"},
+        {"en", AboutLayout::kButtonTops[AboutLayout::kMore],
+         "url https://play.google.com/store/apps/developer?id=Sixfold"},
+        {"en", AboutLayout::kButtonTops[AboutLayout::kFollowA],
+         "url https://www.facebook.com/sixfold.example"},
+        {"en", AboutLayout::kButtonTops[AboutLayout::kFollowB], "url https://twitter.com/sixfold_example"},
+        {"zh", AboutLayout::kButtonTops[AboutLayout::kFollowB], "url https://weibo.com/sixfold.example"},
+        {"zh", AboutLayout::kWebsite, "url https://www.sixfold.example/cn"},
+        {"en", AboutLayout::kButtonTops[AboutLayout::kRate], "url market://details?id=com.example.sixfold"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.language) + " " + c.button);
@@ -111,15 +115,14 @@ TEST_F(AboutScreenTest, TheButtonsOpenTheirPagesByLanguage) {
         driver->advance(kOpening);
         ASSERT_TRUE(tap(c.button));
         EXPECT_EQ(host->calls, std::vector<std::string>{c.call});
-        EXPECT_EQ(timesPlayed("Music/Button.mp3"),
-                  std::string(c.button).find("httpText") == std::string::npos);
+        EXPECT_EQ(timesPlayed("Music/Button.mp3"), c.button != AboutLayout::kWebsite);
     }
     EXPECT_FALSE(setting(GameSettings::kRateEnable.name, true)) << "rating turns the promotion dialog off";
     language = "en";
     start();
     open();
-    EXPECT_FALSE(node("Panel_Red/httpText")->isVisible());
-    EXPECT_FALSE(tap("Panel_Red/httpText")) << "the website text takes no touches outside China";
+    EXPECT_FALSE(node(AboutLayout::kWebsite)->isVisible());
+    EXPECT_FALSE(tap(AboutLayout::kWebsite)) << "the website text takes no touches outside China";
 }
 
 TEST_F(AboutScreenTest, ChineseFollowCopiesTheAccountOnceAndOpensTheMessagingAppAfterTheBubble) {
@@ -130,23 +133,23 @@ TEST_F(AboutScreenTest, ChineseFollowCopiesTheAccountOnceAndOpensTheMessagingApp
         host->messagingInstalled = installed;
         open();
         driver->advance(kOpening);
-        ASSERT_TRUE(tap("Button_FollowA/Button_FollowA_2"));
+        ASSERT_TRUE(tap(AboutLayout::kButtonTops[AboutLayout::kFollowA]));
         EXPECT_EQ(host->calls, std::vector<std::string>{"copy 六六方块"});
-        EXPECT_TRUE(node("follow")->isVisible());
-        EXPECT_EQ(text("follow/Text"), "公众号名称已复制，\n快去微信关注我们吧！");
+        EXPECT_TRUE(node(AboutLayout::kBubble)->isVisible());
+        EXPECT_EQ(text(AboutLayout::kBubbleText), "公众号名称已复制，\n快去微信关注我们吧！");
         EXPECT_FALSE(screen_->isFollowReady());
-        ASSERT_TRUE(tap("Button_FollowA/Button_FollowA_2"));
+        ASSERT_TRUE(tap(AboutLayout::kButtonTops[AboutLayout::kFollowA]));
         EXPECT_EQ(host->calls.size(), 1u) << "a second press waits for the first sequence";
         driver->advance(2.9);
         EXPECT_EQ(host->calls.size(), 1u);
         driver->advance(0.2);
         EXPECT_EQ(host->calls.back(), "messaging");
         EXPECT_TRUE(screen_->isFollowReady());
-        EXPECT_EQ(node("follow")->isVisible(), !installed);
+        EXPECT_EQ(node(AboutLayout::kBubble)->isVisible(), !installed);
         if (!installed) {
-            EXPECT_EQ(text("follow/Text"), "抱歉，您没有安装微信。");
+            EXPECT_EQ(text(AboutLayout::kBubbleText), "抱歉，您没有安装微信。");
             driver->advance(5.0);
-            EXPECT_TRUE(node("follow")->isVisible()) << "the message stays until the next follow";
+            EXPECT_TRUE(node(AboutLayout::kBubble)->isVisible()) << "the message stays until the next follow";
         }
     }
 }
@@ -154,7 +157,7 @@ TEST_F(AboutScreenTest, ChineseFollowCopiesTheAccountOnceAndOpensTheMessagingApp
 TEST_F(AboutScreenTest, ExitLeavesWithTheOutAnimationAndStopsTheIdling) {
     open();
     driver->advance(kOpening + 1.0);
-    ASSERT_TRUE(driver->tap("AboutUs/Panel_1/Button_Exit/Button_Exit_2"));
+    ASSERT_TRUE(driver->tap(at(AboutLayout::kExitButton)));
     EXPECT_EQ(animation(), "Out");
     EXPECT_EQ(timesPlayed("Music/Button.mp3"), 1);
     driver->advance(0.3);
@@ -181,31 +184,31 @@ TEST_F(AboutScreenTest, BackLeavesTooWhileTheIdlingGoesOnWithoutCuttingTheLeavin
 TEST_F(AboutScreenTest, BothLanguagesSetTheirTitleTextsAndPictures) {
     open();
     driver->advance(kOpening);
-    EXPECT_EQ(text("Button_Rate/Button_Rate_Text"), "Rate Us");
+    EXPECT_EQ(text(AboutLayout::kButtonTexts[AboutLayout::kRate]), "Rate Us");
     EXPECT_EQ(
-        driver->find<engine::ui::Text>("AboutUs/center/Button_Rate/Button_Rate_Text")->getLetterSpacing(),
+        driver->find<engine::ui::Text>(at(AboutLayout::kButtonTexts[AboutLayout::kRate]))->getLetterSpacing(),
         6.0f);
     EXPECT_EQ(
-        driver->find<engine::ui::Text>("AboutUs/center/Button_FollowA/Button_FollowA_Text")->getFontSize(),
+        driver->find<engine::ui::Text>(at(AboutLayout::kButtonTexts[AboutLayout::kFollowA]))->getFontSize(),
         22.0f);
-    EXPECT_FALSE(node("Panel_Red/Text_2_1")->isVisible());
-    driver->touchDown(middleOf("yellowTouch"));
+    EXPECT_FALSE(node(AboutLayout::kWebsiteTitle)->isVisible());
+    driver->touchDown(middleOf(AboutLayout::kTouchAreas[2]));
     driver->advance(0.3);
     saveScreenshot("about-en");
-    driver->touchUp(middleOf("yellowTouch"));
+    driver->touchUp(middleOf(AboutLayout::kTouchAreas[2]));
 
     language = "zh";
     start();
     open();
     driver->advance(kOpening);
-    EXPECT_EQ(text("Panel_Red/Text_2_1"), "官方网站");
-    EXPECT_EQ(driver->find<engine::ui::Text>("AboutUs/center/Button_FollowA/Button_FollowA_Text")
+    EXPECT_EQ(text(AboutLayout::kWebsiteTitle), "官方网站");
+    EXPECT_EQ(driver->find<engine::ui::Text>(at(AboutLayout::kButtonTexts[AboutLayout::kFollowA]))
                   ->getLetterSpacing(),
               6.0f);
-    driver->touchDown(middleOf("blueTouch"));
+    driver->touchDown(middleOf(AboutLayout::kTouchAreas[0]));
     driver->advance(0.3);
     saveScreenshot("about-zh");
-    driver->touchUp(middleOf("blueTouch"));
+    driver->touchUp(middleOf(AboutLayout::kTouchAreas[0]));
     EXPECT_TRUE(missingLines().empty());
 }
 

@@ -6,6 +6,7 @@
 #include "game/core/navigation/ScreenEvents.h"
 #include "game/progress/AchievementMgr.h"
 #include "game/progress/UserData.h"
+#include "game/screens/achievements/UnlockPopupLayout.h"
 #include "game/screens/gameover/GameOverUI.h"
 #include "tests/support/ScreenTestFixture.h"
 
@@ -33,13 +34,13 @@ protected:
     }
     // The popup's own nodes: a new-theme box on it has the same names.
     engine::Node* part(const char* path) const {
-        return popup_.lock() ? popup_.lock()->findByPath(path) : nullptr;
+        return popup_.lock() ? popup_.lock()->findByPath(std::string("Huodezhuti/") + path) : nullptr;
     }
     std::string text(const char* path) const {
         return engine::TestDriver::textOf(part(path)).value_or("<none>");
     }
     bool isOpen() const { return popup_.lock() && popup_.lock()->getParent() != nullptr; }
-    void claim() { ASSERT_TRUE(driver->tap(part("Huodezhuti/Panel/imageBg/anniu1"))); }
+    void claim() { ASSERT_TRUE(driver->tap(part(UnlockPopupLayout::kClaimButton))); }
 
     std::weak_ptr<AchievementUnlockUI> popup_;
 };
@@ -48,11 +49,11 @@ TEST_F(UnlockPopupTest, EachClaimPaysTheShownLevelAndShowsTheNextUntilAllAreTake
     UserData& data = *UserData::getInstance();
     data.setHP(2);
     open({entry(1, 1), entry(1, 2)});
-    EXPECT_EQ(text("Huodezhuti/Panel/imageBg/titleUp"), "Achievement unlocked!");
-    EXPECT_EQ(text("Huodezhuti/Panel/imageBg/title"), "First Steps");
-    EXPECT_EQ(text("Huodezhuti/Panel/imageBg/xinzhuti"), "Score 500 in one game");
-    EXPECT_EQ(text("Huodezhuti/Panel/imageBg/kaishi"), "Claim Reward");
-    EXPECT_FLOAT_EQ(part("Huodezhuti/Panel/imageBg")->getScale(), 0.8f);
+    EXPECT_EQ(text(UnlockPopupLayout::kHeading), "Achievement unlocked!");
+    EXPECT_EQ(text(UnlockPopupLayout::kTitle), "First Steps");
+    EXPECT_EQ(text(UnlockPopupLayout::kText), "Score 500 in one game");
+    EXPECT_EQ(text(UnlockPopupLayout::kClaimText), "Claim Reward");
+    EXPECT_FLOAT_EQ(part(UnlockPopupLayout::kCard)->getScale(), 0.8f);
 
     claim();
     EXPECT_EQ(data.getLastClaimedAchievementID(), 101);
@@ -62,9 +63,9 @@ TEST_F(UnlockPopupTest, EachClaimPaysTheShownLevelAndShowsTheNextUntilAllAreTake
     EXPECT_EQ(AchievementMgr::progressTag(1), 2);
     EXPECT_EQ(timesPlayed("Music/ThemesTurn.mp3"), 1);
     EXPECT_TRUE(isOpen());
-    EXPECT_EQ(text("Huodezhuti/Panel/imageBg/title"), "Warming Up");
+    EXPECT_EQ(text(UnlockPopupLayout::kTitle), "Warming Up");
     driver->advance(1.6);
-    EXPECT_FLOAT_EQ(part("Huodezhuti/Panel/imageBg")->getScale(), 1.0f);
+    EXPECT_FLOAT_EQ(part(UnlockPopupLayout::kCard)->getScale(), 1.0f);
 
     claim();
     EXPECT_EQ(data.getLastClaimedAchievementID(), 102);
@@ -76,7 +77,7 @@ TEST_F(UnlockPopupTest, EachClaimPaysTheShownLevelAndShowsTheNextUntilAllAreTake
 
 TEST_F(UnlockPopupTest, ClosingPaysNothing) {
     open({entry(2, 1)});
-    ASSERT_TRUE(driver->tap(part("Huodezhuti/Panel/imageBg/Button_Exit/Button_Exit_2")));
+    ASSERT_TRUE(driver->tap(part(UnlockPopupLayout::kCloseButton)));
     driver->step();
     EXPECT_FALSE(isOpen());
     EXPECT_EQ(AchievementMgr::progressTag(2), 1);
@@ -105,7 +106,7 @@ TEST_F(UnlockPopupTest, AThemeRewardKeepsThePopupUnderItsBoxUntilTheThemeIsSwitc
         }
     }
     ASSERT_NE(box, nullptr);
-    ASSERT_TRUE(driver->tap(box->findByPath("Huodezhuti/Panel/imageBg/anniu1")));
+    ASSERT_TRUE(driver->tap(box->findByPath(std::string("Huodezhuti/") + UnlockPopupLayout::kClaimButton)));
     driver->advance(1.5);
     EXPECT_EQ(data.getThemesColor(), 5);
     EXPECT_FALSE(isOpen());
@@ -144,8 +145,8 @@ TEST_F(UnlockPopupTest, BothLanguages) {
     language = "zh";
     start();
     open({entry(5, 2)});
-    EXPECT_EQ(text("Huodezhuti/Panel/imageBg/titleUp"), "达成成就！");
-    EXPECT_EQ(text("Huodezhuti/Panel/imageBg/title"), "晶晶的预言");
+    EXPECT_EQ(text(UnlockPopupLayout::kHeading), "达成成就！");
+    EXPECT_EQ(text(UnlockPopupLayout::kTitle), "晶晶的预言");
     driver->advance(1.6);
     saveScreenshot("unlock-zh");
     EXPECT_TRUE(missingLines().empty());

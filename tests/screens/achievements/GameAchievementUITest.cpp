@@ -1,5 +1,6 @@
 #include "game/screens/achievements/GameAchievementUI.h"
 
+#include "engine/layout/LayoutLoader.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/ImageView.h"
@@ -8,9 +9,12 @@
 #include "engine/ui/Text.h"
 #include "game/core/navigation/ScreenEvents.h"
 #include "game/core/theme/GameHerlper.h"
+#include "game/core/ui/LayoutBinding.h"
 #include "game/progress/AchievementMgr.h"
 #include "game/progress/PlayerMgr.h"
 #include "game/progress/UserData.h"
+#include "game/screens/achievements/AchievementLayout.h"
+#include "game/screens/achievements/UnlockPopupLayout.h"
 #include "tests/support/ScreenTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +22,7 @@
 namespace {
 
 using testsupport::ScreenTest;
+using Item = AchievementItemLayout;
 
 constexpr engine::Color3B kGrey{196, 196, 196};
 
@@ -33,6 +38,8 @@ protected:
         screen_ = raw;
         return raw;
     }
+    // A node of the screen by its path in AchievementLayout.
+    static std::string at(const char* path) { return std::string("Achievement/") + path; }
     // The item of achievement kind `kind` (1 to 6).
     engine::Node* item(int kind) const { return screen_->list()->getItem(static_cast<size_t>(kind) - 1); }
     engine::Node* part(int kind, const char* path) const {
@@ -42,13 +49,13 @@ protected:
     std::string text(int kind, const char* path) const {
         return engine::TestDriver::textOf(part(kind, path)).value_or("<none>");
     }
-    engine::Color3B background(int kind) const { return part(kind, "Image_16")->getColor(); }
+    engine::Color3B background(int kind) const { return part(kind, Item::kBackground)->getColor(); }
     bool claimShown(int kind) const {
-        auto* claim = dynamic_cast<engine::ui::Widget*>(part(kind, "But_Get"));
+        auto* claim = dynamic_cast<engine::ui::Widget*>(part(kind, Item::kClaimButton));
         return claim != nullptr && claim->isVisible();
     }
     bool claimTakesTouches(int kind) const {
-        auto* claim = dynamic_cast<engine::ui::Widget*>(part(kind, "But_Get"));
+        auto* claim = dynamic_cast<engine::ui::Widget*>(part(kind, Item::kClaimButton));
         return claim != nullptr && claim->isTouchEnabled();
     }
     float bar(int kind, const char* name) const {
@@ -56,7 +63,7 @@ protected:
         return progress != nullptr ? progress->getPercent() : -1.0f;
     }
     // A touch on the claim button: the claim is made when the touch begins.
-    void claim(int kind) { ASSERT_TRUE(driver->tap(part(kind, "But_Get"))); }
+    void claim(int kind) { ASSERT_TRUE(driver->tap(part(kind, Item::kClaimButton))); }
     static engine::Color3B theme() {
         const RgbColor colour = GameHerlper::getInstance()->getUserThemesColor();
         return {colour.r, colour.g, colour.b};
@@ -121,34 +128,36 @@ TEST_F(AchievementsScreenTest, EachChainShowsItsCurrentLevelClaimableMissedOrFin
             AchievementMgr::setProgressTag(c.kind, c.tag);
         }
         open();
-        EXPECT_EQ(text(c.kind, "Text_Name"), c.title);
-        EXPECT_EQ(text(c.kind, "Text_Condition"), c.condition);
+        EXPECT_EQ(text(c.kind, Item::kName), c.title);
+        EXPECT_EQ(text(c.kind, Item::kCondition), c.condition);
         switch (c.state) {
         case Case::kClaimable:
             EXPECT_TRUE(claimShown(c.kind));
             EXPECT_TRUE(claimTakesTouches(c.kind));
-            EXPECT_EQ(text(c.kind, "But_Get/Text_43"), "Claim");
+            EXPECT_EQ(text(c.kind, Item::kClaimText), "Claim");
             EXPECT_EQ(background(c.kind), theme());
-            EXPECT_EQ(part(c.kind, "But_Get")->getTag(), GameAchievementUI::kTagFirstClaim + c.kind - 1);
+            EXPECT_EQ(part(c.kind, Item::kClaimButton)->getTag(),
+                      GameAchievementUI::kTagFirstClaim + c.kind - 1);
             break;
         case Case::kMissed:
             EXPECT_FALSE(claimShown(c.kind));
             EXPECT_EQ(background(c.kind), kGrey);
-            EXPECT_EQ(part(c.kind, "hpBg")->getPositionY(), item(c.kind)->getContentSize().height * 0.5f);
+            EXPECT_EQ(part(c.kind, Item::kReward)->getPositionY(),
+                      item(c.kind)->getContentSize().height * 0.5f);
             break;
         case Case::kFinished:
             EXPECT_TRUE(claimShown(c.kind));
             EXPECT_FALSE(claimTakesTouches(c.kind));
-            EXPECT_EQ(text(c.kind, "But_Get/Text_43"), "Done");
+            EXPECT_EQ(text(c.kind, Item::kClaimText), "Done");
             EXPECT_EQ(background(c.kind), theme());
-            EXPECT_FALSE(part(c.kind, "LoadingBar_1")->isVisible());
-            EXPECT_FALSE(part(c.kind, "LoadingBar_3")->isVisible());
-            EXPECT_FALSE(part(c.kind, "Image_5")->isVisible());
+            EXPECT_FALSE(part(c.kind, Item::kChainBar)->isVisible());
+            EXPECT_FALSE(part(c.kind, Item::kGoalBar)->isVisible());
+            EXPECT_FALSE(part(c.kind, Item::kDecoration)->isVisible());
             break;
         }
         if (c.state != Case::kFinished) {
-            EXPECT_NEAR(bar(c.kind, "LoadingBar_3"), c.goalBar, 0.01f);
-            EXPECT_NEAR(bar(c.kind, "LoadingBar_1"), c.chainBar, 0.01f);
+            EXPECT_NEAR(bar(c.kind, Item::kGoalBar), c.goalBar, 0.01f);
+            EXPECT_NEAR(bar(c.kind, Item::kChainBar), c.chainBar, 0.01f);
         }
     }
     EXPECT_TRUE(missingLines().empty());
@@ -164,21 +173,22 @@ TEST_F(AchievementsScreenTest, AClaimPaysTheLevelAndTurnsTheItemToTheNext) {
     EXPECT_EQ(AchievementMgr::progressTag(1), 2);
     EXPECT_EQ(timesPlayed("Music/ThemesTurn.mp3"), 1);
     EXPECT_EQ(timesPlayed("Music/Block_Turn.mp3"), 1);
-    EXPECT_EQ(driver->textOf("Panel/follow/Text"), "Lives +1!");
-    EXPECT_TRUE(driver->find("Panel/follow")->isVisible());
+    EXPECT_EQ(driver->textOf(at(AchievementLayout::kBubbleText)), "Lives +1!");
+    EXPECT_TRUE(driver->find(at(AchievementLayout::kBubble))->isVisible());
     EXPECT_FALSE(claimShown(1)) << "600 of 2000: nothing more to claim";
     EXPECT_EQ(background(1), kGrey);
-    EXPECT_EQ(text(1, "Text_Name"), "First Steps") << "the texts change when the card has turned";
+    EXPECT_EQ(text(1, Item::kName), "First Steps") << "the texts change when the card has turned";
     driver->advance(0.55);
-    EXPECT_EQ(text(1, "Text_Name"), "Warming Up");
-    EXPECT_EQ(text(1, "Text_Condition"), "Score 2000 in one game (600/2000)");
-    EXPECT_EQ(text(1, "hpBg/Hp_Number"), "2");
+    EXPECT_EQ(text(1, Item::kName), "Warming Up");
+    EXPECT_EQ(text(1, Item::kCondition), "Score 2000 in one game (600/2000)");
+    EXPECT_EQ(text(1, Item::kRewardNumber), "2");
     driver->advance(3.1);
-    EXPECT_FALSE(driver->find("Panel/follow")->isVisible()) << "the bubble grew, faded and went";
-    EXPECT_EQ(part(1, "Text_Name")->getOpacity(), 255);
+    EXPECT_FALSE(driver->find(at(AchievementLayout::kBubble))->isVisible())
+        << "the bubble grew, faded and went";
+    EXPECT_EQ(part(1, Item::kName)->getOpacity(), 255);
 
     // A second touch finds no button and pays nothing.
-    EXPECT_FALSE(driver->tap(part(1, "But_Get")));
+    EXPECT_FALSE(driver->tap(part(1, Item::kClaimButton)));
     EXPECT_EQ(data.getHP(), 4);
     EXPECT_EQ(AchievementMgr::progressTag(1), 2);
 }
@@ -192,12 +202,12 @@ TEST_F(AchievementsScreenTest, ClaimingTheLastLevelLeavesTheChainFinishedAndACap
     EXPECT_EQ(AchievementMgr::progressTag(1), 6);
     EXPECT_EQ(data.getMaxHP(), 6);
     EXPECT_EQ(data.getHP(), 5) << "a higher cap adds no life";
-    EXPECT_EQ(driver->textOf("Panel/follow/Text"), "Max lives +1!");
+    EXPECT_EQ(driver->textOf(at(AchievementLayout::kBubbleText)), "Max lives +1!");
     driver->advance(0.55);
-    EXPECT_EQ(text(1, "Text_Name"), "Block Legend");
-    EXPECT_EQ(text(1, "But_Get/Text_43"), "Done");
+    EXPECT_EQ(text(1, Item::kName), "Block Legend");
+    EXPECT_EQ(text(1, Item::kClaimText), "Done");
     EXPECT_FALSE(claimTakesTouches(1));
-    EXPECT_FALSE(part(1, "LoadingBar_3")->isVisible());
+    EXPECT_FALSE(part(1, Item::kGoalBar)->isVisible());
 }
 
 TEST_F(AchievementsScreenTest, ALivesRewardAtTheCapSaysSoAndTheLivesStay) {
@@ -206,7 +216,7 @@ TEST_F(AchievementsScreenTest, ALivesRewardAtTheCapSaysSoAndTheLivesStay) {
     AchievementMgr::setProgressTag(1, 2);
     open();
     claim(1);
-    EXPECT_EQ(driver->textOf("Panel/follow/Text"), "Lives +2!");
+    EXPECT_EQ(driver->textOf(at(AchievementLayout::kBubbleText)), "Lives +2!");
     EXPECT_EQ(data.getHP(), 5);
     EXPECT_EQ(data.getMaxHP(), 5);
 }
@@ -219,12 +229,12 @@ TEST_F(AchievementsScreenTest, TheThemesChainIsClaimedOnceAndStaysFinished) {
     EXPECT_TRUE(data.getIsReceiveAllThemes());
     EXPECT_EQ(data.getMaxHP(), 6);
     driver->advance(0.55);
-    EXPECT_EQ(text(6, "But_Get/Text_43"), "Done");
+    EXPECT_EQ(text(6, Item::kClaimText), "Done");
     EXPECT_FALSE(claimTakesTouches(6));
     scene().removeAllChildren();
     driver->step();
     open();
-    EXPECT_EQ(text(6, "But_Get/Text_43"), "Done");
+    EXPECT_EQ(text(6, Item::kClaimText), "Done");
     EXPECT_FALSE(claimTakesTouches(6));
 }
 
@@ -233,27 +243,29 @@ TEST_F(AchievementsScreenTest, AThemeRewardShowsTheNewThemeBoxAndASwitchReThemes
     data.setAccumulativeSynthesisMax(25);
     AchievementMgr::setProgressTag(5, 2);
     GameAchievementUI* screen = open();
-    EXPECT_EQ(part(5, "hpBg/Pic_hp")->getContentSize(), (engine::Size{77.0f, 77.0f}));
+    EXPECT_EQ(part(5, Item::kRewardIcon)->getContentSize(), (engine::Size{77.0f, 77.0f}));
     claim(5);
     EXPECT_TRUE(data.isPlayerUnlocked(5));
     EXPECT_EQ(timesPlayed("Music/Unlock.mp3"), 1);
-    ASSERT_NE(driver->find("Panel/imageBg/anniu1"), nullptr) << "the new-theme box lies over the screen";
-    EXPECT_FALSE(driver->find("Panel/follow")->isVisible()) << "a theme reward has its box, not the bubble";
-    ASSERT_TRUE(driver->tap("Panel/imageBg/anniu1"));
+    ASSERT_NE(driver->find("Huodezhuti/" + std::string(UnlockPopupLayout::kClaimButton)), nullptr)
+        << "the new-theme box lies over the screen";
+    EXPECT_FALSE(driver->find(at(AchievementLayout::kBubble))->isVisible())
+        << "a theme reward has its box, not the bubble";
+    ASSERT_TRUE(driver->tap("Huodezhuti/" + std::string(UnlockPopupLayout::kClaimButton)));
     driver->advance(1.5);
     EXPECT_EQ(data.getThemesColor(), 5);
     EXPECT_TRUE(screen->isThemeChanged());
-    EXPECT_EQ(driver->find<engine::ui::Text>("Panel/Panel_1/Text_Achivement")->getTextColor(),
+    EXPECT_EQ(driver->find<engine::ui::Text>(at(AchievementLayout::kTitle))->getTextColor(),
               (engine::Color4B{theme().r, theme().g, theme().b, 255}));
     driver->clearRecords();
-    ASSERT_TRUE(driver->tap("Panel/Button_Exit/Button_Exit_2"));
+    ASSERT_TRUE(driver->tap(at(AchievementLayout::kExitButton)));
     EXPECT_EQ(timesPosted(ScreenEvents::kBackToMenuAfterThemeChange), 1);
     EXPECT_EQ(timesPosted(ScreenEvents::kBackToMenu), 0);
 }
 
 TEST_F(AchievementsScreenTest, ExitAndBackLeaveWithTheirSoundAndTellTheMenu) {
     open();
-    ASSERT_TRUE(driver->tap("Panel/Button_Exit/Button_Exit_2"));
+    ASSERT_TRUE(driver->tap(at(AchievementLayout::kExitButton)));
     EXPECT_EQ(timesPosted(ScreenEvents::kBackToMenu), 1);
     EXPECT_EQ(timesPlayed("Music/Button.mp3"), 1);
     driver->step();
@@ -268,13 +280,20 @@ TEST_F(AchievementsScreenTest, ExitAndBackLeaveWithTheirSoundAndTellTheMenu) {
     EXPECT_EQ(driver->find("Achievement"), nullptr);
 }
 
+TEST_F(AchievementsScreenTest, TheItemTemplateHasEveryRoleOfAnItem) {
+    const engine::LoadedLayout layout = engine::LayoutLoader::load(AchievementLayout::kFile);
+    ASSERT_TRUE(layout);
+    EXPECT_TRUE(unboundRoles<AchievementItemLayout>(layout.root->findByPath(AchievementLayout::kItemTemplate))
+                    .empty());
+}
+
 TEST_F(AchievementsScreenTest, BothLanguagesShowEveryItemWithoutFaults) {
     UserData::getInstance()->setHighScore(1, 600);
     UserData::getInstance()->setClearUpTwoNum(2);
     open();
     driver->advance(0.5);
-    EXPECT_EQ(driver->textOf("Panel/Panel_1/Text_Achivement"), "Achievements");
-    EXPECT_EQ(driver->find<engine::ui::Text>("Panel/Panel_1/Text_Achivement")->getFontSize(), 36.0f);
+    EXPECT_EQ(driver->textOf(at(AchievementLayout::kTitle)), "Achievements");
+    EXPECT_EQ(driver->find<engine::ui::Text>(at(AchievementLayout::kTitle))->getFontSize(), 36.0f);
     EXPECT_EQ(screen_->list()->getItemCount(), 6u);
     saveScreenshot("achievements-en");
     language = "zh";
@@ -283,9 +302,9 @@ TEST_F(AchievementsScreenTest, BothLanguagesShowEveryItemWithoutFaults) {
     UserData::getInstance()->setClearUpTwoNum(2);
     open();
     driver->advance(0.5);
-    EXPECT_EQ(driver->textOf("Panel/Panel_1/Text_Achivement"), "成就");
-    EXPECT_EQ(text(1, "Text_Name"), "初出茅庐");
-    EXPECT_EQ(text(1, "But_Get/Text_43"), "领取");
+    EXPECT_EQ(driver->textOf(at(AchievementLayout::kTitle)), "成就");
+    EXPECT_EQ(text(1, Item::kName), "初出茅庐");
+    EXPECT_EQ(text(1, Item::kClaimText), "领取");
     saveScreenshot("achievements-zh");
     EXPECT_TRUE(missingLines().empty());
 }

@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "game/core/navigation/ScreenEvents.h"
 #include "game/progress/UserData.h"
+#include "game/screens/lives/LivesLayout.h"
 #include "game/services/AdsBridge.h"
 #include "tests/support/ScreenTestFixture.h"
 
@@ -20,7 +21,6 @@ namespace {
 using testsupport::ScreenTest;
 
 constexpr double kOpening = 0.5; // "Out" up to its "outOver"
-constexpr const char* kCenter = "HP/Panel_1/center/";
 
 // Rewarded videos that are ready or not.
 class FakeAds final : public AdsBridge {
@@ -64,12 +64,12 @@ protected:
         driver->clearRecords();
         return raw;
     }
-    std::string text(const std::string& name) const {
-        return driver->textOf(kCenter + name).value_or("<none>");
-    }
-    engine::Node* node(const std::string& name) const { return driver->find(kCenter + name); }
+    // A node of the lives screen by its path in LivesLayout.
+    static std::string at(const char* path) { return std::string("HP/") + path; }
+    std::string text(const char* path) const { return driver->textOf(at(path)).value_or("<none>"); }
+    engine::Node* node(const char* path) const { return driver->find(at(path)); }
     float gauge() const {
-        auto* bar = driver->find<engine::ui::ProgressBar>(std::string(kCenter) + "Lives_Heart/Lives_Loading");
+        auto* bar = driver->find<engine::ui::ProgressBar>(at(LivesLayout::kGauge));
         return bar != nullptr ? bar->getPercent() : -1.0f;
     }
     bool isOpen() const { return driver->find("HP") != nullptr; }
@@ -98,12 +98,13 @@ TEST_F(LivesScreenTest, AfterTheOpeningTheGaugeDrainsToTheLivesShareAtOnePercent
         start();
         setLives(c.lives, c.cap);
         GameHpUI* screen = open();
-        EXPECT_FALSE(node("Text")->isVisible());
-        EXPECT_FALSE(node("Time_Refill")->isVisible());
+        EXPECT_FALSE(node(LivesLayout::kLivesText)->isVisible());
+        EXPECT_FALSE(node(LivesLayout::kCountdown)->isVisible());
         EXPECT_EQ(gauge(), 100.0f);
         driver->advance(kOpening);
-        EXPECT_TRUE(node("Text")->isVisible());
-        EXPECT_EQ(text("Text"), "Lives: " + std::to_string(c.lives) + "/" + std::to_string(c.cap));
+        EXPECT_TRUE(node(LivesLayout::kLivesText)->isVisible());
+        EXPECT_EQ(text(LivesLayout::kLivesText),
+                  "Lives: " + std::to_string(c.lives) + "/" + std::to_string(c.cap));
         if (c.drainSeconds > 0.1) {
             driver->advance(c.drainSeconds / 2);
             EXPECT_GT(gauge(), c.share + 10.0f) << "still draining halfway";
@@ -112,7 +113,7 @@ TEST_F(LivesScreenTest, AfterTheOpeningTheGaugeDrainsToTheLivesShareAtOnePercent
         driver->advance(c.drainSeconds / 2 + 0.1);
         EXPECT_NEAR(gauge(), c.share, 0.01f);
         EXPECT_NEAR(screen->gaugePercent(), c.share, 1.01f);
-        EXPECT_EQ(node("Time_Refill")->isVisible(), c.countdown);
+        EXPECT_EQ(node(LivesLayout::kCountdown)->isVisible(), c.countdown);
     }
     EXPECT_TRUE(missingLines().empty());
 }
@@ -126,10 +127,10 @@ TEST_F(LivesScreenTest, TheCountdownRunsToTheNextLifeAndFullLivesKeepTheAnchorAt
     UserData::getInstance()->setLastLostHPTime(origin - 29);
     open();
     driver->advance(kOpening + 0.5);
-    EXPECT_EQ(text("Time_Refill"), "09:30") << "the anchor 30 s ago";
+    EXPECT_EQ(text(LivesLayout::kCountdown), "09:30") << "the anchor 30 s ago";
     clock.advance(61);
     driver->step();
-    EXPECT_EQ(text("Time_Refill"), "08:29");
+    EXPECT_EQ(text(LivesLayout::kCountdown), "08:29");
     EXPECT_EQ(UserData::getInstance()->getLastLostHPTime(), origin - 29) << "below the cap the anchor stays";
 
     language = "en";
@@ -145,7 +146,7 @@ TEST_F(LivesScreenTest, TheCountdownRunsToTheNextLifeAndFullLivesKeepTheAnchorAt
     driver->clock().advance(500);
     driver->step();
     EXPECT_EQ(UserData::getInstance()->getLastLostHPTime(), wholeSeconds());
-    EXPECT_FALSE(node("Time_Refill")->isVisible());
+    EXPECT_FALSE(node(LivesLayout::kCountdown)->isVisible());
 }
 
 TEST_F(LivesScreenTest, ACompletedVideoFillsTheHeartToTheNewLifeAndTheCountdownGoes) {
@@ -153,7 +154,7 @@ TEST_F(LivesScreenTest, ACompletedVideoFillsTheHeartToTheNewLifeAndTheCountdownG
     GameHpUI* screen = open();
     driver->advance(kOpening + 0.5);
     ASSERT_NEAR(gauge(), 80.0f, 0.01f);
-    driver->tap(std::string(kCenter) + "Button_Ads/Button_Ads_1");
+    driver->tap(at(LivesLayout::kVideoButton));
     EXPECT_EQ(ads->shown, 1);
     videoEnds(true);
     EXPECT_EQ(UserData::getInstance()->getHP(), 5) << "stored when the completed video closes";
@@ -161,7 +162,7 @@ TEST_F(LivesScreenTest, ACompletedVideoFillsTheHeartToTheNewLifeAndTheCountdownG
     driver->advance(0.5);
     EXPECT_GT(gauge(), 85.0f);
     EXPECT_LT(gauge(), 95.0f) << "20 percent a second";
-    EXPECT_TRUE(node("Time_Refill")->isVisible() == false);
+    EXPECT_TRUE(node(LivesLayout::kCountdown)->isVisible() == false);
     auto* plusOne = driver->find(GameHpUI::kPlusOneName);
     ASSERT_NE(plusOne, nullptr);
     EXPECT_EQ(driver->textOf(plusOne), "+1");
@@ -171,7 +172,7 @@ TEST_F(LivesScreenTest, ACompletedVideoFillsTheHeartToTheNewLifeAndTheCountdownG
     EXPECT_EQ(driver->find(GameHpUI::kPlusOneName), nullptr) << "the label rose and went";
     EXPECT_EQ(timesPlayed("Music/addhp.mp3"), 1);
     EXPECT_EQ(timesPlayed("Music/ThemesTurn.mp3"), 1);
-    EXPECT_EQ(text("Text"), "Lives: 5/5");
+    EXPECT_EQ(text(LivesLayout::kLivesText), "Lives: 5/5");
 }
 
 TEST_F(LivesScreenTest, AVideoAtFullLivesOnlyPulsesAndOneClosedEarlyChangesNothing) {
@@ -195,18 +196,18 @@ TEST_F(LivesScreenTest, NoVideoSaysSoOnTheButtonForTwoSecondsWhileItIsOff) {
     setLives(2, 5);
     GameHpUI* screen = open();
     driver->advance(kOpening);
-    const std::string button = std::string(kCenter) + "Button_Ads/Button_Ads_1";
+    const std::string button = at(LivesLayout::kVideoButton);
     driver->tap(button);
     driver->step();
-    EXPECT_EQ(text("Button_Ads/Button_Ads_Text"), "No video right now. Try again later!");
+    EXPECT_EQ(text(LivesLayout::kVideoText), "No video right now. Try again later!");
     EXPECT_FALSE(screen->isVideoButtonEnabled());
     driver->advance(1.0);
     driver->tap(button);
     EXPECT_EQ(ads->shown, 0);
     driver->advance(1.1);
     EXPECT_TRUE(screen->isVideoButtonEnabled());
-    EXPECT_EQ(text("Button_Ads/Button_Ads_Text"), "Watch a video: +1 life");
-    EXPECT_EQ(node("Button_Ads/Button_Ads_Text")->getOpacity(), 255);
+    EXPECT_EQ(text(LivesLayout::kVideoText), "Watch a video: +1 life");
+    EXPECT_EQ(node(LivesLayout::kVideoText)->getOpacity(), 255);
 }
 
 TEST_F(LivesScreenTest, CloseButtonAndBackPlayTheClosingThenTellTheMenu) {
@@ -217,7 +218,7 @@ TEST_F(LivesScreenTest, CloseButtonAndBackPlayTheClosingThenTellTheMenu) {
         open();
         if (!byBack) {
             driver->advance(kOpening);
-            EXPECT_TRUE(driver->tap("HP/Panel_1/Button_Exit/Button_Out_1"));
+            EXPECT_TRUE(driver->tap(at(LivesLayout::kCloseButton)));
         } else {
             EXPECT_TRUE(driver->pressBack()) << "the key stops here";
             EXPECT_TRUE(driver->pressBack()) << "a second Back while closing only stops the key";
@@ -235,7 +236,7 @@ TEST_F(LivesScreenTest, CloseButtonAndBackPlayTheClosingThenTellTheMenu) {
 
 TEST_F(LivesScreenTest, ChineseVideoTextIsSpacedAndEnglishIsSmaller) {
     open();
-    auto* english = driver->find<engine::ui::Text>(std::string(kCenter) + "Button_Ads/Button_Ads_Text");
+    auto* english = driver->find<engine::ui::Text>(at(LivesLayout::kVideoText));
     ASSERT_NE(english, nullptr);
     EXPECT_EQ(english->getFontSize(), 26.0f);
     EXPECT_EQ(english->getLetterSpacing(), 0.0f);
@@ -247,12 +248,12 @@ TEST_F(LivesScreenTest, ChineseVideoTextIsSpacedAndEnglishIsSmaller) {
     UserData::getInstance()->setHP(3);
     UserData::getInstance()->setLastLostHPTime(driver->clock().wallSeconds() - 200);
     open();
-    auto* chinese = driver->find<engine::ui::Text>(std::string(kCenter) + "Button_Ads/Button_Ads_Text");
+    auto* chinese = driver->find<engine::ui::Text>(at(LivesLayout::kVideoText));
     ASSERT_NE(chinese, nullptr);
     EXPECT_EQ(chinese->getLetterSpacing(), 6.0f);
     EXPECT_EQ(chinese->getString(), "看视频 +1生命");
     driver->advance(1.2);
-    EXPECT_EQ(text("Text"), "生命：3/5");
+    EXPECT_EQ(text(LivesLayout::kLivesText), "生命：3/5");
     saveScreenshot("lives-zh");
     EXPECT_TRUE(missingLines().empty());
 }

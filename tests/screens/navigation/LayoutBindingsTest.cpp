@@ -3,6 +3,10 @@
 #include "engine/layout/LayoutLoader.h"
 #include "game/core/ui/LayoutBinding.h"
 #include "game/core/ui/RippleLayout.h"
+#include "game/screens/about/AboutLayout.h"
+#include "game/screens/achievements/AchievementLayout.h"
+#include "game/screens/achievements/UnlockPopupLayout.h"
+#include "game/screens/lives/LivesLayout.h"
 #include "game/screens/pause/PauseLayout.h"
 #include "tests/support/ScreenTestFixture.h"
 
@@ -12,7 +16,8 @@ namespace {
 
 template <typename Binding> class LayoutBindingsTest : public testsupport::ScreenTest {};
 
-using Bindings = ::testing::Types<RippleLayout, PauseLayout>;
+using Bindings = ::testing::Types<RippleLayout, PauseLayout, LivesLayout, AchievementLayout,
+                                  UnlockPopupLayout, AboutLayout>;
 TYPED_TEST_SUITE(LayoutBindingsTest, Bindings);
 
 TYPED_TEST(LayoutBindingsTest, EveryRoleIsInTheLayoutFileWithItsKind) {
