@@ -12,7 +12,9 @@
 #include "game/core/guide/GameGuideUI.h"
 #include "game/core/startup/gameLogo.h"
 #include "game/progress/UserData.h"
+#include "game/screens/about/GameAboutUI.h"
 #include "game/screens/achievements/AchievementUnlockUI.h"
+#include "game/screens/achievements/GameAchievementUI.h"
 #include "game/screens/gameover/GameOverUI.h"
 #include "game/screens/lives/GameHpUI.h"
 #include "game/screens/mainmenu/GameStart.h"
@@ -75,6 +77,12 @@ std::string screenName(engine::Node* node) {
     if (dynamic_cast<GameHpUI*>(node)) {
         return "GameHpUI";
     }
+    if (dynamic_cast<GameAboutUI*>(node)) {
+        return "GameAboutUI";
+    }
+    if (dynamic_cast<GameAchievementUI*>(node)) {
+        return "GameAchievementUI";
+    }
     if (dynamic_cast<GamePromotionUI*>(node)) {
         return "GamePromotionUI";
     }
@@ -91,6 +99,18 @@ std::string textOf(const engine::Node* node) {
     const auto* source = dynamic_cast<const engine::TextSource*>(node);
     return source != nullptr ? source->text() : std::string();
 }
+
+// The menu's screens visited on the way home: the settings panel's button that opens each (none: the
+// bottom panel's lives button).
+struct MenuVisit {
+    const char* screen;
+    const char* squareButton;
+};
+constexpr std::array<MenuVisit, 3> kMenuVisits{{
+    {"GameHpUI", nullptr},
+    {"GameAboutUI", "But_More"},
+    {"GameAchievementUI", "But_Achivement"},
+}};
 
 } // namespace
 
@@ -147,6 +167,9 @@ void AutoplayBot::beforeFrame(double now) {
     engine::Node* top = findTopScreen();
     const std::string name = screenName(top);
     if (top != topNode_ || name != top_) {
+        if (goingHome_ && menuVisits_ < kMenuVisits.size() && name == kMenuVisits[menuVisits_].screen) {
+            ++menuVisits_;
+        }
         topNode_ = top;
         top_ = name;
         topSince_ = now;
@@ -160,8 +183,13 @@ void AutoplayBot::beforeFrame(double now) {
     }
     const bool due = lastAction_ < 0.0 || now - lastAction_ >= kRetry;
     if (name == "GameStart") {
-        if (goingHome_) {
+        if (goingHome_ && menuVisits_ >= kMenuVisits.size()) {
             finished_ = true;
+        } else if (goingHome_) {
+            if (due) {
+                lastAction_ = now;
+                visitFromMenu(top);
+            }
         } else if (due && tapNamed("butStart")) {
             lastAction_ = now;
         }
@@ -195,6 +223,10 @@ void AutoplayBot::beforeFrame(double now) {
         if (due && tapNamed("anniu1")) {
             lastAction_ = now;
         }
+    } else if (name == "GameAboutUI" || name == "GameAchievementUI") {
+        if (due && tapNamed("Button_Exit_2")) {
+            lastAction_ = now;
+        }
     } else if (name == "GameHpUI") {
         // With no life left a video brings one; then the screen closes.
         if (due &&
@@ -213,6 +245,23 @@ void AutoplayBot::onGameOverScreen() {
         tapNamed("Button_Ads");
     } else {
         tapNamed("Button_Resume_2");
+    }
+}
+
+void AutoplayBot::visitFromMenu(engine::Node* screen) {
+    auto* menu = dynamic_cast<GameStart*>(screen);
+    if (menu == nullptr || !menu->buttonsEnabled()) {
+        return;
+    }
+    const MenuVisit& visit = kMenuVisits[menuVisits_];
+    if (menu->isBottomPanelClosed()) {
+        tapNamed("But_Up");
+    } else if (visit.squareButton == nullptr) {
+        tapNamed("But_Lives");
+    } else if (!menu->isSettingsPanelShown()) {
+        tapNamed("But_Option");
+    } else {
+        tapNamed(visit.squareButton);
     }
 }
 

@@ -213,3 +213,32 @@ TEST_F(AboutScreenTest, BothLanguagesSetTheirTitleTextsAndPictures) {
 }
 
 } // namespace
+
+namespace {
+
+class AboutWideWindowTest : public AboutScreenTest {
+protected:
+    AboutWideWindowTest() { frameSize = engine::Size{852.0f, 1136.0f}; }
+};
+
+TEST_F(AboutWideWindowTest, KeepsTheCharactersAndButtonsInTheMiddleAndTheBandAcross) {
+    open();
+    driver->advance(kOpening);
+    const float width = scene().getContentSize().width;
+    const float middle = width / 2.0f;
+    EXPECT_NEAR((node(AboutLayout::kTouchAreas[0])->getWorldCenter().x +
+                 node(AboutLayout::kTouchAreas[3])->getWorldCenter().x) /
+                    2.0f,
+                middle, 2.0f);
+    EXPECT_NEAR((node(AboutLayout::kButtonTops[AboutLayout::kRate])->getWorldCenter().x +
+                 node(AboutLayout::kButtonTops[AboutLayout::kMore])->getWorldCenter().x) /
+                    2.0f,
+                middle, 2.0f);
+    const engine::Rect band = node(AboutLayout::kFooter)->getWorldBoundingBox();
+    EXPECT_LE(band.getMinX(), 0.0f);
+    EXPECT_GE(band.getMaxX(), width);
+    saveScreenshot("about-wide");
+    EXPECT_TRUE(missingLines().empty());
+}
+
+} // namespace

@@ -153,3 +153,21 @@ TEST_F(UnlockPopupTest, BothLanguages) {
 }
 
 } // namespace
+
+namespace {
+
+class UnlockPopupWideWindowTest : public UnlockPopupTest {
+protected:
+    UnlockPopupWideWindowTest() { frameSize = engine::Size{852.0f, 1136.0f}; }
+};
+
+TEST_F(UnlockPopupWideWindowTest, KeepsTheCardInTheMiddle) {
+    open({entry(2, 1)});
+    driver->advance(1.6);
+    EXPECT_NEAR(part(UnlockPopupLayout::kCard)->getWorldCenter().x, scene().getContentSize().width / 2.0f,
+                2.0f);
+    saveScreenshot("unlock-wide");
+    EXPECT_TRUE(missingLines().empty());
+}
+
+} // namespace

@@ -310,3 +310,24 @@ TEST_F(AchievementsScreenTest, BothLanguagesShowEveryItemWithoutFaults) {
 }
 
 } // namespace
+
+namespace {
+
+class AchievementsWideWindowTest : public AchievementsScreenTest {
+protected:
+    AchievementsWideWindowTest() { frameSize = engine::Size{852.0f, 1136.0f}; }
+};
+
+TEST_F(AchievementsWideWindowTest, KeepsTheListInTheMiddle) {
+    open();
+    driver->advance(0.5);
+    const float middle = scene().getContentSize().width / 2.0f;
+    EXPECT_NEAR(driver->find(at(AchievementLayout::kList))->getWorldCenter().x, middle, 2.0f);
+    EXPECT_NEAR(driver->find(at(AchievementLayout::kTitle))->getWorldCenter().x, middle, 2.0f);
+    EXPECT_NEAR(item(6)->getWorldCenter().x, middle, 2.0f);
+    EXPECT_LT(driver->find(at(AchievementLayout::kExitButton))->getWorldCenter().x, 120.0f);
+    saveScreenshot("achievements-wide");
+    EXPECT_TRUE(missingLines().empty());
+}
+
+} // namespace

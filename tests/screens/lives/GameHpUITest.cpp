@@ -235,6 +235,8 @@ TEST_F(LivesScreenTest, CloseButtonAndBackPlayTheClosingThenTellTheMenu) {
 }
 
 TEST_F(LivesScreenTest, ChineseVideoTextIsSpacedAndEnglishIsSmaller) {
+    setLives(4, 5);
+    UserData::getInstance()->setLastLostHPTime(driver->clock().wallSeconds() - 100);
     open();
     auto* english = driver->find<engine::ui::Text>(at(LivesLayout::kVideoText));
     ASSERT_NE(english, nullptr);
@@ -255,6 +257,32 @@ TEST_F(LivesScreenTest, ChineseVideoTextIsSpacedAndEnglishIsSmaller) {
     driver->advance(1.2);
     EXPECT_EQ(text(LivesLayout::kLivesText), "生命：3/5");
     saveScreenshot("lives-zh");
+    EXPECT_TRUE(missingLines().empty());
+}
+
+} // namespace
+
+namespace {
+
+// A window wider than the design: the heart and its texts stay in the middle, the close button
+// at the top left.
+class LivesWideWindowTest : public LivesScreenTest {
+protected:
+    LivesWideWindowTest() { frameSize = engine::Size{852.0f, 1136.0f}; }
+};
+
+TEST_F(LivesWideWindowTest, KeepsTheHeartInTheMiddleAndTheCloseButtonInTheCorner) {
+    setLives(3, 5);
+    open();
+    driver->advance(1.2);
+    const float middle = scene().getContentSize().width / 2.0f;
+    ASSERT_NEAR(middle, 426.0f, 1.0f);
+    for (const char* part : {LivesLayout::kHeart, LivesLayout::kLivesText, LivesLayout::kVideoButton}) {
+        EXPECT_NEAR(node(part)->getWorldCenter().x, middle, 2.0f) << part;
+    }
+    EXPECT_LT(node(LivesLayout::kCloseButton)->getWorldCenter().x, 120.0f);
+    EXPECT_GT(node(LivesLayout::kCloseButton)->getWorldCenter().y, 1000.0f);
+    saveScreenshot("lives-wide");
     EXPECT_TRUE(missingLines().empty());
 }
 
