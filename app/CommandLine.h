@@ -20,7 +20,11 @@ struct CommandLine {
     bool fullscreen = false;
     bool headless = false;
     int autoplayTaps = 0;
+    long long monkeyEvents = 0;
     std::optional<std::filesystem::path> shotsDir;
+
+    // The largest headless frame side: the frame and its copies are held in memory.
+    static constexpr int kLargestHeadlessSide = 4096;
 
     static CommandLine parse(const std::vector<std::string>& args);
     static const char* usage();

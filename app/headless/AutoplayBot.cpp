@@ -8,18 +8,25 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/TextSource.h"
 #include "game/core/board/BoardModel.h"
+#include "game/core/gamerun/GameLayout.h"
 #include "game/core/gamerun/GameRun.h"
 #include "game/core/guide/GameGuideUI.h"
 #include "game/core/startup/gameLogo.h"
 #include "game/progress/UserData.h"
+#include "game/screens/about/AboutLayout.h"
 #include "game/screens/about/GameAboutUI.h"
+#include "game/screens/achievements/AchievementLayout.h"
 #include "game/screens/achievements/AchievementUnlockUI.h"
 #include "game/screens/achievements/GameAchievementUI.h"
+#include "game/screens/achievements/UnlockPopupLayout.h"
 #include "game/screens/gameover/GameOverUI.h"
+#include "game/screens/gameover/ScoreLayout.h"
 #include "game/screens/lives/GameHpUI.h"
+#include "game/screens/lives/LivesLayout.h"
 #include "game/screens/mainmenu/GameStart.h"
 #include "game/screens/messagebox/MessageBoxUI.h"
 #include "game/screens/pause/GamePauseUI.h"
+#include "game/screens/pause/PauseLayout.h"
 #include "game/screens/rate/GamePromotionUI.h"
 
 #include <algorithm>
@@ -159,6 +166,28 @@ bool AutoplayBot::tapNamed(const char* name) {
     return true;
 }
 
+engine::Node* AutoplayBot::roleNode(const engine::Node* screen, std::string_view path) {
+    // A binding's paths start below its layout's root, which is a child of the screen.
+    if (screen == nullptr) {
+        return nullptr;
+    }
+    for (const auto& layout : screen->getChildren()) {
+        if (engine::Node* node = layout->findByPath(path)) {
+            return node;
+        }
+    }
+    return nullptr;
+}
+
+bool AutoplayBot::tapRole(std::string_view path) {
+    engine::Node* node = roleNode(topNode_, path);
+    if (node == nullptr || !node->isVisibleOnScreen()) {
+        return false;
+    }
+    tapNode(node);
+    return true;
+}
+
 void AutoplayBot::beforeFrame(double now) {
     if (!pendingMoment_.empty() && now >= momentAt_) {
         moment_ = pendingMoment_;
@@ -207,7 +236,7 @@ void AutoplayBot::beforeFrame(double now) {
         }
         lastAction_ = now;
         if (goingHome_) {
-            tapNamed("ButtonHome");
+            tapRole(PauseLayout::kHomeButton);
         } else {
             // Resume: a touch on the pause layout away from its buttons.
             const engine::Size visible = director_.getVisibleSize();
@@ -218,19 +247,24 @@ void AutoplayBot::beforeFrame(double now) {
             lastAction_ = now;
             onGameOverScreen();
         }
-    } else if (name == "MessageBoxUI" || name == "AchievementUnlockUI") {
-        // A box confirms; the unlock popup takes each reward in turn.
+    } else if (name == "MessageBoxUI") {
         if (due && tapNamed("anniu1")) {
             lastAction_ = now;
         }
+    } else if (name == "AchievementUnlockUI") {
+        // Each reward in turn.
+        if (due && tapRole(UnlockPopupLayout::kClaimButton)) {
+            lastAction_ = now;
+        }
     } else if (name == "GameAboutUI" || name == "GameAchievementUI") {
-        if (due && tapNamed("Button_Exit_2")) {
+        if (due &&
+            tapRole(name == "GameAboutUI" ? AboutLayout::kExitButton : AchievementLayout::kExitButton)) {
             lastAction_ = now;
         }
     } else if (name == "GameHpUI") {
         // With no life left a video brings one; then the screen closes.
-        if (due &&
-            (UserData::getInstance()->getHP() > 0 ? tapNamed("Button_Out_1") : tapNamed("Button_Ads_1"))) {
+        if (due && tapRole(UserData::getInstance()->getHP() > 0 ? LivesLayout::kCloseButton
+                                                                : LivesLayout::kVideoButton)) {
             lastAction_ = now;
         }
     }
@@ -242,9 +276,9 @@ void AutoplayBot::onGameOverScreen() {
         ++gamesOver_;
     }
     if (UserData::getInstance()->getHP() <= 0) {
-        tapNamed("Button_Ads");
+        tapRole(ScoreLayout::kVideoButton);
     } else {
-        tapNamed("Button_Resume_2");
+        tapRole(ScoreLayout::kPlayAgainButton);
     }
 }
 
@@ -292,18 +326,18 @@ void AutoplayBot::playTutorial(engine::Node* screen, double now) {
 
 bool AutoplayBot::readBoard(engine::Node* screen, BoardState& state) const {
     for (int n = 0; n < kBoardCells; ++n) {
-        engine::Node* block = screen->findDescendantByName("color_" + std::to_string(n));
+        engine::Node* block = roleNode(screen, GameLayout::block(n));
         if (block == nullptr) {
             return false;
         }
         int level = 0;
         if (block->isVisible()) {
-            const std::string text = textOf(block->getChildByName("value"));
+            const std::string text = textOf(roleNode(screen, GameLayout::blockValue(n)));
             level = std::atoi(text.c_str());
         }
         state.board[static_cast<size_t>(n)] = level;
     }
-    state.score = std::atoi(textOf(screen->findDescendantByName("Text_score")).c_str());
+    state.score = std::atoi(textOf(roleNode(screen, GameLayout::kScore)).c_str());
     return true;
 }
 
@@ -341,7 +375,7 @@ void AutoplayBot::playBoard(engine::Node* screen, double now) {
             pausedOnce_ = true;
             goingHome_ = done;
             lastAction_ = now;
-            tapNamed("Button_stop");
+            tapRole(GameLayout::kPauseButton);
         }
         return;
     }
@@ -350,8 +384,7 @@ void AutoplayBot::playBoard(engine::Node* screen, double now) {
         return;
     }
     const int cell = choices[static_cast<int>(random_.below(static_cast<uint32_t>(choices.size())))];
-    const std::string area = "touchLayout_" + std::to_string(cell);
-    if (!tapNamed(area.c_str())) {
+    if (!tapRole(GameLayout::touchArea(cell))) {
         return;
     }
     if (!inGame_) {

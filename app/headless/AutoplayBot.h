@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace engine {
 class Director;
@@ -43,6 +44,10 @@ public:
 private:
     engine::Node* findTopScreen();
     bool tapNamed(const char* name);
+    // The node at a layout binding's `path` in `screen`, or null.
+    static engine::Node* roleNode(const engine::Node* screen, std::string_view path);
+    // Taps the node at a layout binding's `path` in the screen on top, when it shows.
+    bool tapRole(std::string_view path);
     void tapNode(const engine::Node* node);
     void tapPoint(engine::Vec2 point);
     // The board as the screen shows it (block sprites "color_%d" with their "value" labels) and the

@@ -26,6 +26,8 @@ public:
     static constexpr const char* kNicknameKey = "KT_NICKNAME";
     static constexpr const char* kPlayerIdKey = "KT_PLAYER_ID";
     static constexpr const char* kDefaultNickname = "Player";
+    // How long after a failed opening of the database the next request tries again.
+    static constexpr double kReopenSeconds = 30.0;
 
     using Poster = std::function<void(std::function<void()>)>;
     // Shows the community window; calls `closed` when the player leaves it.
@@ -44,7 +46,7 @@ public:
 
     void post(std::function<void()> call) const;
 
-    // The store; nullptr (and every leaderboard request fails) when the database cannot be opened.
+    // The store; nullptr (and every leaderboard request fails) while the database cannot be opened.
     LeaderboardStore* store();
     std::string nickname() const;
     std::string playerId();
@@ -64,7 +66,7 @@ private:
 
     LocalServiceConfig config_;
     std::unique_ptr<LeaderboardStore> store_;
-    bool storeOpened_ = false;
+    std::optional<double> lastOpenAttempt_;
     std::set<std::string> available_;
     bool reportedActivity_ = false;
     KTActivityStatusChangedCallback activityChanged_;

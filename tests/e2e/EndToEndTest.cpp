@@ -60,19 +60,6 @@ std::vector<std::string> screensShown(const Session& run) {
     return screens;
 }
 
-// Whether `expected` occurs in `seen` in this order, other entries allowed between.
-bool inOrder(const std::vector<std::string>& seen, const std::vector<std::string>& expected) {
-    auto at = seen.begin();
-    for (const std::string& screen : expected) {
-        at = std::find(at, seen.end(), screen);
-        if (at == seen.end()) {
-            return false;
-        }
-        ++at;
-    }
-    return true;
-}
-
 // A fresh player boots the game: the logo, the menu, the first-time tutorial to its end, a game
 // to its end and its achievement, another game, a pause, home, and the menu's lives, about and
 // achievements screens; nothing the game asks for is missing on the way.
@@ -89,10 +76,10 @@ TEST(EndToEndTest, AFirstSessionPlaysThroughWithNothingMissing) {
     const std::vector<std::string> screens = screensShown(run);
     // The first game reaches the first score level: the unlock popup offers it and the bot takes it.
     // Home at the end, the bot opens the lives, about and achievements screens from their buttons.
-    EXPECT_TRUE(inOrder(screens, {"gameLogo", "GameStart", "GameGuideUI", "GameRun", "GameOverUI",
-                                  "AchievementUnlockUI", "GameOverUI", "GameRun", "GamePauseUI", "GameStart",
-                                  "GameHpUI", "GameStart", "GameAboutUI", "GameStart", "GameAchievementUI",
-                                  "GameStart"}))
+    EXPECT_TRUE(testsupport::inOrder(screens, {"gameLogo", "GameStart", "GameGuideUI", "GameRun",
+                                               "GameOverUI", "AchievementUnlockUI", "GameOverUI", "GameRun",
+                                               "GamePauseUI", "GameStart", "GameHpUI", "GameStart",
+                                               "GameAboutUI", "GameStart", "GameAchievementUI", "GameStart"}))
         << ::testing::PrintToString(screens);
     EXPECT_EQ(screens.back(), "GameStart");
     EXPECT_THAT(run.lines.back(), ::testing::StartsWith("autoplay: taps "));

@@ -8,6 +8,7 @@
 #include "game/progress/UserData.h"
 #include "game/screens/achievements/UnlockPopupLayout.h"
 #include "game/screens/gameover/GameOverUI.h"
+#include "game/screens/gameover/ScoreLayout.h"
 #include "tests/support/ScreenTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -127,7 +128,7 @@ TEST_F(UnlockPopupTest, TheGameOverScreenAddsThePopupForTheLevelsItsGameReached)
         driver->advance(0.8);
         EXPECT_EQ(screen->reachedAchievements().size(), c.listed);
         engine::Node* popup = nullptr;
-        for (const auto& child : driver->find("Score")->getChildren()) {
+        for (const auto& child : driver->find("Score/" + std::string(ScoreLayout::kRoot))->getChildren()) {
             if (dynamic_cast<AchievementUnlockUI*>(child.get()) != nullptr) {
                 popup = child.get();
                 EXPECT_EQ(child->getLocalZOrder(), AchievementUnlockUI::kLayoutZ);
