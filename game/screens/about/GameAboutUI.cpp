@@ -1,9 +1,5 @@
 #include "game/screens/about/GameAboutUI.h"
 
-#include "engine/actions/CompositeActions.h"
-#include "engine/actions/Easing.h"
-#include "engine/actions/InstantActions.h"
-#include "engine/actions/Tweens.h"
 #include "engine/core/Random.h"
 #include "engine/core/Services.h"
 #include "engine/events/CustomEventDispatcher.h"
@@ -20,6 +16,7 @@
 #include "game/core/ui/ImageViewToButton.h"
 #include "game/core/ui/LayoutBinding.h"
 #include "game/core/ui/ScreenLayout.h"
+#include "game/core/ui/SpeechBubble.h"
 #include "game/core/ui/ThemeColor.h"
 #include "game/data/SoundMgr.h"
 #include "game/data/TextFormat.h"
@@ -340,32 +337,18 @@ void GameAboutUI::follow() {
     if (nodes_.bubbleText != nullptr) {
         nodes_.bubbleText->setString(TextMgr::VALUE("TID_ABOUTUS_WEBCHAT"));
     }
-    showFollowBubble();
-    nodes_.bubble->runAction(
-        engine::Sequence::create(engine::EaseElasticOut::create(engine::ScaleTo::create(1.5, 1.0f)),
-                                 engine::FadeOut::create(1.5), engine::CallFunc::create([this] {
-                                     nodes_.bubble->setOpacity(255);
-                                     nodes_.bubble->setVisible(false);
-                                     followReady_ = true;
-                                     if (!__Share::openWechat()) {
-                                         if (nodes_.bubbleText != nullptr) {
-                                             nodes_.bubbleText->setString(kNoMessagingApp);
-                                         }
-                                         nodes_.bubble->setOpacity(255);
-                                         nodes_.bubble->setVisible(true);
-                                         nodes_.bubble->setScale(1.0f);
-                                     }
-                                 })));
-}
-
-void GameAboutUI::showFollowBubble() {
-    nodes_.bubble->stopAllActions();
-    nodes_.bubble->setOpacity(255);
-    nodes_.bubble->setVisible(true);
-    nodes_.bubble->setScale(0.8f);
-    if (nodes_.bubbleBackground != nullptr) {
-        nodes_.bubbleBackground->setColor(toColor3B(GameHerlper::getInstance()->getUserThemesColor()));
-    }
+    popSpeechBubble(*nodes_.bubble, nodes_.bubbleBackground,
+                    toColor3B(GameHerlper::getInstance()->getUserThemesColor()), [this] {
+                        followReady_ = true;
+                        if (!__Share::openWechat()) {
+                            // The bubble says so and stays until the next follow.
+                            if (nodes_.bubbleText != nullptr) {
+                                nodes_.bubbleText->setString(kNoMessagingApp);
+                            }
+                            nodes_.bubble->setVisible(true);
+                            nodes_.bubble->setScale(1.0f);
+                        }
+                    });
 }
 
 void GameAboutUI::leave(bool fromExitButton) {

@@ -47,7 +47,6 @@ private:
     void onButton(engine::Node* button);
     void onCharacterTouch(int character, engine::ui::TouchEventType type);
     void follow();
-    void showFollowBubble();
     void leave(bool fromExitButton);
     void onBack(engine::KeyEvent& event);
 

@@ -1,7 +1,5 @@
 #include "game/screens/achievements/AchievementUnlockUI.h"
 
-#include "engine/actions/Easing.h"
-#include "engine/actions/Tweens.h"
 #include "engine/events/CustomEventDispatcher.h"
 #include "engine/layout/LayoutLoader.h"
 #include "engine/render/Sprite.h"
@@ -11,6 +9,7 @@
 #include "game/core/navigation/Navigator.h"
 #include "game/core/navigation/ScreenEvents.h"
 #include "game/core/theme/GameHerlper.h"
+#include "game/core/ui/EffectActions.h"
 #include "game/core/ui/ImageViewToButton.h"
 #include "game/core/ui/LayoutBinding.h"
 #include "game/core/ui/ScreenLayout.h"
@@ -25,7 +24,7 @@ namespace {
 
 constexpr const char* kClaimSound = "Music/ThemesTurn.mp3";
 constexpr float kOpenScale = 0.8f;
-constexpr double kGrowSeconds = 1.5;
+constexpr float kGrowSeconds = 1.5f;
 constexpr float kTitleHeight = 0.4f;
 constexpr float kTextHeight = 0.18f;
 constexpr float kEnglishTitleUpSize = 26.0f;
@@ -137,7 +136,7 @@ void AchievementUnlockUI::showEntry() {
 void AchievementUnlockUI::growCard() {
     nodes_.card->stopAllActions();
     nodes_.card->setScale(kOpenScale);
-    nodes_.card->runAction(engine::EaseElasticOut::create(engine::ScaleTo::create(kGrowSeconds, 1.0f)));
+    nodes_.card->runAction(elasticGrow(kGrowSeconds));
 }
 
 void AchievementUnlockUI::claim() {

@@ -1,7 +1,6 @@
 #include "game/screens/achievements/GameAchievementUI.h"
 
 #include "engine/actions/CompositeActions.h"
-#include "engine/actions/Easing.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/Tweens.h"
 #include "engine/events/CustomEventDispatcher.h"
@@ -18,6 +17,7 @@
 #include "game/core/ui/ImageViewToButton.h"
 #include "game/core/ui/LayoutBinding.h"
 #include "game/core/ui/ScreenLayout.h"
+#include "game/core/ui/SpeechBubble.h"
 #include "game/core/ui/ThemeColor.h"
 #include "game/data/SoundMgr.h"
 #include "game/data/TextFormat.h"
@@ -352,26 +352,13 @@ void GameAchievementUI::showPaid(const AchievementMgr::AchievementInfo& info) {
     } else if (info.rewardKind == AchievementMgr::kRaiseCap) {
         format = "TID_EARN_LIVEUP";
     }
-    engine::Node* follow = nodes_.bubble;
-    if (format == nullptr || follow == nullptr) {
+    if (format == nullptr || nodes_.bubble == nullptr) {
         return;
     }
     if (nodes_.bubbleText != nullptr) {
         nodes_.bubbleText->setString(formatText(TextMgr::VALUE(format), {info.rewardNumber}));
     }
-    if (nodes_.bubbleBackground != nullptr) {
-        nodes_.bubbleBackground->setColor(themeColour());
-    }
-    follow->stopAllActions();
-    follow->setOpacity(255);
-    follow->setVisible(true);
-    follow->setScale(0.8f);
-    follow->runAction(
-        engine::Sequence::create(engine::EaseElasticOut::create(engine::ScaleTo::create(1.5, 1.0f)),
-                                 engine::FadeOut::create(1.5), engine::CallFunc::create([follow] {
-                                     follow->setOpacity(255);
-                                     follow->setVisible(false);
-                                 })));
+    popSpeechBubble(*nodes_.bubble, nodes_.bubbleBackground, themeColour());
 }
 
 std::array<engine::Node*, 7> GameAchievementUI::turningParts(const Item& item) {

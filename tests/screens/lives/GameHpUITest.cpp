@@ -11,6 +11,7 @@
 #include "game/progress/UserData.h"
 #include "game/screens/lives/LivesLayout.h"
 #include "game/services/AdsBridge.h"
+#include "tests/support/FakeAds.h"
 #include "tests/support/ScreenTestFixture.h"
 
 #include <cmath>
@@ -21,22 +22,6 @@ namespace {
 using testsupport::ScreenTest;
 
 constexpr double kOpening = 0.5; // "Out" up to its "outOver"
-
-// Rewarded videos that are ready or not.
-class FakeAds final : public AdsBridge {
-public:
-    void init(const std::string&) override {}
-    void showBanner(bool, const std::string&) override {}
-    void hideBanner(const std::string&) override {}
-    bool interstitialReady(const std::string&) override { return false; }
-    void showInterstitial(const std::string&) override {}
-    bool isVideoReady(const std::string&) override { return ready; }
-    bool ready = true;
-    int shown = 0;
-
-protected:
-    void playVideo(const std::string&) override { ++shown; }
-};
 
 class LivesScreenTest : public ScreenTest {
 protected:
@@ -155,7 +140,7 @@ TEST_F(LivesScreenTest, ACompletedVideoFillsTheHeartToTheNewLifeAndTheCountdownG
     driver->advance(kOpening + 0.5);
     ASSERT_NEAR(gauge(), 80.0f, 0.01f);
     driver->tap(at(LivesLayout::kVideoButton));
-    EXPECT_EQ(ads->shown, 1);
+    EXPECT_EQ(ads->shown.size(), 1u);
     videoEnds(true);
     EXPECT_EQ(UserData::getInstance()->getHP(), 5) << "stored when the completed video closes";
     EXPECT_TRUE(screen->isAnimating());
@@ -203,7 +188,7 @@ TEST_F(LivesScreenTest, NoVideoSaysSoOnTheButtonForTwoSecondsWhileItIsOff) {
     EXPECT_FALSE(screen->isVideoButtonEnabled());
     driver->advance(1.0);
     driver->tap(button);
-    EXPECT_EQ(ads->shown, 0);
+    EXPECT_TRUE(ads->shown.empty());
     driver->advance(1.1);
     EXPECT_TRUE(screen->isVideoButtonEnabled());
     EXPECT_EQ(text(LivesLayout::kVideoText), "Watch a video: +1 life");
