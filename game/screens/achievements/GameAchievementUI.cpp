@@ -239,27 +239,12 @@ void GameAchievementUI::showGoal(Item& item, const AchievementMgr::AchievementIn
                 item.nodes.claimButton->setTag(kTagFirstClaim + index);
             }
         }
-        if (item.nodes.background != nullptr) {
-            item.nodes.background->setColor(themeColour());
-        }
-        if (item.nodes.reward != nullptr) {
-            item.nodes.reward->setPositionY(item.badgeY);
-        }
-        if (item.nodes.claimText != nullptr) {
-            item.nodes.claimText->setString(TextMgr::VALUE("TID_ACHIEVEMENT_RECEIVE"));
-            if (english()) {
-                item.nodes.claimText->setFontSize(kEnglishClaimSize);
-            }
-        }
+        showReached(item, "TID_ACHIEVEMENT_RECEIVE");
     }
     showRewardIcon(item, info, claimable);
 }
 
-void GameAchievementUI::showFinished(Item& item) {
-    if (item.nodes.claimButton != nullptr) {
-        item.nodes.claimButton->setTouchEnabled(false);
-        item.nodes.claimButton->setVisible(true);
-    }
+void GameAchievementUI::showReached(Item& item, const char* claimTextId) {
     if (item.nodes.background != nullptr) {
         item.nodes.background->setColor(themeColour());
     }
@@ -267,11 +252,19 @@ void GameAchievementUI::showFinished(Item& item) {
         item.nodes.reward->setPositionY(item.badgeY);
     }
     if (item.nodes.claimText != nullptr) {
-        item.nodes.claimText->setString(TextMgr::VALUE("TID_EARN_FINISHED"));
+        item.nodes.claimText->setString(TextMgr::VALUE(claimTextId));
         if (english()) {
             item.nodes.claimText->setFontSize(kEnglishClaimSize);
         }
     }
+}
+
+void GameAchievementUI::showFinished(Item& item) {
+    if (item.nodes.claimButton != nullptr) {
+        item.nodes.claimButton->setTouchEnabled(false);
+        item.nodes.claimButton->setVisible(true);
+    }
+    showReached(item, "TID_EARN_FINISHED");
     for (engine::Node* node :
          {static_cast<engine::Node*>(item.nodes.chainBar), static_cast<engine::Node*>(item.nodes.goalBar),
           item.nodes.decoration, item.nodes.goalTrack}) {

@@ -52,6 +52,8 @@ private:
     void redrawItem(const AchievementMgr::AchievementInfo& info, int value, int index, int oldLevel);
     void showGoal(Item& item, const AchievementMgr::AchievementInfo& info, int value, bool bindClaim,
                   int index);
+    // A reached or finished level: the card in the theme colour, the badge up, the claim button's text.
+    void showReached(Item& item, const char* claimTextId);
     void showFinished(Item& item);
     bool isFinished(const AchievementMgr::AchievementInfo& info, int level, bool strictlyPast) const;
     void showRewardIcon(Item& item, const AchievementMgr::AchievementInfo& info, bool claimable);
