@@ -13,8 +13,16 @@
 #include "game/core/guide/GameGuideUI.h"
 #include "game/core/startup/gameLogo.h"
 #include "game/progress/UserData.h"
+#include "game/screens/about/AboutLayout.h"
+#include "game/screens/about/GameAboutUI.h"
+#include "game/screens/achievements/AchievementLayout.h"
+#include "game/screens/achievements/AchievementUnlockUI.h"
+#include "game/screens/achievements/GameAchievementUI.h"
+#include "game/screens/achievements/UnlockPopupLayout.h"
 #include "game/screens/gameover/GameOverUI.h"
 #include "game/screens/gameover/ScoreLayout.h"
+#include "game/screens/lives/GameHpUI.h"
+#include "game/screens/lives/LivesLayout.h"
 #include "game/screens/mainmenu/GameStart.h"
 #include "game/screens/mainmenu/MenuLayout.h"
 #include "game/screens/messagebox/MessageBoxUI.h"
@@ -71,6 +79,18 @@ std::string screenName(engine::Node* node) {
     if (dynamic_cast<MessageBoxUI*>(node)) {
         return "MessageBoxUI";
     }
+    if (dynamic_cast<AchievementUnlockUI*>(node)) {
+        return "AchievementUnlockUI";
+    }
+    if (dynamic_cast<GameHpUI*>(node)) {
+        return "GameHpUI";
+    }
+    if (dynamic_cast<GameAboutUI*>(node)) {
+        return "GameAboutUI";
+    }
+    if (dynamic_cast<GameAchievementUI*>(node)) {
+        return "GameAchievementUI";
+    }
     if (dynamic_cast<GamePromotionUI*>(node)) {
         return "GamePromotionUI";
     }
@@ -87,6 +107,18 @@ std::string textOf(const engine::Node* node) {
     const auto* source = dynamic_cast<const engine::TextSource*>(node);
     return source != nullptr ? source->text() : std::string();
 }
+
+// The menu's screens visited on the way home: the settings panel's button that opens each (none: the
+// bottom panel's lives button).
+struct MenuVisit {
+    const char* screen;
+    const char* squareButton;
+};
+constexpr std::array<MenuVisit, 3> kMenuVisits{{
+    {"GameHpUI", nullptr},
+    {"GameAboutUI", "But_More"},
+    {"GameAchievementUI", "But_Achivement"},
+}};
 
 } // namespace
 
@@ -165,6 +197,9 @@ void AutoplayBot::beforeFrame(double now) {
     engine::Node* top = findTopScreen();
     const std::string name = screenName(top);
     if (top != topNode_ || name != top_) {
+        if (goingHome_ && menuVisits_ < kMenuVisits.size() && name == kMenuVisits[menuVisits_].screen) {
+            ++menuVisits_;
+        }
         topNode_ = top;
         top_ = name;
         topSince_ = now;
@@ -178,8 +213,13 @@ void AutoplayBot::beforeFrame(double now) {
     }
     const bool due = lastAction_ < 0.0 || now - lastAction_ >= kRetry;
     if (name == "GameStart") {
-        if (goingHome_) {
+        if (goingHome_ && menuVisits_ >= kMenuVisits.size()) {
             finished_ = true;
+        } else if (goingHome_) {
+            if (due) {
+                lastAction_ = now;
+                visitFromMenu(top);
+            }
         } else if (due && tapRole(MenuLayout::kStartButton)) {
             lastAction_ = now;
         }
@@ -212,6 +252,22 @@ void AutoplayBot::beforeFrame(double now) {
         if (due && tapNamed("anniu1")) {
             lastAction_ = now;
         }
+    } else if (name == "AchievementUnlockUI") {
+        // Each reward in turn.
+        if (due && tapRole(UnlockPopupLayout::kClaimButton)) {
+            lastAction_ = now;
+        }
+    } else if (name == "GameAboutUI" || name == "GameAchievementUI") {
+        if (due &&
+            tapRole(name == "GameAboutUI" ? AboutLayout::kExitButton : AchievementLayout::kExitButton)) {
+            lastAction_ = now;
+        }
+    } else if (name == "GameHpUI") {
+        // With no life left a video brings one; then the screen closes.
+        if (due && tapRole(UserData::getInstance()->getHP() > 0 ? LivesLayout::kCloseButton
+                                                                : LivesLayout::kVideoButton)) {
+            lastAction_ = now;
+        }
     }
 }
 
@@ -224,6 +280,23 @@ void AutoplayBot::onGameOverScreen() {
         tapRole(ScoreLayout::kVideoButton);
     } else {
         tapRole(ScoreLayout::kPlayAgainButton);
+    }
+}
+
+void AutoplayBot::visitFromMenu(engine::Node* screen) {
+    auto* menu = dynamic_cast<GameStart*>(screen);
+    if (menu == nullptr || !menu->buttonsEnabled()) {
+        return;
+    }
+    const MenuVisit& visit = kMenuVisits[menuVisits_];
+    if (menu->isBottomPanelClosed()) {
+        tapNamed("But_Up");
+    } else if (visit.squareButton == nullptr) {
+        tapNamed("But_Lives");
+    } else if (!menu->isSettingsPanelShown()) {
+        tapNamed("But_Option");
+    } else {
+        tapNamed(visit.squareButton);
     }
 }
 

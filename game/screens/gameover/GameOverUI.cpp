@@ -41,6 +41,7 @@ namespace {
 constexpr int kLayoutZ = 10;
 constexpr int kCenterZ = 2;
 constexpr int kFollowZ = 1000;
+constexpr int kUnlockPopupZ = 100;
 constexpr float kEnglishButtonFontSize = 26.0f;
 constexpr float kEnglishDialogueFontSize = 38.0f;
 constexpr float kEnglishRecordFontSize = 26.0f;
@@ -234,9 +235,11 @@ void GameOverUI::onOpeningEnded() {
     if (timeline_) {
         timeline_->play("LineLoop", true);
     }
-    // The reached levels are listed here, before this game's score can become the best. Showing
-    // them to be claimed is the unlock popup's work, which the game does not have yet.
+    // The reached levels are listed here, before this game's score can become the best.
     checkIsUnlockAchievement();
+    if (nodes_.root != nullptr) {
+        Navigator::instance().openAchievementUnlock(*nodes_.root, kUnlockPopupZ, achievements_);
+    }
     if (UserData::getInstance()->getHighScore(1) < static_cast<long long>(score_)) {
         celebrateRecord();
     }

@@ -36,6 +36,7 @@
 #include "game/screens/mainmenu/MenuAmbience.h"
 #include "game/services/ChannelMgr.h"
 #include "game/services/KTPlayMgr.h"
+#include "game/services/bridge/__Notification.h"
 #include "game/services/bridge/__Platform.h"
 
 #include <array>
@@ -58,7 +59,8 @@ constexpr float kPanelMoveSeconds = 0.2f;
 constexpr float kBottomPanelTravel = 104.0f;
 constexpr float kButUpTravel = 50.0f;
 
-// Where the speech bubble pops up around the character, by the line drawn (0 to 3).
+// Where the speech bubble pops up around the character, by the line drawn (0 to 3): above its head,
+// or below its feet with the tail turned up (lower, the bubble would hide the character's body).
 struct BubblePlacement {
     engine::Vec2 bubble;
     engine::Vec2 text;
@@ -68,8 +70,8 @@ struct BubblePlacement {
 constexpr std::array<BubblePlacement, 4> kBubblePlacements{{
     {{218.0f, 139.85f}, {100.0f, 98.0f}, true, false},
     {{-12.93f, 139.85f}, {100.0f, 98.0f}, false, false},
-    {{-7.09f, -101.31f}, {100.0f, 50.0f}, false, true},
-    {{216.53f, -99.85f}, {100.0f, 50.0f}, true, true},
+    {{-7.09f, -150.0f}, {100.0f, 50.0f}, false, true},
+    {{216.53f, -150.0f}, {100.0f, 50.0f}, true, true},
 }};
 
 // The tags of the settings panel's square buttons, in the order of MenuLayout::kSquares.
@@ -187,6 +189,7 @@ bool GameStart::init() {
         leaveForLivesScreen();
     }
 
+    __Notification::registerUserNotificationSettings();
     if (ChannelMgr::getInstance()->isKTEnabled()) {
         KTPlayMgr::getInstance()->showInterstitialNotification();
     }
@@ -628,8 +631,7 @@ void GameStart::openPendingScreen() {
         }
         return;
     }
-    // Until the lives screen that Start and lives mode open is in the game, the menu comes straight
-    // back, as when a screen closes.
+    // A screen that could not be built: the menu comes straight back, as when a screen closes.
     onBackStart();
 }
 

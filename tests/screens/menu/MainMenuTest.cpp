@@ -24,6 +24,7 @@
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <set>
 
 namespace {
 
@@ -115,7 +116,7 @@ TEST_F(MainMenuTest, StartSpendsALifeAtGameStartAndOpensTheTutorialOrTheGame) {
     }
 }
 
-TEST_F(MainMenuTest, StartWithoutLivesSpendsNothingAndStaysOnTheMenu) {
+TEST_F(MainMenuTest, StartWithoutLivesSpendsNothingAndOpensTheLivesScreen) {
     storeLives(0);
     GameStart* menu = openMenu();
     settle();
@@ -126,7 +127,11 @@ TEST_F(MainMenuTest, StartWithoutLivesSpendsNothingAndStaysOnTheMenu) {
     EXPECT_EQ(menuOf(driver->scene()), menu);
     EXPECT_EQ(UserData::getInstance()->getHP(), 0);
     EXPECT_EQ(livesShown(), "0");
-    // The lives screen is still to come: the menu comes back into view.
+    ASSERT_NE(driver->find("HP/Panel_1"), nullptr) << "the lives screen lies over the menu";
+    // Closing it brings the menu back into view.
+    ASSERT_TRUE(driver->pressBack());
+    driver->advance(3.0);
+    EXPECT_EQ(driver->find("HP/Panel_1"), nullptr);
     EXPECT_FALSE(menu->isStarting());
     EXPECT_TRUE(menu->buttonsEnabled());
 }
@@ -222,7 +227,7 @@ TEST_F(MainMenuTest, BackOpensTheExitBoxWhoseConfirmAsksTheHostToExit) {
     }
     EXPECT_EQ(boxes, 1);
     ASSERT_TRUE(driver->tap("imageBg/anniu1"));
-    EXPECT_EQ(host->calls, std::vector<std::string>{"exit"});
+    EXPECT_EQ(host->calls, (std::vector<std::string>{"reminder permission", "exit"}));
 }
 
 TEST_F(MainMenuTest, BackStartEventReplaysTheEntryAndReadsTheLivesAgain) {
@@ -330,6 +335,31 @@ TEST_F(MainMenuTest, CharacterSaysALineEveryTenSeconds) {
     EXPECT_TRUE(known) << line;
 }
 
+// Wherever the line pops up, above the character or below it, the bubble leaves the character's
+// body in view: at most the top of its head or its feet are behind it (the character stands in the
+// lower three quarters of its frame, its feet in the lowest sixth).
+TEST_F(MainMenuTest, TheSpeechBubbleNeverCoversTheCharactersBody) {
+    openMenu();
+    settle();
+    const engine::Rect character = driver->find("Center/ImageStart")->getWorldBoundingBox();
+    engine::Node* bubble = driver->find("Center/sprBubble");
+    std::set<std::pair<float, float>> places;
+    for (int line = 0; line < 40 && places.size() < 4; ++line) {
+        driver->advance(0.6);
+        const engine::Rect box = bubble->getWorldBoundingBox();
+        places.insert({bubble->getPositionX(), bubble->getPositionY()});
+        const float bodyBottom = character.getMinY() + character.size.height * 0.16f;
+        const float bodyTop = character.getMinY() + character.size.height * 0.6f;
+        const bool covers = box.getMinY() < bodyTop && box.getMaxY() > bodyBottom;
+        EXPECT_FALSE(covers) << "bubble at " << bubble->getPositionX() << ", " << bubble->getPositionY()
+                             << " spans " << box.getMinY() << " to " << box.getMaxY() << "; character "
+                             << character.getMinY() << " to " << character.getMaxY();
+        saveScreenshot("menu-bubble-" + std::to_string(places.size()));
+        driver->advance(9.4);
+    }
+    EXPECT_EQ(places.size(), 4u);
+}
+
 TEST_F(MainMenuTest, ThemeChangeRecoloursAndSwapsTheCharacter) {
     openMenu();
     settle();
@@ -427,6 +457,8 @@ TEST_F(MainMenuTest, LivesModeLeavesForTheLivesScreenWithoutAPress) {
     EXPECT_TRUE(driver->find(MenuLayout::kStillCharacter)->isVisible());
     EXPECT_FALSE(driver->find(MenuLayout::kDialogueBubble)->isVisible());
     EXPECT_FALSE(driver->find(MenuLayout::kPanelOpenButton)->isVisible());
+    driver->advance(1.5);
+    EXPECT_NE(driver->find("HP/Panel_1"), nullptr) << "the lives screen opened over the menu";
     EXPECT_TRUE(missingLines().empty());
 }
 
@@ -439,6 +471,9 @@ TEST_F(MainMenuTest, ShareSavesTheBestScoreCardAndHandsItToTheHost) {
     openMenu();
     settle();
     openSettingsPanel();
+    EXPECT_EQ(host->calls, std::vector<std::string>{"reminder permission"})
+        << "asked once, when the menu was built";
+    host->calls.clear();
     ASSERT_TRUE(driver->tap(MenuLayout::kShareSquare));
     EXPECT_TRUE(host->calls.empty());
     driver->advance(1.0);
