@@ -46,7 +46,9 @@ const char* CommandLine::usage() {
            "  --headless           run offscreen, without a window or sound\n"
            "  --autoplay N         headless: a bot plays N taps on the board, then goes home\n"
            "  --shots DIR          headless: save a PNG of every new screen and of the first slide,\n"
-           "                       blast and game-over sequence into DIR\n";
+           "                       blast and game-over sequence into DIR\n"
+           "  --server URL         the leaderboard server, such as http://127.0.0.1:8080 (default: the\n"
+           "                       setting \"leaderboard_url\", else the boards kept on this machine)\n";
 }
 
 CommandLine CommandLine::parse(const std::vector<std::string>& args) {
@@ -68,8 +70,9 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
             line.fullscreen = true;
         } else if (flag == "--headless") {
             line.headless = true;
-        } else if (!hasValue && (flag == "--lang" || flag == "--data-dir" || flag == "--seed" ||
-                                 flag == "--size" || flag == "--autoplay" || flag == "--shots")) {
+        } else if (!hasValue &&
+                   (flag == "--lang" || flag == "--data-dir" || flag == "--seed" || flag == "--size" ||
+                    flag == "--autoplay" || flag == "--shots" || flag == "--server")) {
             return failure(flag + " needs a value");
         } else if (flag == "--lang") {
             const std::string& language = value();
@@ -95,6 +98,12 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
             line.autoplayTaps = static_cast<int>(number);
         } else if (flag == "--shots") {
             line.shotsDir = std::filesystem::path(value());
+        } else if (flag == "--server") {
+            const std::string& url = value();
+            if (!url.starts_with("http://") && !url.starts_with("https://")) {
+                return failure("--server takes a URL such as http://127.0.0.1:8080, not " + url);
+            }
+            line.serverUrl = url;
         } else {
             return failure("unknown flag " + flag);
         }

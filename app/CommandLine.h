@@ -21,6 +21,9 @@ struct CommandLine {
     bool headless = false;
     int autoplayTaps = 0;
     std::optional<std::filesystem::path> shotsDir;
+    // The leaderboard server (http://HOST:PORT); none: the settings value "leaderboard_url", else
+    // the local boards.
+    std::optional<std::string> serverUrl;
 
     static CommandLine parse(const std::vector<std::string>& args);
     static const char* usage();

@@ -278,26 +278,13 @@ LeaderboardServer::Answer LeaderboardServer::reportScore(const httplib::Request&
     if (setup_.boards.count(board) == 0) {
         return Answer::refused(404, "there is no board '" + board + "'");
     }
-    std::string reason;
-    const auto body = jsonObject(request.body, setup_.limits.maxJsonDepth, reason);
-    if (!body) {
-        return Answer::refused(400, reason);
+    // The body is the game's record itself: the score it claims, its seed and its steps.
+    const RecordVerdict verdict = check_.check(request.body);
+    if (verdict.outcome == RecordVerdict::Outcome::Malformed) {
+        return Answer::refused(400, "the body is not a game's record: " + verdict.reason);
     }
-    const Json::Value& score = (*body)["score"];
-    if (!score.isIntegral() || !score.isInt64() || score.asInt64() < 0) {
-        return Answer::refused(400, "\"score\" must be a whole number of 0 or more");
-    }
-    const Json::Value& record = (*body)["record"];
-    if (!record.isObject()) {
-        return Answer::refused(400, "\"record\" must be the game's record (a JSON object)");
-    }
-    const RecordVerdict verdict = check_.replay(record, board);
-    if (!verdict.replayed) {
-        return Answer::refused(422, "the record cannot be replayed: " + verdict.reason);
-    }
-    if (verdict.score != score.asInt64()) {
-        return Answer::refused(422, "the record replays to " + std::to_string(verdict.score) +
-                                        " points, not " + std::to_string(score.asInt64()));
+    if (verdict.outcome == RecordVerdict::Outcome::Refuted) {
+        return Answer::refused(422, "the record does not prove its score: " + verdict.reason);
     }
     const ServerStore::Entry entry = store_.report(board, player->id, verdict.score);
     Json::Value answer;

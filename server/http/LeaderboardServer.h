@@ -23,14 +23,14 @@ struct Response;
 //   GET  /health                          {"status": "ok", "store": "redis"}, 503 when the store is down
 //   POST /players                         {"nickname"} -> 201 {"player", "token", "nickname"}
 //   PUT  /players/<id>/nickname           {"nickname"} -> {"player", "nickname"}
-//   POST /boards/<board>/scores           {"score", "record"} -> {"score", "best", "rank"}
+//   POST /boards/<board>/scores           the game's record -> {"score", "best", "rank"}
 //   GET  /boards/<board>?start=S&count=C  {"board", "total", "entries": [{"nickname", "score",
 //                                         "rank"}], "me": {"rank", "score"}}
 //   GET  /config                          {"parameters": {...}, "notices": {...}}
 //
 // Every request but registering and the health check carries "Authorization: Bearer <token>"; a
 // player changes only its own nickname and reports only its own scores. A score is stored only when
-// its record replays to it. Errors answer {"error": "<reason>"} with a 4xx status (503 when the
+// its record (the body) replays to it. Errors answer {"error": "<reason>"} with a 4xx status (503 when the
 // store cannot be reached) and change nothing. One log line per request: method, path, status and
 // time, never a token or a body.
 class LeaderboardServer {

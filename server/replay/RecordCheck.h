@@ -1,20 +1,29 @@
 #pragma once
 
 #include <cstdint>
-#include <json/value.h>
 #include <string>
+#include <string_view>
 
-// What replaying a reported game's record says: the score the record replays to, or why the record
-// cannot be replayed.
+// What replaying a reported game's record says.
 struct RecordVerdict {
-    bool replayed = false;
+    enum class Outcome {
+        // The record replays to the score it claims.
+        Proven,
+        // The text is not a record (not JSON, members missing or off, out of bounds).
+        Malformed,
+        // A step cannot run on the board of that seed, or the replay reaches another score.
+        Refuted,
+    };
+    Outcome outcome = Outcome::Malformed;
+    // The score the record claims.
     int64_t score = 0;
+    // Why it was refused.
     std::string reason;
 };
 
-// Replays a game's record reported to `board`.
+// Checks the record of a game reported to a board.
 class RecordCheck {
 public:
     virtual ~RecordCheck() = default;
-    virtual RecordVerdict replay(const Json::Value& record, const std::string& board) const = 0;
+    virtual RecordVerdict check(std::string_view recordText) const = 0;
 };

@@ -1,5 +1,5 @@
 #include "server/replay/ReplayCheck.h"
 
-RecordVerdict ReplayCheck::replay(const Json::Value&, const std::string&) const {
-    return {false, 0, "this server cannot replay records yet"};
+RecordVerdict ReplayCheck::check(std::string_view) const {
+    return {RecordVerdict::Outcome::Refuted, 0, "this server cannot replay records yet"};
 }

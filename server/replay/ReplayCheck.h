@@ -2,8 +2,9 @@
 
 #include "server/replay/RecordCheck.h"
 
-// Replays a game's record through the board's own turn driver, from its seed, to its score.
+// Reads a game's record strictly and replays its steps from its seed through the board's own turn
+// driver, with no screen, to the score it claims.
 class ReplayCheck final : public RecordCheck {
 public:
-    RecordVerdict replay(const Json::Value& record, const std::string& board) const override;
+    RecordVerdict check(std::string_view recordText) const override;
 };
