@@ -74,6 +74,9 @@ void CommunityService::configArrived(const Json::Value& config) {
 }
 
 void CommunityService::keepGameRecord(long long score, std::string record) {
+    if (!online_) {
+        return;
+    }
     records_.emplace_back(score, std::move(record));
     while (records_.size() > kKeptRecords) {
         records_.pop_front();

@@ -65,7 +65,8 @@ public:
 
     // The server's side of the community; nullptr when the game keeps its boards locally.
     OnlineCommunity* online() { return online_.get(); }
-    // The record of a game that ended with `score`, for its report.
+    // The record of a game that ended with `score` (JSON text), for its report; kept only with a
+    // server.
     void keepGameRecord(long long score, std::string record);
     // The record kept for `score` (the latest game with that score), taken out; none when no game
     // ended with it.

@@ -61,6 +61,20 @@ void RedisConnection::connect() {
 }
 
 RedisConnection::Reply RedisConnection::command(const std::vector<std::string>& arguments) {
+    // A connection kept from earlier requests may have died with a restarted Redis: it is opened
+    // again once. Every command the store sends can run twice without harm.
+    const bool reused = context_ != nullptr;
+    try {
+        return send(arguments);
+    } catch (const StoreUnavailable&) {
+        if (!reused) {
+            throw;
+        }
+    }
+    return send(arguments);
+}
+
+RedisConnection::Reply RedisConnection::send(const std::vector<std::string>& arguments) {
     if (context_ == nullptr) {
         connect();
     }

@@ -37,6 +37,7 @@ public:
                  const std::vector<std::string>& arguments);
 
 private:
+    Reply send(const std::vector<std::string>& arguments);
     void connect();
     void drop();
 

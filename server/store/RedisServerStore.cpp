@@ -10,9 +10,13 @@ const std::string kBoardPrefix = "sixfold:board:";
 const std::string kPlayerPrefix = "sixfold:player:";
 const std::string kSeqKey = "sixfold:seq";
 
-// KEYS: player hash. ARGV: nickname, token hash. 1 when added, 0 when the id is taken.
+// KEYS: player hash. ARGV: nickname, token hash. 1 when added (or added already by this very
+// call, sent again), 0 when the id is taken.
 const RedisScript kAddPlayer(R"lua(
-if redis.call('EXISTS', KEYS[1]) == 1 then return 0 end
+if redis.call('EXISTS', KEYS[1]) == 1 then
+  if redis.call('HGET', KEYS[1], 'token') == ARGV[2] then return 1 end
+  return 0
+end
 redis.call('HSET', KEYS[1], 'nickname', ARGV[1], 'token', ARGV[2])
 return 1
 )lua");

@@ -1,7 +1,7 @@
 #include "tests/server/ServerFixture.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -19,7 +19,8 @@ protected:
     TestClient client;
 };
 
-INSTANTIATE_TEST_SUITE_P(Stores, ServerApiTest, ::testing::Values(StoreKind::Sqlite, StoreKind::Redis), storeName);
+INSTANTIATE_TEST_SUITE_P(Stores, ServerApiTest, ::testing::Values(StoreKind::Sqlite, StoreKind::Redis),
+                         storeName);
 
 TEST_P(ServerApiTest, RegisteringGivesAnIdAndATokenWhoseHashAloneIsStored) {
     const TestClient::Registered ann = client.registerPlayer("Ann");
@@ -30,7 +31,8 @@ TEST_P(ServerApiTest, RegisteringGivesAnIdAndATokenWhoseHashAloneIsStored) {
     EXPECT_EQ(stored->nickname, "Ann");
     EXPECT_EQ(stored->tokenHash.find(ann.token.substr(17)), std::string::npos);
     EXPECT_NE(client.registerPlayer("Ann").id, ann.id);
-    EXPECT_EQ(client.get("/health").body["store"].asString(), GetParam() == StoreKind::Redis ? "redis" : "sqlite");
+    EXPECT_EQ(client.get("/health").body["store"].asString(),
+              GetParam() == StoreKind::Redis ? "redis" : "sqlite");
 }
 
 TEST_P(ServerApiTest, BadBodiesAreRefusedWithAReason) {
@@ -71,7 +73,8 @@ TEST_P(ServerApiTest, RequestsWithoutAValidTokenAreRefused) {
         EXPECT_EQ(client.report(token, recordedGame(1)).status, 401) << token;
     }
     // A player changes only its own nickname.
-    EXPECT_EQ(client.put("/players/" + bob.id + "/nickname", "{\"nickname\": \"Mallory\"}", ann.token).status, 403);
+    EXPECT_EQ(client.put("/players/" + bob.id + "/nickname", "{\"nickname\": \"Mallory\"}", ann.token).status,
+              403);
     EXPECT_EQ(server.store().player(bob.id)->nickname, "Bob");
     EXPECT_EQ(client.page(ann.token).status, 200);
 }
@@ -79,29 +82,36 @@ TEST_P(ServerApiTest, RequestsWithoutAValidTokenAreRefused) {
 TEST_P(ServerApiTest, AScoreIsStoredOnlyWhenItsRecordReplaysToIt) {
     const TestClient::Registered ann = client.registerPlayer("Ann");
     const RecordedGame game = recordedGame(7);
+    const RecordedGame other = recordedGame(8);
     RecordedGame forged = game;
+    const std::string claim = "\"score\":" + std::to_string(game.score);
+    forged.record.replace(forged.record.find(claim), claim.size(),
+                          "\"score\":" + std::to_string(game.score + 50));
     forged.score += 50;
-    Json::Value notRecord;
-    notRecord["score"] = Json::Int64(game.score);
-    notRecord["record"] = "seed 7";
-    Json::Value negative;
-    negative["score"] = -1;
-    negative["record"] = game.record;
 
-    EXPECT_EQ(client.report(ann.token, forged).status, 422);
+    const Answer refused = client.report(ann.token, forged);
+    EXPECT_EQ(refused.status, 422);
+    EXPECT_NE(refused.body["error"].asString().find(std::to_string(game.score)), std::string::npos)
+        << refused.body["error"].asString();
     EXPECT_EQ(client.report(ann.token, game, "no_such_board").status, 404);
-    EXPECT_EQ(client.post("/boards/sixfold_ranking/scores", compactJson(notRecord), ann.token).status, 400);
-    EXPECT_EQ(client.post("/boards/sixfold_ranking/scores", compactJson(negative), ann.token).status, 400);
-    EXPECT_EQ(client.post("/boards/sixfold_ranking/scores", "{\"score\": 1", ann.token).status, 400);
+    for (const std::string& body : {std::string("{\"score\": 1"), std::string("[]"),
+                                    game.record.substr(0, game.record.size() / 2), std::string()}) {
+        const Answer answer = client.post("/boards/sixfold_ranking/scores", body, ann.token);
+        EXPECT_EQ(answer.status, 400) << body.substr(0, 40);
+        EXPECT_TRUE(answer.body["error"].isString());
+    }
     EXPECT_EQ(client.page(ann.token).body["total"].asInt64(), 0);
+    ASSERT_EQ(client.report(ann.token, other).status, 200);
 
     const Answer accepted = client.report(ann.token, game);
     ASSERT_EQ(accepted.status, 200) << compactJson(accepted.body);
-    EXPECT_EQ(accepted.body["best"].asInt64(), game.score);
+    const int64_t best = std::max(game.score, other.score);
+    EXPECT_EQ(accepted.body["score"].asInt64(), game.score);
+    EXPECT_EQ(accepted.body["best"].asInt64(), best);
     EXPECT_EQ(accepted.body["rank"].asInt64(), 1);
     const Answer page = client.page(ann.token);
     EXPECT_EQ(page.body["total"].asInt64(), 1);
-    EXPECT_EQ(page.body["me"]["score"].asInt64(), game.score);
+    EXPECT_EQ(page.body["me"]["score"].asInt64(), best);
     EXPECT_EQ(page.body["me"]["rank"].asInt64(), 1);
     EXPECT_EQ(page.body["entries"][0]["nickname"].asString(), "Ann");
 }
@@ -149,14 +159,18 @@ TEST_P(ServerApiTest, BoardsRankBestScoresWithTiesInTheOrderTheyWereReached) {
     EXPECT_TRUE(client.page(first.token, 0, 100, "second_board").body["me"].isNull());
 
     // A new nickname shows on the board at once and keeps the place.
-    EXPECT_EQ(client.put("/players/" + first.id + "/nickname", "{\"nickname\": \"Renamed\"}", first.token).status, 200);
+    EXPECT_EQ(
+        client.put("/players/" + first.id + "/nickname", "{\"nickname\": \"Renamed\"}", first.token).status,
+        200);
     EXPECT_EQ(client.page(first.token).body["entries"][2]["nickname"].asString(), "Renamed");
-    EXPECT_EQ(client.put("/players/" + first.id + "/nickname", "{\"nickname\": \"\"}", first.token).status, 400);
+    EXPECT_EQ(client.put("/players/" + first.id + "/nickname", "{\"nickname\": \"\"}", first.token).status,
+              400);
 }
 
 TEST_P(ServerApiTest, PagesAreBounded) {
     const TestClient::Registered ann = client.registerPlayer("Ann");
-    for (const std::string query : {"?count=0", "?count=101", "?count=x", "?start=-1", "?start=1e3", "?count=5&start="}) {
+    for (const std::string query :
+         {"?count=0", "?count=101", "?count=x", "?start=-1", "?start=1e3", "?count=5&start="}) {
         const Answer answer = client.get("/boards/sixfold_ranking" + query, ann.token);
         EXPECT_EQ(answer.status, 400) << query;
         EXPECT_TRUE(answer.body["error"].isString()) << query;
@@ -189,7 +203,8 @@ protected:
     RateLimitTest() : ServerApiTest(limitedSetup()) {}
 };
 
-INSTANTIATE_TEST_SUITE_P(Stores, RateLimitTest, ::testing::Values(StoreKind::Sqlite, StoreKind::Redis), storeName);
+INSTANTIATE_TEST_SUITE_P(Stores, RateLimitTest, ::testing::Values(StoreKind::Sqlite, StoreKind::Redis),
+                         storeName);
 
 TEST_P(RateLimitTest, EachPlayerAndAddressIsLimited) {
     const TestClient::Registered ann = client.registerPlayer("Ann");

@@ -1,10 +1,12 @@
 #include "tests/server/ServerFixture.h"
 
 #include "engine/platform/JsonText.h"
+#include "game/core/board/GameRecord.h"
 #include "server/replay/ReplayCheck.h"
 #include "server/store/RedisConnection.h"
 #include "server/store/RedisServerStore.h"
 #include "server/store/SqliteServerStore.h"
+#include "tools/sim/GameSimulator.h"
 
 #include <json/writer.h>
 
@@ -25,6 +27,12 @@ RedisProcess& sharedRedis() {
 void flushRedis() {
     RedisConnection redis("127.0.0.1", sharedRedis().port(), std::chrono::seconds(2));
     redis.command({"FLUSHALL"});
+}
+
+RecordedGame recordedGame(uint32_t seed, TapPolicy policy) {
+    GameRecord record;
+    GameSimulator(seed, policy).playGame(1, {}, &record);
+    return {writeGameRecord(record), record.score};
 }
 
 std::string compactJson(const Json::Value& value) {
@@ -77,14 +85,12 @@ TestClient::Registered TestClient::registerPlayer(const std::string& nickname) {
 }
 
 Answer TestClient::report(const std::string& token, const RecordedGame& game, const std::string& board) {
-    Json::Value body;
-    body["score"] = Json::Int64(game.score);
-    body["record"] = game.record;
-    return post("/boards/" + board + "/scores", compactJson(body), token);
+    return post("/boards/" + board + "/scores", game.record, token);
 }
 
 Answer TestClient::page(const std::string& token, int64_t start, int64_t count, const std::string& board) {
-    return get("/boards/" + board + "?start=" + std::to_string(start) + "&count=" + std::to_string(count), token);
+    return get("/boards/" + board + "?start=" + std::to_string(start) + "&count=" + std::to_string(count),
+               token);
 }
 
 LeaderboardServer::Setup defaultSetup() {
@@ -96,10 +102,14 @@ LeaderboardServer::Setup defaultSetup() {
     setup.limits.registrationBurst = 1000;
     setup.limits.threads = 8;
     setup.log = nullptr;
+    setup.onlineConfig["parameters"]["KT_INTERSTITIAL_LIST"] = "[\"welcome\"]";
+    setup.onlineConfig["notices"]["welcome"]["title"] = "Welcome";
+    setup.onlineConfig["notices"]["welcome"]["text"] = "The board is online.";
     return setup;
 }
 
-InProcessServer::InProcessServer(StoreKind kind, const testsupport::TempDir& dir, LeaderboardServer::Setup setup) {
+InProcessServer::InProcessServer(StoreKind kind, const testsupport::TempDir& dir,
+                                 LeaderboardServer::Setup setup) {
     if (kind == StoreKind::Redis) {
         flushRedis();
         store_ = std::make_unique<RedisServerStore>("127.0.0.1", sharedRedis().port());

@@ -4,12 +4,11 @@
 #include "server/store/ServerStore.h"
 #include "tests/server/ServiceProcess.h"
 #include "tests/support/TempDir.h"
-
-#include <httplib.h>
-#include <json/value.h>
+#include "tools/sim/TapPolicy.h"
 
 #include <gtest/gtest.h>
-
+#include <httplib.h>
+#include <json/value.h>
 #include <memory>
 #include <string>
 #include <thread>
@@ -24,13 +23,13 @@ RedisProcess& sharedRedis();
 // Empties the shared Redis.
 void flushRedis();
 
-// A finished game: its record and the score it replays to.
+// A finished game: its record (JSON text) and the score it replays to.
 struct RecordedGame {
-    Json::Value record;
+    std::string record;
     int64_t score = 0;
 };
-// The game of `seed`, played by the greedy policy up to its end.
-RecordedGame recordedGame(uint32_t seed);
+// The game of `seed`, played by `policy` up to its end.
+RecordedGame recordedGame(uint32_t seed, TapPolicy policy = TapPolicy::Greedy);
 
 // An answer of the server, its body parsed.
 struct Answer {
@@ -52,7 +51,8 @@ public:
     };
     Registered registerPlayer(const std::string& nickname);
     Answer report(const std::string& token, const RecordedGame& game, const std::string& board = kBoard);
-    Answer page(const std::string& token, int64_t start = 0, int64_t count = 100, const std::string& board = kBoard);
+    Answer page(const std::string& token, int64_t start = 0, int64_t count = 100,
+                const std::string& board = kBoard);
 
     static constexpr const char* kBoard = "sixfold_ranking";
 

@@ -2,12 +2,11 @@
 
 #include "server/store/RedisServerStore.h"
 
-#include <httplib.h>
-
 #include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <httplib.h>
 #include <netinet/in.h>
 #include <spawn.h>
 #include <stdexcept>
@@ -22,15 +21,33 @@ namespace servertest {
 
 namespace {
 
-template <typename Ready>
-void waitUntil(Ready ready, const char* what) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!ready()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            throw std::runtime_error(std::string(what) + " did not start");
+// Starts a service with `launch` until `ready`; when it ends by itself at its first start (its port
+// was taken between choosing and binding it), again on another free port.
+template <typename Launch, typename Ready>
+void startService(ServiceProcess& process, int& port, bool& started, Launch launch, Ready ready,
+                  const char* what) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        launch();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!ready()) {
+            if (process.exited()) {
+                break;
+            }
+            if (std::chrono::steady_clock::now() > deadline) {
+                throw std::runtime_error(std::string(what) + " did not start");
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (process.running()) {
+            started = true;
+            return;
+        }
+        if (started) {
+            break;
+        }
+        port = freeLoopbackPort();
     }
+    throw std::runtime_error(std::string(what) + " did not start");
 }
 
 } // namespace
@@ -74,6 +91,15 @@ void ServiceProcess::start(const std::vector<std::string>& argv, const std::file
     }
 }
 
+bool ServiceProcess::exited() {
+    int status = 0;
+    if (running() && waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return true;
+    }
+    return false;
+}
+
 void ServiceProcess::stop(int signal) {
     if (!running()) {
         return;
@@ -87,25 +113,33 @@ void ServiceProcess::stop(int signal) {
 RedisProcess::RedisProcess(std::filesystem::path dir) : dir_(std::move(dir)), port_(freeLoopbackPort()) {}
 
 void RedisProcess::start() {
-    process_.start({SIXFOLD_REDIS_SERVER, "--port", std::to_string(port_), "--bind", "127.0.0.1", "--dir",
-                    dir_.string(), "--appendonly", "yes", "--appendfsync", "always", "--save", "",
-                    "--daemonize", "no", "--logfile", ""},
-                   dir_ / "redis.log");
-    RedisServerStore probe("127.0.0.1", port_, std::chrono::milliseconds(200));
-    waitUntil([&] { return probe.healthy(); }, "redis-server");
+    startService(
+        process_, port_, started_,
+        [this] {
+            process_.start({SIXFOLD_REDIS_SERVER, "--port", std::to_string(port_), "--bind", "127.0.0.1",
+                            "--dir", dir_.string(), "--appendonly", "yes", "--appendfsync", "always",
+                            "--save", "", "--daemonize", "no", "--logfile", ""},
+                           dir_ / "redis.log");
+        },
+        [this] { return RedisServerStore("127.0.0.1", port_, std::chrono::milliseconds(200)).healthy(); },
+        "redis-server");
 }
 
 ServerProcess::ServerProcess(std::filesystem::path dir, std::vector<std::string> flags)
     : dir_(std::move(dir)), flags_(std::move(flags)), port_(freeLoopbackPort()) {}
 
 void ServerProcess::start() {
-    std::vector<std::string> argv{SIXFOLD_SERVER_BINARY, "--listen", "127.0.0.1:" + std::to_string(port_)};
-    argv.insert(argv.end(), flags_.begin(), flags_.end());
-    process_.start(argv, log());
-    httplib::Client probe("127.0.0.1", port_);
-    probe.set_connection_timeout(std::chrono::milliseconds(200));
-    waitUntil(
-        [&] {
+    startService(
+        process_, port_, started_,
+        [this] {
+            std::vector<std::string> argv{SIXFOLD_SERVER_BINARY, "--listen",
+                                          "127.0.0.1:" + std::to_string(port_)};
+            argv.insert(argv.end(), flags_.begin(), flags_.end());
+            process_.start(argv, log());
+        },
+        [this] {
+            httplib::Client probe("127.0.0.1", port_);
+            probe.set_connection_timeout(std::chrono::milliseconds(200));
             const auto answer = probe.Get("/health");
             return answer && answer->status == 200;
         },

@@ -23,6 +23,8 @@ public:
     // Sends `signal` and waits for the process to end.
     void stop(int signal);
     bool running() const { return pid_ > 0; }
+    // True (and the process forgotten) when it has ended by itself.
+    bool exited();
 
 private:
     pid_t pid_ = -1;
@@ -33,6 +35,8 @@ private:
 class RedisProcess {
 public:
     explicit RedisProcess(std::filesystem::path dir);
+    // Starts it on its port; the first start moves to another free port when that one was taken
+    // meanwhile, a restart keeps it.
     void start();
     // Killed at once (SIGKILL): what it acknowledged must be in its append-only file.
     void kill() { process_.stop(9); }
@@ -42,6 +46,7 @@ public:
 private:
     std::filesystem::path dir_;
     int port_;
+    bool started_ = false;
     ServiceProcess process_;
 };
 
@@ -49,6 +54,7 @@ private:
 class ServerProcess {
 public:
     ServerProcess(std::filesystem::path dir, std::vector<std::string> flags);
+    // As RedisProcess::start.
     void start();
     void kill() { process_.stop(9); }
     int port() const { return port_; }
@@ -59,6 +65,7 @@ private:
     std::filesystem::path dir_;
     std::vector<std::string> flags_;
     int port_;
+    bool started_ = false;
     ServiceProcess process_;
 };
 

@@ -1,6 +1,7 @@
 #include "game/services/online/LeaderboardClient.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/JsonText.h"
 #include "game/data/EncryptUtil.h"
 
@@ -55,7 +56,8 @@ LeaderboardClient::LeaderboardClient(const std::string& url, std::filesystem::pa
 LeaderboardClient::~LeaderboardClient() = default;
 
 void LeaderboardClient::loadCredentials() {
-    std::string text = EncryptUtil::getFileData(accountFile_.string(), true);
+    const auto stored = engine::readWholeFile(accountFile_);
+    std::string text = stored ? EncryptUtil::decrypt(*stored) : std::string();
     // The protected format pads the last block with zero bytes.
     while (!text.empty() && text.back() == '\0') {
         text.pop_back();

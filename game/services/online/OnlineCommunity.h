@@ -27,8 +27,8 @@ public:
 
     // `writableDir` holds the queue and the account; the scores queued there are sent at once, by
     // the player of `nickname`.
-    OnlineCommunity(const std::string& url, const std::filesystem::path& writableDir, const std::string& nickname,
-                    Poster post);
+    OnlineCommunity(const std::string& url, const std::filesystem::path& writableDir,
+                    const std::string& nickname, Poster post);
     // Waits for the request under way (bounded by the client's timeouts); the rest stays queued.
     ~OnlineCommunity();
     OnlineCommunity(const OnlineCommunity&) = delete;
