@@ -44,6 +44,7 @@ std::string compactJson(const Json::Value& value) {
 TestClient::TestClient(int port) : http_("127.0.0.1", port) {
     http_.set_connection_timeout(std::chrono::seconds(2));
     http_.set_read_timeout(std::chrono::seconds(10));
+    http_.set_tcp_nodelay(true);
 }
 
 Answer TestClient::answer(const httplib::Result& result) {

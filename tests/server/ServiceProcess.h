@@ -23,6 +23,7 @@ public:
     // Sends `signal` and waits for the process to end.
     void stop(int signal);
     bool running() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
     // True (and the process forgotten) when it has ended by itself.
     bool exited();
 
@@ -58,6 +59,7 @@ public:
     void start();
     void kill() { process_.stop(9); }
     int port() const { return port_; }
+    pid_t pid() const { return process_.pid(); }
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
     std::filesystem::path log() const { return dir_ / ("server-" + std::to_string(port_) + ".log"); }
 

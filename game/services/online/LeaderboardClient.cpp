@@ -50,6 +50,8 @@ LeaderboardClient::LeaderboardClient(const std::string& url, std::filesystem::pa
     http_->set_read_timeout(timeout);
     http_->set_write_timeout(timeout);
     http_->set_keep_alive(true);
+    // Headers and body leave in separate writes: without this the body waits for the delayed ack.
+    http_->set_tcp_nodelay(true);
     loadCredentials();
 }
 
