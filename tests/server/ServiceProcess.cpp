@@ -91,6 +91,15 @@ void ServiceProcess::start(const std::vector<std::string>& argv, const std::file
     }
 }
 
+int ServiceProcess::wait() {
+    int status = 0;
+    if (!running() || waitpid(pid_, &status, 0) != pid_) {
+        return -1;
+    }
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 bool ServiceProcess::exited() {
     int status = 0;
     if (running() && waitpid(pid_, &status, WNOHANG) == pid_) {

@@ -20,6 +20,8 @@ public:
     ServiceProcess& operator=(const ServiceProcess&) = delete;
 
     void start(const std::vector<std::string>& argv, const std::filesystem::path& log);
+    // Waits for the process to end by itself; its exit status (-1 when it was killed).
+    int wait();
     // Sends `signal` and waits for the process to end.
     void stop(int signal);
     bool running() const { return pid_ > 0; }
