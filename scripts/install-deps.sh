@@ -11,6 +11,7 @@ build_packages=(
     libjsoncpp-dev libssl-dev openssl libsqlite3-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libcpp-httplib-dev libhiredis-dev redis-server
+    default-jdk-headless
     fonts-noto-cjk fonts-wqy-microhei fonts-dejavu-core
 )
 # The generators under tools/ that rebuild assets/ from their sources.

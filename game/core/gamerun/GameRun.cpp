@@ -26,6 +26,7 @@
 #include "game/core/theme/GameHerlper.h"
 #include "game/core/ui/LayoutLookup.h"
 #include "game/data/SoundMgr.h"
+#include "game/data/TextFormat.h"
 #include "game/data/TextMgr.h"
 #include "game/progress/Lives.h"
 #include "game/progress/LivesRules.h"
@@ -545,7 +546,7 @@ void GameRun::movePanelAction() {
         engine::MoveTo::create(kPanelMoveSeconds, {visible_.width / 2, visible_.height / 2}),
         engine::CallFunc::create([this] {
             driver_.addStuckBoardBonus();
-            showExtraCredit("+1000", [this] { resumeGame(false); });
+            showExtraCredit(formatText("+%d", {BoardModel::kStuckBoardBonus}), [this] { resumeGame(false); });
         }),
         engine::DelayTime::create(kBonusPanelStay),
         engine::MoveTo::create(kPanelMoveSeconds, {-visible_.width / 2, visible_.height / 2}),

@@ -16,6 +16,7 @@
 #include "game/core/theme/GameHerlper.h"
 #include "game/core/ui/EffectActions.h"
 #include "game/core/ui/Shake.h"
+#include "game/core/ui/SpeechBubble.h"
 #include "game/core/ui/ThemeColor.h"
 #include "game/data/SoundMgr.h"
 #include "game/data/TextFormat.h"
@@ -364,7 +365,7 @@ void GameRun::cellEliminated(int cell, bool first) {
 }
 
 void GameRun::eliminationBonus(int count) {
-    showExtraCredit(formatText(" (+50 x %d)", {count}), nullptr);
+    showExtraCredit(formatText(" (+%d x %d)", {BoardModel::kPointsPerEliminatedBlock, count}), nullptr);
 }
 
 // --- Labels and the bubble -----------------------------------------------------------------------
@@ -412,17 +413,5 @@ void GameRun::showFollow(bool) {
     if (follow_ == nullptr) {
         return;
     }
-    follow_->stopAllActions();
-    follow_->setOpacity(255);
-    follow_->setVisible(true);
-    follow_->setScale(0.8f);
-    if (followBg_ != nullptr) {
-        followBg_->setColor(themeColor());
-    }
-    follow_->runAction(engine::Sequence::create(elasticGrow(kGrowSeconds), engine::FadeOut::create(1.5),
-                                                engine::CallFunc::create([this] {
-                                                    follow_->setOpacity(255);
-                                                    follow_->setVisible(false);
-                                                    driver_.setInputEnabled(true);
-                                                })));
+    popSpeechBubble(*follow_, followBg_, themeColor(), [this] { driver_.setInputEnabled(true); });
 }
