@@ -191,23 +191,18 @@ LeaderboardServer::Answer LeaderboardServer::registerPlayer(const httplib::Reque
     if (!registrationLimits_.allow(request.remote_addr)) {
         return Answer::refused(429, "too many registrations from this address; try again later");
     }
-    std::string reason;
-    const auto body = jsonObject(request.body, setup_.limits.maxJsonDepth, reason);
-    if (!body) {
-        return Answer::refused(400, reason);
-    }
-    const Json::Value& nickname = (*body)["nickname"];
-    if (!nickname.isString() || !isValidNickname(nickname.asString())) {
-        return Answer::refused(400, kNicknameRule);
+    Answer refusal;
+    const std::optional<std::string> nickname = nicknameOf(request, refusal);
+    if (!nickname) {
+        return refusal;
     }
     for (int attempt = 0; attempt < 3; ++attempt) {
         playertoken::Credentials credentials = playertoken::issue();
-        if (store_.addPlayer(
-                {credentials.playerId, nickname.asString(), playertoken::hashOf(credentials.token)})) {
+        if (store_.addPlayer({credentials.playerId, *nickname, playertoken::hashOf(credentials.token)})) {
             Json::Value answer;
             answer["player"] = credentials.playerId;
             answer["token"] = credentials.token;
-            answer["nickname"] = nickname.asString();
+            answer["nickname"] = *nickname;
             return {201, answer};
         }
     }
@@ -241,6 +236,33 @@ std::optional<ServerStore::Player> LeaderboardServer::authenticate(const httplib
     return player;
 }
 
+std::optional<ServerStore::Player> LeaderboardServer::authenticateOnBoard(const httplib::Request& request,
+                                                                          Answer& refusal) {
+    std::optional<ServerStore::Player> player = authenticate(request, refusal);
+    const std::string board = request.matches[1].str();
+    if (player && setup_.boards.count(board) == 0) {
+        refusal = Answer::refused(404, "there is no board '" + board + "'");
+        return std::nullopt;
+    }
+    return player;
+}
+
+std::optional<std::string> LeaderboardServer::nicknameOf(const httplib::Request& request,
+                                                         Answer& refusal) const {
+    std::string reason;
+    const auto body = jsonObject(request.body, setup_.limits.maxJsonDepth, reason);
+    if (!body) {
+        refusal = Answer::refused(400, reason);
+        return std::nullopt;
+    }
+    const Json::Value& nickname = (*body)["nickname"];
+    if (!nickname.isString() || !isValidNickname(nickname.asString())) {
+        refusal = Answer::refused(400, kNicknameRule);
+        return std::nullopt;
+    }
+    return nickname.asString();
+}
+
 LeaderboardServer::Answer LeaderboardServer::changeNickname(const httplib::Request& request) {
     Answer refusal;
     const auto player = authenticate(request, refusal);
@@ -250,34 +272,26 @@ LeaderboardServer::Answer LeaderboardServer::changeNickname(const httplib::Reque
     if (request.matches[1].str() != player->id) {
         return Answer::refused(403, "a player can change only its own nickname");
     }
-    std::string reason;
-    const auto body = jsonObject(request.body, setup_.limits.maxJsonDepth, reason);
-    if (!body) {
-        return Answer::refused(400, reason);
+    const std::optional<std::string> nickname = nicknameOf(request, refusal);
+    if (!nickname) {
+        return refusal;
     }
-    const Json::Value& nickname = (*body)["nickname"];
-    if (!nickname.isString() || !isValidNickname(nickname.asString())) {
-        return Answer::refused(400, kNicknameRule);
-    }
-    if (!store_.setNickname(player->id, nickname.asString())) {
+    if (!store_.setNickname(player->id, *nickname)) {
         return Answer::refused(404, "there is no such player");
     }
     Json::Value answer;
     answer["player"] = player->id;
-    answer["nickname"] = nickname.asString();
+    answer["nickname"] = *nickname;
     return {200, answer};
 }
 
 LeaderboardServer::Answer LeaderboardServer::reportScore(const httplib::Request& request) {
     Answer refusal;
-    const auto player = authenticate(request, refusal);
+    const auto player = authenticateOnBoard(request, refusal);
     if (!player) {
         return refusal;
     }
     const std::string board = request.matches[1].str();
-    if (setup_.boards.count(board) == 0) {
-        return Answer::refused(404, "there is no board '" + board + "'");
-    }
     // The body is the game's record itself: the score it claims, its seed and its steps.
     const RecordVerdict verdict = check_.check(request.body);
     if (verdict.outcome == RecordVerdict::Outcome::Malformed) {
@@ -296,14 +310,11 @@ LeaderboardServer::Answer LeaderboardServer::reportScore(const httplib::Request&
 
 LeaderboardServer::Answer LeaderboardServer::boardPage(const httplib::Request& request) {
     Answer refusal;
-    const auto player = authenticate(request, refusal);
+    const auto player = authenticateOnBoard(request, refusal);
     if (!player) {
         return refusal;
     }
     const std::string board = request.matches[1].str();
-    if (setup_.boards.count(board) == 0) {
-        return Answer::refused(404, "there is no board '" + board + "'");
-    }
     const auto start = queryNumber(request, "start", 0, 0, kMaxStart);
     const auto count =
         queryNumber(request, "count", setup_.limits.maxPageCount, 1, setup_.limits.maxPageCount);

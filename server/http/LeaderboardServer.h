@@ -71,6 +71,10 @@ private:
     // The player whose token the request carries; none, with the refusal, when it carries none
     // that is valid or the player asks too often.
     std::optional<ServerStore::Player> authenticate(const httplib::Request& request, Answer& refusal);
+    // As authenticate, and refused when the board of the path is not in the catalogue.
+    std::optional<ServerStore::Player> authenticateOnBoard(const httplib::Request& request, Answer& refusal);
+    // The valid nickname of a body {"nickname": ...}; none, with the refusal, otherwise.
+    std::optional<std::string> nicknameOf(const httplib::Request& request, Answer& refusal) const;
     Answer health();
     Answer registerPlayer(const httplib::Request& request);
     Answer changeNickname(const httplib::Request& request);

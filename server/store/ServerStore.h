@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/services/LeaderboardStore.h"
+
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -26,16 +28,8 @@ public:
         // Only a hash of the player's token is ever stored.
         std::string tokenHash;
     };
-    struct Entry {
-        std::string playerId;
-        std::string nickname;
-        int64_t score = 0;
-        int64_t rank = 0;
-    };
-    struct Page {
-        int64_t total = 0;
-        std::vector<Entry> entries;
-    };
+    using Entry = LeaderboardStore::Entry;
+    using Page = LeaderboardStore::Page;
 
     virtual ~ServerStore() = default;
 

@@ -153,30 +153,20 @@ ServerStore::Entry SqliteServerStore::report(const std::string& board, const std
     if (!scores_->reportScore(board, {playerId, known->nickname, score})) {
         throw StoreUnavailable("cannot record the score");
     }
-    const auto entry = scores_->entryOf(board, playerId);
+    auto entry = scores_->entryOf(board, playerId);
     if (!entry) {
         throw StoreUnavailable("the recorded score cannot be read back");
     }
-    return {entry->playerId, entry->nickname, entry->score, entry->rank};
+    return std::move(*entry);
 }
 
 ServerStore::Page SqliteServerStore::page(const std::string& board, int64_t start, int64_t count) {
     std::lock_guard lock(mutex_);
-    const LeaderboardStore::Page stored = scores_->page(board, start, count);
-    Page result{stored.total, {}};
-    result.entries.reserve(stored.entries.size());
-    for (const LeaderboardStore::Entry& entry : stored.entries) {
-        result.entries.push_back({entry.playerId, entry.nickname, entry.score, entry.rank});
-    }
-    return result;
+    return scores_->page(board, start, count);
 }
 
 std::optional<ServerStore::Entry> SqliteServerStore::entryOf(const std::string& board,
                                                              const std::string& playerId) {
     std::lock_guard lock(mutex_);
-    const auto entry = scores_->entryOf(board, playerId);
-    if (!entry) {
-        return std::nullopt;
-    }
-    return Entry{entry->playerId, entry->nickname, entry->score, entry->rank};
+    return scores_->entryOf(board, playerId);
 }
