@@ -48,7 +48,9 @@ const char* CommandLine::usage() {
            "  --shots DIR          headless: save a PNG of every new screen and of the first slide,\n"
            "                       blast and game-over sequence into DIR\n"
            "  --monkey N           headless: N random taps, drags, two-finger touches and Back presses\n"
-           "                       on whatever screen shows; fails on a screen nothing can leave\n";
+           "                       on whatever screen shows; fails on a screen nothing can leave\n"
+           "  --server URL         the leaderboard server, such as http://127.0.0.1:8080 (default: the\n"
+           "                       setting \"leaderboard_url\", else the boards kept on this machine)\n";
 }
 
 CommandLine CommandLine::parse(const std::vector<std::string>& args) {
@@ -72,7 +74,7 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
             line.headless = true;
         } else if (!hasValue &&
                    (flag == "--lang" || flag == "--data-dir" || flag == "--seed" || flag == "--size" ||
-                    flag == "--autoplay" || flag == "--shots" || flag == "--monkey")) {
+                    flag == "--autoplay" || flag == "--shots" || flag == "--monkey" || flag == "--server")) {
             return failure(flag + " needs a value");
         } else if (flag == "--lang") {
             const std::string& language = value();
@@ -103,6 +105,12 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
             line.monkeyEvents = number;
         } else if (flag == "--shots") {
             line.shotsDir = std::filesystem::path(value());
+        } else if (flag == "--server") {
+            const std::string& url = value();
+            if (!url.starts_with("http://") && !url.starts_with("https://")) {
+                return failure("--server takes a URL such as http://127.0.0.1:8080, not " + url);
+            }
+            line.serverUrl = url;
         } else {
             return failure("unknown flag " + flag);
         }
