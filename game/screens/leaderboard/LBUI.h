@@ -1,0 +1,52 @@
+#pragma once
+
+#include "game/core/ui/BaseLayer.h"
+
+#include <memory>
+
+namespace engine {
+class Timeline;
+namespace ui {
+class Text;
+}
+} // namespace engine
+class RankPage;
+
+// The online leaderboard over the screen that opened it: a dimmed spinner for a moment, then the
+// board's top entries in a scrolling list with the player's own rank and score on a line at the top
+// and the player's row in the theme colour. It takes every touch, and any key leaves it. Opened
+// from the main menu, or in single-page mode from the game-over screen, which then removes it.
+class LBUI : public BaseLayer {
+public:
+    static constexpr const char* kLayout = "res/scene/Ranklist.csb";
+    static constexpr const char* kLoadingPicture = "res/common/loading_bar_00.png";
+    static constexpr int kLoadingTag = 25;
+    // Posted when the screen opened from the menu leaves.
+    static constexpr const char* kBackStartEvent = "back_start_event";
+    // Posted when the single page wants to leave; the game-over screen removes it.
+    static constexpr const char* kBackOverEvent = "back_Over_event";
+
+    static std::shared_ptr<LBUI> create();
+    bool init() override;
+
+    void setIsSinglePage() { singlePage_ = true; }
+    bool isSinglePage() const { return singlePage_; }
+    void back(engine::Node* sender);
+
+    // The row templates: rank 1 to 3 (a medal) and rank 4 on (the number).
+    engine::Node* topRowTemplate() const { return rankTop_; }
+    engine::Node* rowTemplate() const { return rankOther_; }
+    RankPage* page() const { return page_; }
+
+private:
+    void addSpinner();
+    void reveal();
+
+    bool singlePage_ = false;
+    engine::Node* layout_ = nullptr;
+    std::shared_ptr<engine::Timeline> timeline_;
+    engine::ui::Text* ownRank_ = nullptr;
+    engine::Node* rankTop_ = nullptr;
+    engine::Node* rankOther_ = nullptr;
+    RankPage* page_ = nullptr;
+};
