@@ -26,6 +26,10 @@ public:
     static constexpr const char* kNicknameKey = "KT_NICKNAME";
     static constexpr const char* kPlayerIdKey = "KT_PLAYER_ID";
     static constexpr const char* kDefaultNickname = "Player";
+    // In characters.
+    static constexpr size_t kLongestNickname = 12;
+
+    enum class NicknameCheck { kFine, kEmpty, kTooLong };
 
     using Poster = std::function<void(std::function<void()>)>;
     // Shows the community window; calls `closed` when the player leaves it.
@@ -47,6 +51,11 @@ public:
     // The store; nullptr (and every leaderboard request fails) when the database cannot be opened.
     LeaderboardStore* store();
     std::string nickname() const;
+    // A name as it would be stored: the blanks at either end dropped.
+    static std::string tidyNickname(const std::string& name);
+    static NicknameCheck checkNickname(const std::string& name);
+    // Stores the tidied name when it passes the check; the player's scores keep their entries.
+    NicknameCheck setNickname(const std::string& name);
     std::string playerId();
 
     void showWindow();
@@ -58,6 +67,8 @@ public:
     void requestNotice(const std::string& id);
     bool hasNotice(const std::string& id) const;
     void showNotice(const std::string& id, KTNoticeClosedCallback closed);
+    // The title and text of a notice of the configuration; none when it has no such notice.
+    std::optional<LocalServiceConfig::Notice> notice(const std::string& id) const;
 
 private:
     CommunityService();

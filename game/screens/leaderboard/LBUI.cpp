@@ -72,6 +72,10 @@ bool LBUI::init() {
     if (auto* band = findLayoutNode<engine::ui::Panel>(layout_, "Panel/Panel_Red")) {
         band->setBackgroundColor(theme);
     }
+    if (auto* title = findLayoutNode<engine::ui::Text>(layout_, "Panel/Panel_Red/Text_Title")) {
+        const std::vector<LBMgr::Leaderboard> boards = LBMgr::getInstance()->getLeaderboards();
+        title->setString(boards.empty() ? std::string() : boards.front().getName());
+    }
     ownRank_ = findLayoutNode<engine::ui::Text>(layout_, "Panel/Panel_Red/Text_1");
     if (ownRank_ != nullptr) {
         ownRank_->setString(TextMgr::VALUE("TID_KTPLAY_NO_RANK"));

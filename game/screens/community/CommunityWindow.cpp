@@ -1,0 +1,195 @@
+#include "game/screens/community/CommunityWindow.h"
+
+#include "engine/actions/CompositeActions.h"
+#include "engine/actions/Tweens.h"
+#include "engine/events/NotificationCenter.h"
+#include "engine/scene/Director.h"
+#include "engine/ui/ListView.h"
+#include "engine/ui/Panel.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextField.h"
+#include "game/core/theme/GameHerlper.h"
+#include "game/core/ui/LayoutLookup.h"
+#include "game/core/ui/ThemeColor.h"
+#include "game/data/TextFormat.h"
+#include "game/data/TextMgr.h"
+#include "game/progress/UserData.h"
+#include "game/services/CommunityService.h"
+#include "game/services/KTPlayMgr.h"
+#include "game/services/LBMgr.h"
+
+namespace {
+
+constexpr const char* kFont = "Yuanti.ttf";
+constexpr float kNameFontSize = 28.0f;
+constexpr float kNoticeTitleSize = 26.0f;
+constexpr float kNoticeTextSize = 22.0f;
+constexpr float kNoticeGap = 4.0f;
+constexpr engine::Color4B kInk{96, 92, 100, 255};
+
+engine::Color4B themeColour() {
+    const engine::Color3B theme = toColor3B(GameHerlper::getInstance()->getUserThemesColor());
+    return {theme.r, theme.g, theme.b, 255};
+}
+
+void setText(engine::Node* root, const char* path, const std::string& text) {
+    if (auto* label = findLayoutNode<engine::ui::Text>(root, path)) {
+        label->setString(text);
+    }
+}
+
+// One notice of the list: its title in the theme colour over its text.
+std::shared_ptr<engine::ui::Panel> noticeItem(const LocalServiceConfig::Notice& notice, float width) {
+    auto title = engine::ui::Text::create(notice.title, kFont, kNoticeTitleSize);
+    title->setTextColor(themeColour());
+    title->setTextAreaSize({width, 0.0f});
+    auto text = engine::ui::Text::create(notice.text, kFont, kNoticeTextSize);
+    text->setTextColor(kInk);
+    text->setTextAreaSize({width, 0.0f});
+    const float titleHeight = title->getContentSize().height;
+    const float textHeight = text->getContentSize().height;
+    auto item = engine::ui::Panel::create({width, titleHeight + kNoticeGap + textHeight});
+    title->setAnchorPoint({0.0f, 1.0f});
+    title->setPosition(0.0f, item->getContentSize().height);
+    text->setAnchorPoint({0.0f, 0.0f});
+    item->addChild(title);
+    item->addChild(text);
+    return item;
+}
+
+} // namespace
+
+std::shared_ptr<CommunityWindow> CommunityWindow::create(Closed closed) {
+    return engine::createNode<CommunityWindow>(std::move(closed));
+}
+
+bool CommunityWindow::init() {
+    if (!BaseLayer::init() || !loadDialog(kLayout)) {
+        return false;
+    }
+    engine::Node* root = layout();
+    if (auto* title = findLayoutNode<engine::ui::Text>(root, "Panel/imageBg/Title")) {
+        title->setString(TextMgr::VALUE("TID_COMMUNITY_TITLE"));
+        title->setTextColor(themeColour());
+    }
+    setText(root, "Panel/imageBg/Text_NameLabel", TextMgr::VALUE("TID_COMMUNITY_NICKNAME"));
+    setText(root, "Panel/imageBg/Text_NoticesTitle", TextMgr::VALUE("TID_COMMUNITY_NOTICES"));
+    if (auto* line = findLayoutNode(root, "Panel/imageBg/Line")) {
+        line->setColor(toColor3B(GameHerlper::getInstance()->getUserThemesColor()));
+    }
+    if (auto* noticesTitle = findLayoutNode<engine::ui::Text>(root, "Panel/imageBg/Text_NoticesTitle")) {
+        noticesTitle->setTextColor(themeColour());
+    }
+    message_ = findLayoutNode<engine::ui::Text>(root, "Panel/imageBg/Text_Message");
+    best_ = findLayoutNode<engine::ui::Text>(root, "Panel/imageBg/Text_Best");
+    rank_ = findLayoutNode<engine::ui::Text>(root, "Panel/imageBg/Text_Rank");
+    addNameField();
+    bindWideButton("Panel/imageBg/Button_Save", TextMgr::VALUE("TID_COMMUNITY_SAVE"), [this] { saveName(); });
+    showBestAndRank();
+    listNotices();
+
+    // The rank comes with the board's next top list.
+    engine::Director::instance().notifications().addObserver(
+        this, KTPlayMgr::kGlobalLeaderboardNotification,
+        std::function<void()>([this] { showBestAndRank(); }));
+    LBMgr::getInstance()->retrieveAllGlobalLeaderboard();
+    return true;
+}
+
+void CommunityWindow::addNameField() {
+    auto* area = findLayoutNode<engine::ui::Panel>(layout(), "Panel/imageBg/NameField");
+    if (area == nullptr) {
+        return;
+    }
+    auto field = engine::ui::TextField::create(area->getContentSize(), kFont, kNameFontSize);
+    field->setName("Field");
+    field->setMaxLength(kLongestTypedName);
+    field->setTextColor(kInk);
+    field->setPlaceholder(TextMgr::VALUE("TID_COMMUNITY_NAME_HINT"));
+    field->setString(CommunityService::instance().nickname());
+    field->setEventCallback([this](engine::ui::TextField&, engine::ui::TextField::Event event) {
+        if (event == engine::ui::TextField::Event::Submitted) {
+            saveName();
+        } else if (event == engine::ui::TextField::Event::Attached) {
+            showMessage("");
+        }
+    });
+    nameField_ = field.get();
+    area->addChild(field);
+}
+
+void CommunityWindow::saveName() {
+    if (nameField_ == nullptr) {
+        return;
+    }
+    CommunityService& community = CommunityService::instance();
+    switch (community.setNickname(nameField_->getString())) {
+    case CommunityService::NicknameCheck::kEmpty:
+        showMessage(TextMgr::VALUE("TID_COMMUNITY_NAME_EMPTY"));
+        return;
+    case CommunityService::NicknameCheck::kTooLong:
+        showMessage(formatText(TextMgr::VALUE("TID_COMMUNITY_NAME_TOO_LONG"),
+                               {static_cast<int>(CommunityService::kLongestNickname)}));
+        return;
+    case CommunityService::NicknameCheck::kFine:
+        break;
+    }
+    nameField_->setString(community.nickname());
+    nameField_->detachWithIME();
+    showMessage(TextMgr::VALUE("TID_COMMUNITY_NAME_SAVED"));
+    // The board shows a name from the player's last report: reporting the best again renames the
+    // entry and keeps the score.
+    const int best = UserData::getInstance()->getHighScore(1);
+    if (best > 0) {
+        LBMgr::getInstance()->reportScore(best, LBMgr::kRankingList);
+    }
+}
+
+void CommunityWindow::showMessage(const std::string& text) {
+    if (message_ == nullptr) {
+        return;
+    }
+    message_->setString(text);
+    message_->setTextColor(themeColour());
+    if (!text.empty()) {
+        message_->stopAllActions();
+        message_->setScale(0.8f);
+        message_->runAction(engine::ScaleTo::create(0.15, 1.0f));
+    }
+}
+
+void CommunityWindow::showBestAndRank() {
+    if (best_ != nullptr) {
+        best_->setString(
+            formatText(TextMgr::VALUE("TID_COMMUNITY_BEST"), {UserData::getInstance()->getHighScore(1)}));
+    }
+    if (rank_ == nullptr) {
+        return;
+    }
+    const LBMgr::Leaderboard* board = LBMgr::getInstance()->getLB(LBMgr::kRankingList);
+    if (board != nullptr && board->own.rank > 0) {
+        rank_->setString(
+            formatText(TextMgr::VALUE("TID_COMMUNITY_RANK"), {static_cast<long long>(board->own.rank)}));
+    } else {
+        rank_->setString(TextMgr::VALUE("TID_KTPLAY_NO_RANK"));
+    }
+}
+
+void CommunityWindow::listNotices() {
+    auto* list = findLayoutNode<engine::ui::ListView>(layout(), "Panel/imageBg/Notices");
+    if (list == nullptr) {
+        return;
+    }
+    bool any = false;
+    CommunityService& community = CommunityService::instance();
+    for (const std::string& id : KTPlayMgr::getInstance()->interstitialIds()) {
+        if (const auto notice = community.notice(id)) {
+            list->pushBackCustomItem(noticeItem(*notice, list->getContentSize().width));
+            any = true;
+        }
+    }
+    if (auto* none = findLayoutNode<engine::ui::Text>(layout(), "Panel/imageBg/Text_NoNotices")) {
+        none->setString(TextMgr::VALUE("TID_COMMUNITY_NO_NOTICES"));
+        none->setVisible(!any);
+    }
+}
