@@ -6,6 +6,7 @@
 #include "engine/render/GraphicsContext.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
+#include "game/core/navigation/ScreenEvents.h"
 #include "game/core/startup/AppDelegate.h"
 #include "game/core/startup/gameLogo.h"
 #include "game/core/theme/GameHerlper.h"
@@ -93,7 +94,7 @@ TEST_F(StartupTest, BackgroundSchedulesAReminderAndPausesAllSound) {
         ASSERT_FALSE(text.empty());
         EXPECT_THAT(host->calls, ElementsAre("reminder 259200 " + text));
         EXPECT_EQ(countOps(driver->audio(), engine::RecordingAudioEngine::Op::PauseAll), 2);
-        EXPECT_THAT(driver->notificationsPosted(), Contains("NOTIFICATION_DIDENTER_BACKGROUND"));
+        EXPECT_THAT(driver->notificationsPosted(), Contains(Notifications::kEnteredBackground));
         EXPECT_TRUE(driver->director().isPaused());
         app.willEnterForeground();
         EXPECT_FALSE(driver->director().isPaused());

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "engine/scene/Geometry.h"
-#include "game/core/board/BoardHooks.h"
-#include "game/core/board/BoardModel.h"
+#include "game/core/board/TurnDriver.h"
 #include "game/core/gamerun/BoardGeometry.h"
 #include "game/core/gamerun/PerchBars.h"
-#include "game/core/gamerun/ServicesBoardRandom.h"
+#include "game/core/navigation/OverlayChoices.h"
 #include "game/core/ui/BaseLayer.h"
 
 #include <array>
@@ -27,12 +26,12 @@ enum class TouchEventType;
 } // namespace ui
 } // namespace engine
 
-// The game screen: one game after another on the 6 x 6 board. It drives the board rules
-// (BoardModel) at their moments and animates what they report: the reveal of a fresh board, the
+// The game screen: one game after another on the 6 x 6 board. Its turn driver (TurnDriver) runs the
+// board rules at their moments; the screen animates what they report: the reveal of a fresh board, the
 // slides of a merge, the blast and its elimination, the perch bars, points, vacancy markers, the
 // characters above the board with their gifts, pausing, the stuck-board bonus and the game-over
 // sequence that hands over to the game-over screen.
-class GameRun : public BaseLayer, private BoardHooks {
+class GameRun : public BaseLayer, private TurnScreen {
 public:
     // Tags of the nodes the screen makes and finds again.
     static constexpr int kBlockTagBase = 255;
@@ -61,9 +60,9 @@ public:
     void playShowBlockEffects(float dt);
     // The pause button and the Back key.
     void backGameUIInterface(engine::Node* sender);
-    // The pause and game-over screens report the player's choice through their tag.
-    void gamePauseCallBack(engine::Node* sender);
-    void gameOverCallBack(engine::Node* sender);
+    // What the pause and game-over screens hand back; the overlay is closed after it.
+    void onPauseChoice(PauseChoice choice);
+    void onGameOverChoice(GameOverChoice choice);
     // A character's touch area: the once-per-game gift.
     void roleTouchCallBack(engine::Node* sender, engine::ui::TouchEventType type);
     void videoCompleted(engine::Node* sender);
@@ -76,6 +75,8 @@ public:
     void gameOverAction(float dt);
     // Opens the game-over screen 0.5 s later.
     void loadGameOverUI();
+    // Opens the game-over screen for the score now.
+    void openGameOverScreen();
 
     // --- Presentation ----------------------------------------------------------------------------
     void initGameLayout();
@@ -89,9 +90,9 @@ public:
     void changeThemes();
 
     // --- Reading the screen (tests, the tutorial) --------------------------------------------------
-    // Games begun on the game screen in this process.
-    static int gameCounter();
-    const BoardModel& board() const { return model_; }
+    const BoardModel& board() const { return driver_.model(); }
+    // The current game so far: its seed, every board step and its score.
+    GameRecord gameRecord() const { return driver_.record(); }
     // Puts a prepared board in play (a test's fixed board) and shows it.
     void setBoardState(const BoardState& state);
     engine::Node* boardImage() const;
@@ -103,7 +104,7 @@ public:
     bool isVideoCompleted() const { return videoCompleted_; }
 
 private:
-    // BoardHooks: what the rules report.
+    // TurnScreen: what the rules report, and the driver's delays.
     void touchRipple(int column, int row) override;
     void moveSound() override;
     void talkSound() override;
@@ -116,7 +117,6 @@ private:
     void blastSizeCounted(int size, int count) override;
     void blastCounted() override;
     void vacancyMarkersRemoved() override;
-    void vacancyMarksRequested() override;
     void vacancyMarkersShown(const VacancyList& vacancies) override;
     void boardShown() override;
     void gameOver(const EmptyCellList& emptyCells) override;
@@ -126,7 +126,7 @@ private:
     void registerEvents();
     void touchLayoutCallBack(engine::ui::Widget* sender, engine::ui::TouchEventType type);
     void slideArrived(int cell, bool last);
-    void endSynthesisTurn();
+    void synthesisLanded(int cell) override;
     void addPerchBars(int cell);
     void removePerchBars();
     // The bonus label beside the score; `done` runs when it has grown and hidden again.
@@ -139,13 +139,16 @@ private:
     void characterPeek();
     void playTimelineOnce(const std::string& animation);
     void setBubbleText(const std::string& textId, float fontSize = 0.0f);
-    void giveLife();
+    void giveLife(int lives);
+    void closeOverlay();
     void askForVideo();
     void removeFailureMarks();
     // Stops what is still running for the previous board (slides, bursts, delayed steps).
     void stopTurnEffects();
     // Runs `step` after `seconds` on the screen's own clock (stopped at a new game).
-    void after(float seconds, std::function<void()> step);
+    void after(float seconds, std::function<void()> step) override;
+    // Places the sprites and touch areas of the cells that are empty in `cells`.
+    void layOutCells(const BoardCells& cells);
     void trackEffect(const std::shared_ptr<engine::Node>& effect);
     void applyThemeColors();
     // The board's scale on this screen: the visible width over 640, at most 1.
@@ -155,9 +158,7 @@ private:
     engine::Color3B buttonColor() const;
 
     engine::Size visible_;
-    ServicesBoardRandom random_;
-    BoardModel model_;
-    static int gameCounter_;
+    TurnDriver driver_;
     bool characterTouchAllowed_ = true;
     bool videoCompleted_ = false;
     int revealIndex_ = 0;
@@ -199,4 +200,6 @@ private:
     std::vector<engine::Node*> vacancyMarkers_;
     std::vector<engine::Node*> failureMarks_;
     std::vector<std::weak_ptr<engine::Node>> effects_;
+    // The pause or game-over screen while it is open.
+    std::weak_ptr<engine::Node> overlay_;
 };

@@ -67,8 +67,11 @@ engine::Color3B GameRun::buttonColor() const {
 }
 
 void GameRun::initGameLayout() {
+    layOutCells(driver_.state().board);
+}
+
+void GameRun::layOutCells(const BoardCells& cells) {
     const std::string image = blockImage();
-    const auto& cells = model_.state().board;
     for (int n = 0; n < kBoardCells; ++n) {
         engine::Sprite* block = blocks_[static_cast<size_t>(n)];
         block->setSpriteFrame(image);
@@ -93,7 +96,7 @@ void GameRun::initGameLayout() {
 }
 
 void GameRun::updateLayouSprite() {
-    const BoardState& state = model_.state();
+    const BoardState& state = driver_.state();
     const int tapped = state.tappedCell.onBoard() ? state.tappedCell.index() : -1;
     for (int n = 0; n < kBoardCells; ++n) {
         engine::Sprite* block = blocks_[static_cast<size_t>(n)];
@@ -151,7 +154,7 @@ void GameRun::touchRipple(int column, int row) {
 }
 
 void GameRun::addCrushNumLabel(int points) {
-    const BoardCell tapped = model_.state().tappedCell;
+    const BoardCell tapped = driver_.state().tappedCell;
     if (!tapped.onBoard()) {
         return;
     }
@@ -173,7 +176,7 @@ void GameRun::floatingPoints(int points) {
 
 void GameRun::loadVacancySpr() {
     vacancyMarkersRemoved();
-    for (int cell : model_.state().vacancies) {
+    for (int cell : driver_.state().vacancies) {
         auto marker = engine::Sprite::create("res/common/black_box.png");
         if (!marker) {
             continue;
@@ -230,7 +233,7 @@ void GameRun::applyThemeColors() {
 }
 
 void GameRun::changeThemes() {
-    model_.setInitialFill(false);
+    driver_.setInitialFill(false);
     initGameLayout();
     applyThemeColors();
     loadBoomAnimation();
@@ -240,7 +243,7 @@ void GameRun::changeThemes() {
 
 void GameRun::slideBlock(int column, int row, bool last) {
     const int cell = BoardCell{column, row}.index();
-    const BoardCell tapped = model_.state().tappedCell;
+    const BoardCell tapped = driver_.state().tappedCell;
     engine::Sprite* block = blocks_[static_cast<size_t>(cell)];
     const engine::Vec2 home = cellPosition(cell);
     const engine::Vec2 target = cellPosition(tapped.index());
@@ -278,19 +281,12 @@ void GameRun::slideArrived(int cell, bool last) {
     block->setOpacity(255);
     block->removeChildByTag(kTrailTag);
     board_->removeChildByTag(kRingTag);
-    if (model_.arrivalEndsTurn(last)) {
-        endSynthesisTurn();
-    }
+    driver_.slideArrived(last);
 }
 
-void GameRun::endSynthesisTurn() {
-    const BoardState& state = model_.state();
-    if (state.tappedCell.onBoard()) {
-        const int tapped = state.tappedCell.index();
-        playEffect(formatText("Music/combine_%d.mp3", {state.board[static_cast<size_t>(tapped)]}));
-        addPerchBars(tapped);
-    }
-    model_.endTurn();
+void GameRun::synthesisLanded(int cell) {
+    playEffect(formatText("Music/combine_%d.mp3", {driver_.state().board[static_cast<size_t>(cell)]}));
+    addPerchBars(cell);
 }
 
 void GameRun::addPerchBars(int cell) {
@@ -329,10 +325,9 @@ void GameRun::blastBurst(int column, int row) {
     burst->runAction(engine::Sequence::create(engine::DelayTime::create(0.2), engine::Show::create(),
                                               elasticGrow(0.5f), frameAnimation(kShakeAnimation),
                                               engine::CallFunc::create([this, self] {
-                                                  model_.eliminateBlock();
+                                                  driver_.burstShaken();
                                                   playEffect("Music/Boom.mp3");
                                                   self->setColor(themeColor());
-                                                  after(0.8f, [this] { model_.endTurn(); });
                                               }),
                                               frameAnimation(kBlastAnimation), engine::RemoveSelf::create()));
     board_->addChild(burst, kEffectZ);
@@ -376,7 +371,7 @@ void GameRun::eliminationBonus(int count) {
 
 void GameRun::showScore() {
     if (scoreLabel_ != nullptr) {
-        scoreLabel_->setString(std::to_string(model_.state().score));
+        scoreLabel_->setString(std::to_string(driver_.state().score));
     }
 }
 
@@ -428,6 +423,6 @@ void GameRun::showFollow(bool) {
                                                 engine::CallFunc::create([this] {
                                                     follow_->setOpacity(255);
                                                     follow_->setVisible(false);
-                                                    model_.setInputEnabled(true);
+                                                    driver_.setInputEnabled(true);
                                                 })));
 }

@@ -14,8 +14,9 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/Text.h"
-#include "game/core/gamerun/GameRun.h"
 #include "game/core/guide/GuideBoards.h"
+#include "game/core/navigation/Navigator.h"
+#include "game/core/navigation/ScreenEvents.h"
 #include "game/core/theme/GameHerlper.h"
 #include "game/core/ui/ImageViewToButton.h"
 #include "game/core/ui/LayoutLookup.h"
@@ -48,9 +49,8 @@ constexpr const char* kButtonSound = "Music/Button.mp3";
 
 } // namespace
 
-GameGuideUI::GameGuideUI(bool firstTime) : firstTime_(firstTime), model_(random_) {
-    model_.setHooks(*this);
-}
+GameGuideUI::GameGuideUI(bool firstTime)
+    : firstTime_(firstTime), driver_(static_cast<TurnScreen&>(*this), TurnDriver::EndOfTurn::Screen) {}
 
 GameGuideUI::~GameGuideUI() = default;
 
@@ -249,7 +249,7 @@ void GameGuideUI::touchLayoutCallBack(engine::ui::Widget* sender, engine::ui::To
         return;
     }
     inputAllowed_ = false;
-    model_.touchLayoutCallBack(sender->getTag());
+    driver_.tap(sender->getTag());
     if (step_ != 6) {
         updateGuideStep();
     }
@@ -366,10 +366,10 @@ void GameGuideUI::fadeOutStep(std::function<void()> then) {
 }
 
 void GameGuideUI::clearBoardAndShowNextText() {
-    BoardState state = model_.state();
+    BoardState state = driver_.state();
     state.board.fill(0);
     state.tappedCell = BoardCell{};
-    model_.setState(state);
+    driver_.setState(state);
     updateLayouSprite();
     updateGuideStepText();
 }
@@ -397,7 +397,7 @@ void GameGuideUI::initArray(int step) {
     if (!loaded) {
         return;
     }
-    BoardState state = model_.state();
+    BoardState state = driver_.state();
     state.board = loaded->board;
     state.synthesisSize = 0;
     state.blast = false;
@@ -407,7 +407,7 @@ void GameGuideUI::initArray(int step) {
     state.inputEnabled = true;
     state.tappedCell = BoardCell{};
     state.vacancies.clear();
-    model_.setState(state);
+    driver_.setState(state);
 
     if (step == 6) {
         // The blast is played on cell 32 only.
@@ -433,7 +433,7 @@ void GameGuideUI::finish() {
     }
     finished_ = true;
     if (firstTime_) {
-        engine::Director::instance().replaceScene(GameRun::createScene());
+        Navigator::instance().toGameAfterTutorial();
         return;
     }
     leave();
@@ -441,7 +441,7 @@ void GameGuideUI::finish() {
 
 void GameGuideUI::leave() {
     finished_ = true;
-    engine::Director::instance().customEvents().dispatch(kClosedEvent);
+    engine::Director::instance().customEvents().dispatch(ScreenEvents::kBackToMenu);
     removeFromParent();
 }
 

@@ -1,10 +1,8 @@
 #pragma once
 
 #include "engine/scene/Geometry.h"
-#include "game/core/board/BoardHooks.h"
-#include "game/core/board/BoardModel.h"
+#include "game/core/board/TurnDriver.h"
 #include "game/core/gamerun/BoardGeometry.h"
-#include "game/core/guide/GuideRandom.h"
 #include "game/core/ui/BaseLayer.h"
 
 #include <array>
@@ -36,11 +34,10 @@ class ImageViewToButton;
 // are the board model's; the tutorial only loads its boards, animates what the model reports and
 // moves the steps on. It keeps no score, marks no cells for the next blocks and never ends in a
 // game over. First-time mode ends by starting a real game; help mode by returning to the menu.
-class GameGuideUI : public BaseLayer, private BoardHooks {
+class GameGuideUI : public BaseLayer, private TurnScreen {
 public:
     static constexpr const char* kLayout = "res/scene/Tutorial.csb";
     static constexpr const char* kEffectLayout = "res/scene/EffectA.csb";
-    static constexpr const char* kClosedEvent = "back_start_event";
     static constexpr int kTitleZ = 10;
     static constexpr int kTextPanelZ = 100;
     static constexpr int kCharacterZ = 101;
@@ -85,7 +82,7 @@ public:
     int step() const { return step_; }
     bool isFirstTime() const { return firstTime_; }
     bool isInputAllowed() const { return inputAllowed_; }
-    const BoardModel& board() const { return model_; }
+    const BoardModel& board() const { return driver_.model(); }
     engine::Node* boardImage() const;
     engine::Sprite* blockSprite(int cell) const;
     engine::ui::Widget* touchArea(int cell) const;
@@ -94,12 +91,15 @@ public:
     static engine::Vec2 cellPosition(int cell);
 
 private:
-    // BoardHooks: what the rules report.
+    // TurnScreen: what the rules report, the driver's delays and the tutorial's own end of turn.
     void moveSound() override;
     void talkSound() override;
     void blastBurst(int column, int row) override;
     void slideBlock(int column, int row, bool last) override;
     void cellEliminated(int cell, bool first) override;
+    void after(float seconds, std::function<void()> step) override;
+    void synthesisLanded(int cell) override;
+    void screenEndOfTurn() override;
 
     bool buildLayout();
     void bindControls();
@@ -135,8 +135,7 @@ private:
     bool inputAllowed_ = false;
     bool boomOnce_ = false;
     bool finished_ = false;
-    GuideRandom random_;
-    BoardModel model_;
+    TurnDriver driver_;
     engine::Size visible_;
     std::vector<engine::Node*> perchBars_;
 

@@ -38,7 +38,6 @@ constexpr float kSlideSeconds = 0.3f;
 constexpr float kRedrawGrowSeconds = 1.5f;
 constexpr float kBurstGrowSeconds = 1.0f;
 constexpr float kEliminationGrowSeconds = 0.5f;
-constexpr float kRefillDelay = 0.8f;
 constexpr int kFirstTarget = 14;
 constexpr const char* kBlastAnimation = "blast";
 constexpr const char* kShakeAnimation = "shake";
@@ -150,7 +149,7 @@ void GameGuideUI::addLayerColor() {
 
 void GameGuideUI::initGameLayout() {
     const std::string image = blockImage();
-    const auto& cells = model_.state().board;
+    const auto& cells = driver_.state().board;
     for (int n = 0; n < kBoardCells; ++n) {
         engine::Sprite* block = blocks_[static_cast<size_t>(n)];
         block->setSpriteFrame(image);
@@ -174,7 +173,7 @@ void GameGuideUI::initGameLayout() {
 }
 
 void GameGuideUI::updateLayouSprite() {
-    const BoardState& state = model_.state();
+    const BoardState& state = driver_.state();
     for (int n = 0; n < kBoardCells; ++n) {
         engine::Sprite* block = blocks_[static_cast<size_t>(n)];
         const int level = state.board[static_cast<size_t>(n)];
@@ -202,20 +201,20 @@ void GameGuideUI::randomAddBlock() {
 }
 
 void GameGuideUI::addBlock() {
-    const EmptyCellList empty = model_.getMapEmptySeat();
+    const EmptyCellList empty = driver_.model().getMapEmptySeat();
     if (empty.empty()) {
         return;
     }
     engine::Random& random = engine::random();
     const int cell = empty[static_cast<int>(random.below(static_cast<uint32_t>(empty.size())))];
     const int roll = static_cast<int>(random.below(100)) + 1;
-    BoardState state = model_.state();
+    BoardState state = driver_.state();
     state.board[static_cast<size_t>(cell)] = guide::blockLevelForRoll(roll);
-    model_.setState(state);
+    driver_.setState(state);
 }
 
 void GameGuideUI::addBlockAction() {
-    const BoardState& state = model_.state();
+    const BoardState& state = driver_.state();
     const int tapped = state.tappedCell.onBoard() ? state.tappedCell.index() : -1;
     for (int n = 0; n < kBoardCells; ++n) {
         if (n == tapped || state.board[static_cast<size_t>(n)] == 0) {
@@ -240,7 +239,7 @@ void GameGuideUI::talkSound() {
 
 void GameGuideUI::slideBlock(int column, int row, bool last) {
     const int cell = BoardCell{column, row}.index();
-    const BoardCell tapped = model_.state().tappedCell;
+    const BoardCell tapped = driver_.state().tappedCell;
     engine::Sprite* block = blocks_[static_cast<size_t>(cell)];
     const engine::Vec2 target = cellPosition(tapped.index());
     const SlideGeometry slide = SlideGeometry::between(cellPosition(cell), target, kTutorialSlide);
@@ -274,18 +273,22 @@ void GameGuideUI::slideArrived(int cell, bool last) {
     block->setOpacity(255);
     block->removeChildByTag(kTrailTag);
     // A new block may already stand on the cell this one left.
-    block->setVisible(model_.state().board[static_cast<size_t>(cell)] != 0);
+    block->setVisible(driver_.state().board[static_cast<size_t>(cell)] != 0);
     board_->removeChildByTag(kRingTag);
-    if (!model_.arrivalEndsTurn(last)) {
-        return;
-    }
-    const BoardCell tapped = model_.state().tappedCell;
-    if (tapped.onBoard()) {
-        const int n = tapped.index();
-        playEffect(formatText("Music/combine_%d.mp3", {model_.state().board[static_cast<size_t>(n)]}));
-        addPerchBars(n);
-    }
+    driver_.slideArrived(last);
+}
+
+void GameGuideUI::synthesisLanded(int cell) {
+    playEffect(formatText("Music/combine_%d.mp3", {driver_.state().board[static_cast<size_t>(cell)]}));
+    addPerchBars(cell);
+}
+
+void GameGuideUI::screenEndOfTurn() {
     randomAddBlock();
+}
+
+void GameGuideUI::after(float seconds, std::function<void()> step) {
+    after(kRefillKey, seconds, std::move(step));
 }
 
 void GameGuideUI::blastBurst(int column, int row) {
@@ -301,14 +304,13 @@ void GameGuideUI::blastBurst(int column, int row) {
     burst->setVisible(false);
     burst->setScale(kRestScale);
     engine::Sprite* self = burst.get();
-    burst->runAction(engine::Sequence::create(
-        engine::DelayTime::create(0.2), engine::Show::create(), elasticGrow(kBurstGrowSeconds),
-        frameAnimation(kShakeAnimation), engine::CallFunc::create([this, self] {
-            model_.eliminateBlock();
-            self->setColor(themeColor());
-            after(kRefillKey, kRefillDelay, [this] { randomAddBlock(); });
-        }),
-        frameAnimation(kBlastAnimation), engine::RemoveSelf::create()));
+    burst->runAction(engine::Sequence::create(engine::DelayTime::create(0.2), engine::Show::create(),
+                                              elasticGrow(kBurstGrowSeconds), frameAnimation(kShakeAnimation),
+                                              engine::CallFunc::create([this, self] {
+                                                  driver_.burstShaken();
+                                                  self->setColor(themeColor());
+                                              }),
+                                              frameAnimation(kBlastAnimation), engine::RemoveSelf::create()));
     board_->addChild(burst, kBurstZ);
 }
 

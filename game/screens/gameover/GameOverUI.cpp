@@ -15,10 +15,13 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/Text.h"
+#include "game/core/navigation/Navigator.h"
+#include "game/core/navigation/ScreenEvents.h"
 #include "game/core/theme/GameHerlper.h"
 #include "game/core/ui/BaseUI.h"
 #include "game/core/ui/ImageViewToButton.h"
 #include "game/core/ui/LayoutLookup.h"
+#include "game/core/ui/ScreenLayout.h"
 #include "game/core/ui/ThemeColor.h"
 #include "game/data/SoundMgr.h"
 #include "game/data/TextFormat.h"
@@ -28,7 +31,6 @@
 #include "game/progress/LivesRules.h"
 #include "game/progress/SettingsKeys.h"
 #include "game/progress/UserData.h"
-#include "game/screens/mainmenu/GameStart.h"
 #include "game/services/AdsMgr.h"
 #include "game/services/LBMgr.h"
 
@@ -56,15 +58,6 @@ std::string characterPicture() {
 
 } // namespace
 
-std::shared_ptr<GameOverUI> GameOverUI::create(int score) {
-    auto screen = std::make_shared<GameOverUI>();
-    return screen->initWithScore(score) ? screen : nullptr;
-}
-
-void GameOverUI::setCallBack(DialogCallback callback) {
-    callback_ = std::move(callback);
-}
-
 bool GameOverUI::initWithScore(int score) {
     if (!BaseLayer::init()) {
         return false;
@@ -91,15 +84,12 @@ bool GameOverUI::initWithScore(int score) {
 }
 
 bool GameOverUI::loadLayout() {
-    engine::LoadedLayout layout = engine::LayoutLoader::load(kLayout);
+    engine::LoadedLayout layout = addScreenLayout(*this, kLayout, kLayoutZ);
     if (!layout) {
         return false;
     }
     layout_ = layout.root.get();
     timeline_ = layout.timeline;
-    layout_->setContentSize(getContentSize());
-    engine::LayoutLoader::relayout(layout_);
-    addChild(layout.root, kLayoutZ);
 
     root_ = findLayoutNode(layout_, "Panel_1");
     center_ = findLayoutNode(layout_, kCenter);
@@ -234,19 +224,20 @@ void GameOverUI::bindButtons() {
 void GameOverUI::listen() {
     engine::Director& director = engine::Director::instance();
     engine::NotificationCenter& notifications = director.notifications();
-    notifications.addObserver(this, kVideoCompleted, [this] { onVideoCompleted(); });
-    notifications.addObserver(this, kVideoClosed, [this] { onVideoClosed(); });
-    notifications.addObserver(this, kShareSucceeded, [this] { onVideoClosed(); });
+    notifications.addObserver(this, Notifications::kVideoCompleted, [this] { onVideoCompleted(); });
+    notifications.addObserver(this, Notifications::kVideoClosed, [this] { onVideoClosed(); });
+    notifications.addObserver(this, Notifications::kShareSucceeded, [this] { onVideoClosed(); });
 
     engine::CustomEventDispatcher& events = director.customEvents();
     events.addListener(
-        kReceiveHpEvent, [this] { showLives(UserData::getInstance()->getHP()); }, this);
+        ScreenEvents::kAchievementLivesReceived, [this] { showLives(UserData::getInstance()->getHP()); },
+        this);
     events.addListener(
-        kChangeTextEvent, [this] { onRewardTaken(); }, this);
+        ScreenEvents::kAchievementRewardTaken, [this] { onRewardTaken(); }, this);
     events.addListener(
-        kChangeThemesEvent, [this] { onThemeChanged(); }, this);
+        ScreenEvents::kThemeChanged, [this] { onThemeChanged(); }, this);
     events.addListener(
-        kLeaderboardClosedEvent, [this] { onLeaderboardClosed(); }, this);
+        ScreenEvents::kLeaderboardClosedOverGameOver, [this] { onLeaderboardClosed(); }, this);
     director.keys().addReleasedHandler([this](engine::KeyEvent& event) { onBack(event); }, this);
 }
 
@@ -254,10 +245,7 @@ void GameOverUI::onFrameEvent(const std::string& name) {
     if (name == "runLoop") {
         onOpeningEnded();
     } else if (name == "return") {
-        setTag(kDialogTagMainMenu);
-        if (callback_) {
-            callback_(this);
-        }
+        handBack(GameOverChoice::Home);
     }
 }
 
@@ -330,7 +318,7 @@ void GameOverUI::onButton(engine::Node* button) {
 void GameOverUI::playAgain() {
     const int lives = UserData::getInstance()->getHP();
     if (!Lives::payForNewGame()) {
-        engine::Director::instance().replaceScene(GameStart::createScene(true));
+        Navigator::instance().toMenuForLives();
         return;
     }
     if (auto* icon = findLayoutNode(center_, "Button_Resume/Lives_Icon")) {
@@ -338,20 +326,13 @@ void GameOverUI::playAgain() {
                                                  engine::ScaleTo::create(0.1, 0.45f)));
     }
     if (livesNumber_ == nullptr) {
-        setTag(kDialogTagNewGame);
-        if (callback_) {
-            callback_(this);
-        }
+        handBack(GameOverChoice::PlayAgain);
         return;
     }
     livesNumber_->runAction(engine::Sequence::create(
         engine::ScaleTo::create(0.1, 1.2f), engine::CallFunc::create([this, lives] { showLives(lives - 1); }),
-        engine::ScaleTo::create(0.1, 1.0f), engine::DelayTime::create(0.2), engine::CallFunc::create([this] {
-            setTag(kDialogTagNewGame);
-            if (callback_) {
-                callback_(this);
-            }
-        })));
+        engine::ScaleTo::create(0.1, 1.0f), engine::DelayTime::create(0.2),
+        engine::CallFunc::create([this] { handBack(GameOverChoice::PlayAgain); })));
 }
 
 void GameOverUI::share() {
@@ -453,7 +434,7 @@ void GameOverUI::showFollowMessage() {
 
 void GameOverUI::onThemeChanged() {
     recolour();
-    engine::Director::instance().customEvents().dispatch(kChangeThemesInPauseEvent);
+    engine::Director::instance().customEvents().dispatch(ScreenEvents::kThemeChangedUnderOverlay);
 }
 
 void GameOverUI::onLeaderboardClosed() {
@@ -472,7 +453,7 @@ void GameOverUI::onBack(engine::KeyEvent& event) {
         return;
     }
     SoundMgr::getInstance()->playEffect(kButtonSound);
-    engine::Director::instance().replaceScene(GameStart::createScene(true));
+    Navigator::instance().toMenuForLives();
 }
 
 void GameOverUI::showLives(int lives) {

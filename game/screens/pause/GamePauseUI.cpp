@@ -11,15 +11,17 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/Text.h"
+#include "game/core/navigation/Navigator.h"
+#include "game/core/navigation/ScreenEvents.h"
 #include "game/core/theme/GameHerlper.h"
 #include "game/core/ui/LayoutLookup.h"
+#include "game/core/ui/ScreenLayout.h"
 #include "game/core/ui/ThemeColor.h"
 #include "game/data/SoundMgr.h"
 #include "game/data/TextFormat.h"
 #include "game/data/TextMgr.h"
 #include "game/progress/Lives.h"
 #include "game/progress/UserData.h"
-#include "game/screens/mainmenu/GameStart.h"
 
 #include <string>
 
@@ -38,15 +40,6 @@ constexpr const char* kButtonIcons[] = {"Panel_1/Panel_2/ButtonReplay/Icon",
                                         "Panel_1/Panel_2/ButtonHome/Icon"};
 
 } // namespace
-
-std::shared_ptr<GamePauseUI> GamePauseUI::create(int score) {
-    auto screen = std::make_shared<GamePauseUI>();
-    return screen->initWithScore(score) ? screen : nullptr;
-}
-
-void GamePauseUI::setCallBack(DialogCallback callback) {
-    callback_ = std::move(callback);
-}
 
 bool GamePauseUI::initWithScore(int score) {
     if (!BaseLayer::init()) {
@@ -69,15 +62,12 @@ bool GamePauseUI::initWithScore(int score) {
 }
 
 bool GamePauseUI::loadLayout() {
-    engine::LoadedLayout layout = engine::LayoutLoader::load(kLayout);
+    engine::LoadedLayout layout = addScreenLayout(*this, kLayout, kLayoutZ);
     if (!layout) {
         return false;
     }
     layout_ = layout.root.get();
     timeline_ = layout.timeline;
-    layout_->setContentSize(getContentSize());
-    engine::LayoutLoader::relayout(layout_);
-    addChild(layout.root, kLayoutZ);
 
     touchPanel_ = findLayoutNode<engine::ui::Panel>(layout_, "Panel_1");
     themePanel_ = findLayoutNode<engine::ui::Panel>(layout_, "Panel_1/Panel_2");
@@ -170,7 +160,7 @@ void GamePauseUI::bindButtons() {
 void GamePauseUI::listen() {
     engine::Director& director = engine::Director::instance();
     director.customEvents().addListener(
-        kThemesClosedEvent, [this] { onThemesClosed(); }, this);
+        ScreenEvents::kThemesClosedOverPause, [this] { onThemesClosed(); }, this);
     director.keys().addReleasedHandler([this](engine::KeyEvent& event) { onBack(event); }, this);
     if (timeline_) {
         timeline_->setFrameEventListener([this](const std::string& name) { onFrameEvent(name); });
@@ -182,22 +172,21 @@ void GamePauseUI::onButton(engine::ui::Widget* sender) {
         return;
     }
     const int tag = sender->getTag();
-    if (tag == kTagThemes) {
-        // The themes screen opened from here is not part of the game yet; until it is, the button
-        // does nothing (and leaves the other buttons working).
+    if (tag == kTagThemes && !Navigator::instance().has(MenuChild::Themes)) {
+        // Until the game has a themes screen the button does nothing and leaves the others working.
         return;
     }
     SoundMgr::getInstance()->playEffect(kButtonSound);
     buttonsEnabled_ = false;
     switch (tag) {
     case kTagHome:
-        setTag(kDialogTagMainMenu);
-        if (callback_) {
-            callback_(this);
-        }
+        handBack(PauseChoice::Home);
         break;
     case kTagReplay:
         replay();
+        break;
+    case kTagThemes:
+        Navigator::instance().openThemesOverPause(*this);
         break;
     default:
         break;
@@ -208,14 +197,14 @@ void GamePauseUI::resume() {
     if (timeline_) {
         timeline_->play("Resume", false);
     }
-    engine::Director::instance().customEvents().dispatch(kBackGameEvent);
+    engine::Director::instance().customEvents().dispatch(ScreenEvents::kPauseResumed);
     touchPanel_->setTouchEnabled(false);
 }
 
 void GamePauseUI::replay() {
     const int lives = UserData::getInstance()->getHP();
     if (!Lives::payForNewGame()) {
-        engine::Director::instance().replaceScene(GameStart::createScene(true));
+        Navigator::instance().toMenuForLives();
         return;
     }
     // A tap on the background now would resume the old game and let the screen leave before the
@@ -225,22 +214,22 @@ void GamePauseUI::replay() {
         lives_->runAction(
             engine::Sequence::create(engine::ScaleTo::create(0.1, 0.6f), engine::ScaleTo::create(0.1, 0.4f)));
     }
-    runAction(
-        engine::Sequence::create(engine::DelayTime::create(0.1), engine::CallFunc::create([this, lives] {
-                                     if (livesText_ != nullptr) {
-                                         livesText_->setString(std::to_string(lives - 1));
-                                     }
-                                 }),
-                                 engine::DelayTime::create(0.2), engine::CallFunc::create([this] {
-                                     if (timeline_) {
-                                         timeline_->play("Resume", false);
-                                     }
-                                     engine::Director::instance().customEvents().dispatch(kBackInitEvent);
-                                 })));
+    runAction(engine::Sequence::create(
+        engine::DelayTime::create(0.1), engine::CallFunc::create([this, lives] {
+            if (livesText_ != nullptr) {
+                livesText_->setString(std::to_string(lives - 1));
+            }
+        }),
+        engine::DelayTime::create(0.2), engine::CallFunc::create([this] {
+            if (timeline_) {
+                timeline_->play("Resume", false);
+            }
+            engine::Director::instance().customEvents().dispatch(ScreenEvents::kPauseReplayed);
+        })));
 }
 
 void GamePauseUI::onThemesClosed() {
-    engine::Director::instance().customEvents().dispatch(kChangeThemesInPauseEvent);
+    engine::Director::instance().customEvents().dispatch(ScreenEvents::kThemeChangedUnderOverlay);
     recolour();
     buttonsEnabled_ = true;
 }
@@ -257,5 +246,5 @@ void GamePauseUI::onBack(engine::KeyEvent& event) {
     }
     SoundMgr::getInstance()->playEffect(kButtonSound);
     event.stopPropagation();
-    engine::Director::instance().replaceScene(GameStart::createScene(false));
+    Navigator::instance().toMenu();
 }

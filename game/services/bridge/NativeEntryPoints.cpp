@@ -5,6 +5,7 @@
 #include "engine/events/NotificationCenter.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Director.h"
+#include "game/core/navigation/ScreenEvents.h"
 #include "game/services/MobClickCpp.h"
 #include "game/services/bridge/BridgeSettings.h"
 
@@ -22,24 +23,24 @@ void post(const char* name) {
 } // namespace
 
 void Java_com_framework_common_AdsMgr_nativeOnVideoClosed() {
-    post("NOTIFICATION_VIDEO_COMPLETED");
-    post("NOTIFICATION_VIDEO_CLOSE");
+    post(Notifications::kVideoCompleted);
+    post(Notifications::kVideoClosed);
 }
 
 void Java_com_tevnu_gdt_GDT_nativeOnADClosed() {
-    post("NOTIFICATION_AD_CLOSED");
+    post(Notifications::kAdClosed);
 }
 
 void Java_com_tevnu_baiduad_BaiduAD_nativeOnADClosed() {
-    post("NOTIFICATION_AD_CLOSED");
+    post(Notifications::kAdClosed);
 }
 
 void Java_com_tevnu_qh360ad_QH360AD_nativeOnADClosed() {
-    post("NOTIFICATION_AD_CLOSED");
+    post(Notifications::kAdClosed);
 }
 
 void Java_com_framework_common_Share_nativeShareSuccessNotification() {
-    post("NOTIFICATION_SHARE_SUCCESSFUL");
+    post(Notifications::kShareSucceeded);
 }
 
 std::string Java_com_framework_common_Share_nativeGetWritablePath() {

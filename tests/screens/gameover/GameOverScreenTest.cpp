@@ -6,6 +6,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Panel.h"
+#include "game/core/navigation/ScreenEvents.h"
 #include "game/core/theme/GameHerlper.h"
 #include "game/progress/AchievementMgr.h"
 #include "game/progress/UserData.h"
@@ -84,7 +85,7 @@ protected:
     GameOverUI* open(int score) {
         auto screen = GameOverUI::create(score);
         EXPECT_NE(screen, nullptr);
-        screen->setCallBack([this](engine::Node* sender) { callbackTags.push_back(sender->getTag()); });
+        screen->setChoiceHandler([this](GameOverChoice choice) { choices.push_back(choice); });
         scene().addChild(screen, 100);
         return screen.get();
     }
@@ -119,7 +120,7 @@ protected:
 
     std::shared_ptr<RecordingHost> host = std::make_shared<RecordingHost>();
     std::shared_ptr<FakeAds> ads = std::make_shared<FakeAds>();
-    std::vector<int> callbackTags;
+    std::vector<GameOverChoice> choices;
 };
 
 TEST_F(GameOverScreenTest, ShowsTheGameAndReportsTheScore) {
@@ -187,7 +188,7 @@ TEST_F(GameOverScreenTest, NothingAnswersBeforeTheOpeningHasPlayed) {
     EXPECT_TRUE(driver->pressBack()) << "kept from the screens below, and ignored";
     driver->advance(1.0);
     EXPECT_EQ(UserData::getInstance()->getHP(), 3);
-    EXPECT_THAT(callbackTags, IsEmpty());
+    EXPECT_THAT(choices, IsEmpty());
     EXPECT_EQ(runningMenu(), nullptr);
     EXPECT_TRUE(screen->areButtonsEnabled());
 }
@@ -222,7 +223,7 @@ TEST_F(GameOverScreenTest, ANewBestIsCelebratedAndStored) {
 
 TEST_F(GameOverScreenTest, PlayAgainSpendsALifeAndAsksForANewGame) {
     for (const int lives : {3, 1}) {
-        callbackTags.clear();
+        choices.clear();
         UserData::getInstance()->setHP(lives);
         GameOverUI* screen = openAndWait(10);
         engine::Node* icon = node("Button_Resume/Lives_Icon");
@@ -239,11 +240,10 @@ TEST_F(GameOverScreenTest, PlayAgainSpendsALifeAndAsksForANewGame) {
         EXPECT_EQ(text("Button_Resume/Lives_Number"), std::to_string(lives - 1));
         EXPECT_NEAR(icon->getScale(), 0.65f, 0.001f);
         driver->advance(0.29);
-        EXPECT_THAT(callbackTags, IsEmpty());
+        EXPECT_THAT(choices, IsEmpty());
         EXPECT_NEAR(icon->getScale(), 0.45f, 0.001f);
         driver->advance(0.01);
-        EXPECT_THAT(callbackTags, ElementsAre(kDialogTagNewGame));
-        EXPECT_EQ(screen->getTag(), kDialogTagNewGame);
+        EXPECT_THAT(choices, ElementsAre(GameOverChoice::PlayAgain));
         screen->removeFromParent();
         driver->step();
     }
@@ -257,19 +257,18 @@ TEST_F(GameOverScreenTest, PlayAgainWithNoLifeOpensTheMenuInLivesMode) {
     driver->step();
     ASSERT_NE(runningMenu(), nullptr);
     EXPECT_EQ(menuOpening(), "MainOut");
-    EXPECT_THAT(callbackTags, IsEmpty());
+    EXPECT_THAT(choices, IsEmpty());
 }
 
 TEST_F(GameOverScreenTest, ReturnPlaysItsAnimationThenAsksForTheMainMenu) {
-    GameOverUI* screen = openAndWait(10);
+    openAndWait(10);
     tap("Button_Return/Button_Return_2");
     tap("Button_Resume/Button_Resume_2");
     EXPECT_EQ(UserData::getInstance()->getHP(), 5) << "one press disables the others";
     driver->advance(0.25);
-    EXPECT_THAT(callbackTags, IsEmpty());
+    EXPECT_THAT(choices, IsEmpty());
     driver->advance(0.1);
-    EXPECT_THAT(callbackTags, ElementsAre(kDialogTagMainMenu));
-    EXPECT_EQ(screen->getTag(), kDialogTagMainMenu);
+    EXPECT_THAT(choices, ElementsAre(GameOverChoice::Home));
 }
 
 TEST_F(GameOverScreenTest, ShareWritesTheScoreCardAndHandsItToTheHost) {
@@ -341,10 +340,10 @@ TEST_F(GameOverScreenTest, AVideoWatchedToTheEndGivesOneLife) {
 
         engine::NotificationCenter& notifications = driver->director().notifications();
         if (c.completed) {
-            notifications.post(GameOverUI::kVideoCompleted);
+            notifications.post(Notifications::kVideoCompleted);
             EXPECT_EQ(UserData::getInstance()->getHP(), c.after) << "stored when the video completes";
         }
-        notifications.post(GameOverUI::kVideoClosed);
+        notifications.post(Notifications::kVideoClosed);
         EXPECT_TRUE(audioCalled(engine::RecordingAudioEngine::Op::ResumeAll));
         EXPECT_EQ(played("Music/ThemesTurn.mp3"), c.completed ? 1 : 0);
         driver->advance(0.12);
@@ -353,7 +352,7 @@ TEST_F(GameOverScreenTest, AVideoWatchedToTheEndGivesOneLife) {
         EXPECT_TRUE(screen->areButtonsEnabled());
 
         // A later close without a completion pays nothing more.
-        notifications.post(GameOverUI::kVideoClosed);
+        notifications.post(Notifications::kVideoClosed);
         EXPECT_EQ(UserData::getInstance()->getHP(), c.after);
         ads->shown.clear();
         screen->removeFromParent();
@@ -399,7 +398,7 @@ TEST_F(GameOverScreenTest, ARewardBeingClaimedIsShownNotPaid) {
         UserData::getInstance()->setHP(c.lives);
         GameOverUI* screen = openAndWait(10);
         UserData::getInstance()->setLastClaimedAchievementID(c.id);
-        driver->director().customEvents().dispatch(GameOverUI::kChangeTextEvent);
+        driver->director().customEvents().dispatch(ScreenEvents::kAchievementRewardTaken);
         EXPECT_EQ(played("Music/ThemesTurn.mp3"), 1);
         EXPECT_EQ(text("follow/Text"), c.message);
         EXPECT_EQ(text("Button_Resume/Lives_Number"), c.livesShown);
@@ -418,7 +417,7 @@ TEST_F(GameOverScreenTest, AThemeRewardHidesTheBubble) {
     ASSERT_NE(theme, levels.end());
     openAndWait(10);
     UserData::getInstance()->setLastClaimedAchievementID(theme->ID);
-    driver->director().customEvents().dispatch(GameOverUI::kChangeTextEvent);
+    driver->director().customEvents().dispatch(ScreenEvents::kAchievementRewardTaken);
     EXPECT_FALSE(node("follow")->isVisible());
     EXPECT_EQ(node("follow")->getOpacity(), 255);
 }
@@ -427,15 +426,15 @@ TEST_F(GameOverScreenTest, TheLivesLabelFollowsTheClaimedLives) {
     UserData::getInstance()->setHP(2);
     openAndWait(10);
     UserData::getInstance()->setHP(4);
-    driver->director().customEvents().dispatch(GameOverUI::kReceiveHpEvent);
+    driver->director().customEvents().dispatch(ScreenEvents::kAchievementLivesReceived);
     EXPECT_EQ(text("Button_Resume/Lives_Number"), "4");
 }
 
 TEST_F(GameOverScreenTest, AThemeChangeRecoloursAndTellsTheGameScreen) {
     openAndWait(10);
     UserData::getInstance()->setThemesColor(5);
-    driver->director().customEvents().dispatch(GameOverUI::kChangeThemesEvent);
-    EXPECT_EQ(posted(GameOverUI::kChangeThemesInPauseEvent), 1);
+    driver->director().customEvents().dispatch(ScreenEvents::kThemeChanged);
+    EXPECT_EQ(posted(ScreenEvents::kThemeChangedUnderOverlay), 1);
     EXPECT_EQ(driver->find<engine::ui::ImageView>("Score/Panel_1/center/centerBig/BigFace")->getPictureName(),
               "character_5.png");
     for (const char* panel : {"RedPanel", "Button_Ads"}) {
@@ -459,7 +458,7 @@ TEST_F(GameOverScreenTest, TheLeaderboardClosingBringsTheScreenBack) {
     ASSERT_NE(root, nullptr);
     root->addChild(engine::Node::create(), 100, GameOverUI::kTagLeaderboard);
     driver->find("Score/Panel_1/center")->setVisible(false);
-    driver->director().customEvents().dispatch(GameOverUI::kLeaderboardClosedEvent);
+    driver->director().customEvents().dispatch(ScreenEvents::kLeaderboardClosedOverGameOver);
     EXPECT_TRUE(driver->find("Score/Panel_1/center")->isVisible());
     EXPECT_EQ(root->getChildByTag(GameOverUI::kTagLeaderboard), nullptr);
 }
@@ -505,33 +504,39 @@ TEST_F(GameOverScreenTest, TheCheckListsTheLevelsThisGameReachedAndWritesNothing
 }
 
 TEST_F(GameOverScreenTest, TheGameScreenTakesPlayAgainAndTheMainMenu) {
-    for (const int choice : {kDialogTagNewGame, kDialogTagMainMenu}) {
+    for (const GameOverChoice choice : {GameOverChoice::PlayAgain, GameOverChoice::Home}) {
         UserData::getInstance()->setHighScore(1, 900);
         UserData::getInstance()->setHP(4);
         GameRun* game = runGameScreen();
         ASSERT_NE(game, nullptr);
-        auto screen = GameOverUI::create(1460);
-        ASSERT_NE(screen, nullptr);
-        screen->setCallBack(bindDialogCallback(game, &GameRun::gameOverCallBack));
-        std::weak_ptr<GameOverUI> watched = screen;
-        game->addChild(screen, 100);
+        BoardState board = game->board().state();
+        board.score = 1460;
+        game->setBoardState(board);
+        game->openGameOverScreen();
+        std::weak_ptr<engine::Node> watched;
+        for (const auto& child : game->getChildren()) {
+            if (dynamic_cast<GameOverUI*>(child.get()) != nullptr) {
+                watched = child;
+            }
+        }
+        ASSERT_FALSE(watched.expired());
         driver->advance(0.3);
         driver->pressBack();
         driver->step();
         EXPECT_EQ(driver->find("Pause/Panel_1"), nullptr) << "Back during the opening pauses nothing";
-        if (choice == kDialogTagNewGame) {
+        if (choice == GameOverChoice::PlayAgain) {
             saveScreenshot("gameover-opening");
         }
         driver->advance(1.0);
-        if (choice == kDialogTagNewGame) {
+        if (choice == GameOverChoice::PlayAgain) {
             saveScreenshot("gameover-screen");
             ASSERT_TRUE(tap("Button_Resume/Button_Resume_2"));
         } else {
             ASSERT_TRUE(tap("Button_Return/Button_Return_2"));
         }
         driver->advance(1.0);
-        EXPECT_TRUE(watched.expired() || watched.lock()->getParent() == nullptr) << choice;
-        if (choice == kDialogTagNewGame) {
+        EXPECT_TRUE(watched.expired() || watched.lock()->getParent() == nullptr) << static_cast<int>(choice);
+        if (choice == GameOverChoice::PlayAgain) {
             EXPECT_EQ(UserData::getInstance()->getHP(), 3);
             EXPECT_EQ(runningMenu(), nullptr);
         } else {

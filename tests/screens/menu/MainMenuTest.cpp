@@ -11,6 +11,7 @@
 #include "engine/ui/Panel.h"
 #include "game/core/gamerun/GameRun.h"
 #include "game/core/guide/GameGuideUI.h"
+#include "game/core/navigation/ScreenEvents.h"
 #include "game/core/theme/GameHerlper.h"
 #include "game/data/TextMgr.h"
 #include "game/progress/UserData.h"
@@ -224,7 +225,7 @@ TEST_F(MainMenuTest, BackStartEventReplaysTheEntryAndReadsTheLivesAgain) {
     GameStart* menu = openMenu();
     settle();
     storeLives(2);
-    engine::Director::instance().customEvents().dispatch("back_start_event");
+    engine::Director::instance().customEvents().dispatch(ScreenEvents::kBackToMenu);
     EXPECT_EQ(engine::LayoutLoader::timelineOf(driver->find("Center")->getParent())->currentAnimation(),
               "MainIn");
     EXPECT_EQ(menu->menuLives(), 2);
@@ -260,7 +261,7 @@ TEST_F(MainMenuTest, FollowHintOpensTheFollowBoxAndAFailureIsShownInTheBubble) {
     driver->step();
     EXPECT_EQ(driver->textOf("imageBg/kaishi"), TextMgr::VALUE("TID_MESSAGEBOX_FOLLOW"));
 
-    engine::Director::instance().customEvents().dispatch(MessageBoxUI::kOpenWechatFailureEvent);
+    engine::Director::instance().customEvents().dispatch(ScreenEvents::kMessagingAppFailed);
     EXPECT_EQ(driver->textOf("Center/follow/Text"), TextMgr::VALUE("打开微信失败！"));
     EXPECT_TRUE(driver->find("Center/follow")->isVisible());
     driver->advance(3.1);
@@ -291,7 +292,7 @@ TEST_F(MainMenuTest, ThemeChangeRecoloursAndSwapsTheCharacter) {
     openMenu();
     settle();
     UserData::getInstance()->setThemesColor(4);
-    engine::Director::instance().customEvents().dispatch("themes_back_start_event");
+    engine::Director::instance().customEvents().dispatch(ScreenEvents::kBackToMenuAfterThemeChange);
     auto* panel = driver->find<engine::ui::Panel>("bg/Panel_1");
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->getBackgroundColor().r, 89);
@@ -324,7 +325,7 @@ TEST_F(MainMenuTest, MenuInBothLanguages) {
         saveScreenshot(std::string("menu-") + language);
         openSettingsPanel();
         saveScreenshot(std::string("menu-settings-") + language);
-        engine::Director::instance().customEvents().dispatch(MessageBoxUI::kOpenWechatFailureEvent);
+        engine::Director::instance().customEvents().dispatch(ScreenEvents::kMessagingAppFailed);
         driver->advance(1.0);
         saveScreenshot(std::string("menu-follow-bubble-") + language);
         ASSERT_TRUE(driver->tap("Panel_1/producer/sprTouch"));
@@ -366,7 +367,7 @@ TEST_F(MainMenuTest, PanelsComeBackToWhereTheyStarted) {
     driver->advance(1.0);
     EXPECT_FALSE(menu->isSettingsPanelShown());
     EXPECT_FLOAT_EQ(panel->getPositionY(), panelClosed.y);
-    engine::Director::instance().customEvents().dispatch("back_start_event");
+    engine::Director::instance().customEvents().dispatch(ScreenEvents::kBackToMenu);
     driver->advance(1.0);
     EXPECT_FLOAT_EQ(up->getPositionY(), upShown.y);
     EXPECT_TRUE(up->isVisible());

@@ -4,6 +4,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "game/core/navigation/ScreenEvents.h"
 #include "game/core/theme/GameHerlper.h"
 #include "game/data/TextMgr.h"
 #include "game/progress/PlayerMgr.h"
@@ -94,12 +95,12 @@ TEST_F(MessageBoxTest, LookAdsConfirmPostsItsEventAndCloseDoesNot) {
     ASSERT_TRUE(driver->tap(kClose));
     driver->step();
     EXPECT_FALSE(boxIsOpen());
-    EXPECT_EQ(timesPosted(MessageBoxUI::kLookAdsEvent), 0);
+    EXPECT_EQ(timesPosted(ScreenEvents::kVideoLifeAccepted), 0);
 
     open(MessageBoxUI::create(0, 0, true, "", false));
     ASSERT_TRUE(driver->tap(kConfirm));
     driver->step();
-    EXPECT_EQ(timesPosted(MessageBoxUI::kLookAdsEvent), 1);
+    EXPECT_EQ(timesPosted(ScreenEvents::kVideoLifeAccepted), 1);
     EXPECT_FALSE(boxIsOpen());
 }
 
@@ -111,14 +112,14 @@ TEST_F(MessageBoxTest, NewThemeConfirmSwitchesBehindTheSpinnerThenRecolours) {
     // The spinner turns for a second before the turn sound, then 0.2 s more.
     driver->advance(0.98);
     EXPECT_EQ(timesPlayed("Music/ThemesTurn.mp3"), 0);
-    EXPECT_EQ(timesPosted(MessageBoxUI::kChangeThemesEvent), 0);
+    EXPECT_EQ(timesPosted(ScreenEvents::kThemeChanged), 0);
     // Back while the theme is applied does not cut it short.
     driver->pressBack();
     driver->advance(0.04);
     EXPECT_EQ(timesPlayed("Music/ThemesTurn.mp3"), 1);
-    EXPECT_EQ(timesPosted(MessageBoxUI::kChangeThemesEvent), 0);
+    EXPECT_EQ(timesPosted(ScreenEvents::kThemeChanged), 0);
     driver->advance(0.2);
-    EXPECT_EQ(timesPosted(MessageBoxUI::kChangeThemesEvent), 1);
+    EXPECT_EQ(timesPosted(ScreenEvents::kThemeChanged), 1);
     EXPECT_EQ(timesPlayed("Music/BGM_Yellow.mp3"), 1);
     driver->step();
     EXPECT_FALSE(boxIsOpen());
@@ -156,7 +157,7 @@ TEST_F(MessageBoxTest, ChineseFollowBoxAsksTwiceThenOpensTheMessagingApp) {
         EXPECT_EQ(host->calls,
                   (std::vector<std::string>{"copy " + TextMgr::VALUE("TID_ABOUTUS_OFFICEID"), "messaging"}));
         EXPECT_EQ(setting("IS_FOLLOWING", false), installed);
-        EXPECT_EQ(timesPosted(MessageBoxUI::kOpenWechatFailureEvent), installed ? 0 : 1);
+        EXPECT_EQ(timesPosted(ScreenEvents::kMessagingAppFailed), installed ? 0 : 1);
         EXPECT_DOUBLE_EQ(driver->settings().getDouble("FOLLOWING_TIME", 0.0), 1'800'000'100.0);
         driver->step();
         EXPECT_FALSE(boxIsOpen());

@@ -4,6 +4,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/Widget.h"
+#include "game/core/navigation/ScreenEvents.h"
 #include "game/core/theme/GameHerlper.h"
 #include "game/progress/UserData.h"
 #include "game/screens/pause/GamePauseUI.h"
@@ -25,7 +26,7 @@ protected:
     GamePauseUI* open(int score) {
         auto screen = GamePauseUI::create(score);
         EXPECT_NE(screen, nullptr);
-        screen->setCallBack([this](engine::Node* sender) { callbackTags.push_back(sender->getTag()); });
+        screen->setChoiceHandler([this](PauseChoice choice) { choices.push_back(choice); });
         watched = screen;
         scene().addChild(screen, 100);
         driver->advance(0.5);
@@ -45,7 +46,7 @@ protected:
     // A point of the background, away from the panels.
     static engine::Vec2 background() { return engine::Vec2{320.0f, 120.0f}; }
 
-    std::vector<int> callbackTags;
+    std::vector<PauseChoice> choices;
     std::weak_ptr<GamePauseUI> watched;
 };
 
@@ -96,13 +97,13 @@ TEST_F(PauseScreenTest, BuildsInTheThemeColoursWithTheRippleBehindThePanels) {
 TEST_F(PauseScreenTest, ATapOnTheBackgroundResumesTheGameAndTheScreenLeaves) {
     open(10);
     driver->tapAt(background());
-    EXPECT_EQ(countOf(GamePauseUI::kBackGameEvent), 1);
+    EXPECT_EQ(countOf(ScreenEvents::kPauseResumed), 1);
     EXPECT_TRUE(isOpen()) << "the screen stays for its Resume animation";
     driver->tapAt(background());
-    EXPECT_EQ(countOf(GamePauseUI::kBackGameEvent), 1) << "the background takes no second tap";
+    EXPECT_EQ(countOf(ScreenEvents::kPauseResumed), 1) << "the background takes no second tap";
     driver->advance(1.0);
     EXPECT_FALSE(isOpen());
-    EXPECT_THAT(callbackTags, IsEmpty());
+    EXPECT_THAT(choices, IsEmpty());
 }
 
 TEST_F(PauseScreenTest, ReplaySpendsALifeThenStartsANewGame) {
@@ -118,7 +119,7 @@ TEST_F(PauseScreenTest, ReplaySpendsALifeThenStartsANewGame) {
     driver->tap("Pause/Panel_1/Panel_2/ButtonReplay");
     EXPECT_EQ(UserData::getInstance()->getHP(), 2) << "a second quick press does nothing";
     driver->tapAt(background());
-    EXPECT_EQ(countOf(GamePauseUI::kBackGameEvent), 0) << "the paid replay is not undone by a resume";
+    EXPECT_EQ(countOf(ScreenEvents::kPauseResumed), 0) << "the paid replay is not undone by a resume";
 
     driver->advance(0.09);
     EXPECT_EQ(driver->textOf("Pause/Panel_1/Panel_2/Lives/Text_Lives"), "3");
@@ -128,12 +129,12 @@ TEST_F(PauseScreenTest, ReplaySpendsALifeThenStartsANewGame) {
     driver->advance(0.1);
     EXPECT_NEAR(lives->getScale(), 0.4f, 0.001f);
     driver->advance(0.09);
-    EXPECT_EQ(countOf(GamePauseUI::kBackInitEvent), 0);
+    EXPECT_EQ(countOf(ScreenEvents::kPauseReplayed), 0);
     driver->advance(0.01);
-    EXPECT_EQ(countOf(GamePauseUI::kBackInitEvent), 1);
-    EXPECT_EQ(countOf(GamePauseUI::kBackGameEvent), 0);
+    EXPECT_EQ(countOf(ScreenEvents::kPauseReplayed), 1);
+    EXPECT_EQ(countOf(ScreenEvents::kPauseResumed), 0);
     driver->tapAt(background());
-    EXPECT_EQ(countOf(GamePauseUI::kBackGameEvent), 0) << "the background is off during the Resume animation";
+    EXPECT_EQ(countOf(ScreenEvents::kPauseResumed), 0) << "the background is off during the Resume animation";
     driver->advance(1.0);
     EXPECT_FALSE(isOpen());
     EXPECT_EQ(UserData::getInstance()->getHP(), 2);
@@ -147,18 +148,17 @@ TEST_F(PauseScreenTest, ReplayWithNoLifeOpensTheMenuInLivesModeWithoutANewGame) 
     driver->step();
     ASSERT_NE(runningMenu(), nullptr);
     EXPECT_EQ(menuOpening(), "MainOut");
-    EXPECT_EQ(countOf(GamePauseUI::kBackInitEvent), 0);
+    EXPECT_EQ(countOf(ScreenEvents::kPauseReplayed), 0);
 }
 
 TEST_F(PauseScreenTest, HomeReportsTheMainMenuOnce) {
-    GamePauseUI* screen = open(10);
+    open(10);
     driver->tap("Pause/Panel_1/Panel_2/ButtonHome");
-    EXPECT_THAT(callbackTags, ElementsAre(kDialogTagMainMenu));
-    EXPECT_EQ(screen->getTag(), kDialogTagMainMenu);
+    EXPECT_THAT(choices, ElementsAre(PauseChoice::Home));
     EXPECT_EQ(buttonSounds(), 1);
     driver->tap("Pause/Panel_1/Panel_2/ButtonHome");
     driver->tap("Pause/Panel_1/Panel_2/ButtonReplay");
-    EXPECT_THAT(callbackTags, ElementsAre(kDialogTagMainMenu));
+    EXPECT_THAT(choices, ElementsAre(PauseChoice::Home));
     EXPECT_EQ(UserData::getInstance()->getHP(), 5);
 }
 
@@ -170,7 +170,7 @@ TEST_F(PauseScreenTest, TheThemesButtonLeavesTheScreenAsItIs) {
     EXPECT_EQ(screen->getChildrenCount(), children);
     EXPECT_EQ(buttonSounds(), 0);
     driver->tap("Pause/Panel_1/Panel_2/ButtonHome");
-    EXPECT_THAT(callbackTags, ElementsAre(kDialogTagMainMenu));
+    EXPECT_THAT(choices, ElementsAre(PauseChoice::Home));
 }
 
 TEST_F(PauseScreenTest, TheThemesScreenClosingRecoloursAndEnablesTheButtons) {
@@ -178,9 +178,9 @@ TEST_F(PauseScreenTest, TheThemesScreenClosingRecoloursAndEnablesTheButtons) {
     driver->tap("Pause/Panel_1/Panel_2/ButtonHome");
     ASSERT_FALSE(screen->areButtonsEnabled());
     UserData::getInstance()->setThemesColor(6);
-    driver->director().customEvents().dispatch(GamePauseUI::kThemesClosedEvent);
+    driver->director().customEvents().dispatch(ScreenEvents::kThemesClosedOverPause);
 
-    EXPECT_EQ(countOf(GamePauseUI::kChangeThemesInPauseEvent), 1);
+    EXPECT_EQ(countOf(ScreenEvents::kThemeChangedUnderOverlay), 1);
     EXPECT_TRUE(screen->areButtonsEnabled());
     const RgbColor green = GameHerlper::getInstance()->getUserThemesColor(6);
     const RgbColor greenButton = GameHerlper::getInstance()->getButtonColor(6);
@@ -226,7 +226,7 @@ TEST_F(PauseScreenTest, TheGameScreenPausesAndResumesThroughIt) {
     driver->clearRecords();
     driver->tapAt(background());
     driver->advance(1.0);
-    EXPECT_EQ(countOf(GamePauseUI::kBackGameEvent), 1);
+    EXPECT_EQ(countOf(ScreenEvents::kPauseResumed), 1);
     EXPECT_EQ(driver->find("Pause/Panel_1"), nullptr);
 }
 
@@ -240,7 +240,7 @@ TEST_F(PauseScreenTest, ReplayFromTheGameScreenStartsANewGame) {
     ASSERT_TRUE(driver->tap("Pause/Panel_1/Panel_2/ButtonReplay"));
     driver->advance(1.5);
     EXPECT_EQ(UserData::getInstance()->getHP(), 1);
-    EXPECT_EQ(countOf(GamePauseUI::kBackInitEvent), 1);
+    EXPECT_EQ(countOf(ScreenEvents::kPauseReplayed), 1);
     EXPECT_EQ(driver->find("Pause/Panel_1"), nullptr);
 }
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-// A small, fast generator with independent streams (PCG, XSH RR variant), so every simulated game
-// has its own reproducible sequence.
+// The board's own generator: small and fast, with independent streams (PCG, XSH RR variant). Each
+// game seeds one afresh, so a game's seed and stream fix every block it draws.
 class Pcg32 final : public BoardRandom {
 public:
     Pcg32(uint64_t seed, uint64_t stream) : increment_((stream << 1U) | 1U) {
