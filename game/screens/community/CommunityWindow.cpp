@@ -8,6 +8,7 @@
 #include "engine/ui/Panel.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
+#include "game/core/navigation/ScreenEvents.h"
 #include "game/core/theme/GameHerlper.h"
 #include "game/core/ui/LayoutLookup.h"
 #include "game/core/ui/ThemeColor.h"
@@ -90,7 +91,7 @@ bool CommunityWindow::init() {
 
     // The rank comes with the board's next top list.
     engine::Director::instance().notifications().addObserver(
-        this, KTPlayMgr::kGlobalLeaderboardNotification,
+        this, Notifications::kGlobalLeaderboardRetrieved,
         std::function<void()>([this] { showBestAndRank(); }));
     LBMgr::getInstance()->retrieveAllGlobalLeaderboard();
     return true;

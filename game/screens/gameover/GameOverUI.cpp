@@ -144,9 +144,8 @@ void GameOverUI::fill() {
     setText("RedPanel/center/RedPanel_Text_Dsb", themes->getScoreDialogue(line),
             english ? kEnglishDialogueFontSize : 0.0f);
 
-    // The leaderboard screen it opens is not part of the game yet; until it is, the button only
-    // pulses.
-    if (engine::Node* rankList = findLayoutNode(center_, "RedPanel/center/Button_RankList")) {
+    if (auto* rankList = findLayoutNode<engine::ui::Widget>(center_, "RedPanel/center/Button_RankList")) {
+        rankList->addClickEventListener([this](engine::ui::Widget*) { openLeaderboard(); });
         rankList->runAction(engine::RepeatForever::create(
             engine::Sequence::create(engine::ScaleTo::create(0.1, 1.1f), engine::ScaleTo::create(0.1, 0.9f),
                                      engine::ScaleTo::create(0.1, 1.1f), engine::ScaleTo::create(0.1, 1.0f),
@@ -435,6 +434,13 @@ void GameOverUI::showFollowMessage() {
 void GameOverUI::onThemeChanged() {
     recolour();
     engine::Director::instance().customEvents().dispatch(ScreenEvents::kThemeChangedUnderOverlay);
+}
+
+void GameOverUI::openLeaderboard() {
+    SoundMgr::getInstance()->playEffect(kButtonSound);
+    if (Navigator::instance().openLeaderboardOverGameOver(*root_, kTagLeaderboard)) {
+        center_->setVisible(false);
+    }
 }
 
 void GameOverUI::onLeaderboardClosed() {

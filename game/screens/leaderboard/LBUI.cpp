@@ -14,6 +14,7 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/Text.h"
+#include "game/core/navigation/ScreenEvents.h"
 #include "game/core/theme/GameHerlper.h"
 #include "game/core/ui/ImageViewToButton.h"
 #include "game/core/ui/LayoutLookup.h"
@@ -144,9 +145,9 @@ void LBUI::reveal() {
 void LBUI::back(engine::Node*) {
     engine::CustomEventDispatcher& events = engine::Director::instance().customEvents();
     if (singlePage_) {
-        events.dispatch(kBackOverEvent);
+        events.dispatch(ScreenEvents::kLeaderboardClosedOverGameOver);
         return;
     }
-    events.dispatch(kBackStartEvent);
+    events.dispatch(ScreenEvents::kBackToMenu);
     removeFromParent();
 }

@@ -21,10 +21,6 @@ public:
     static constexpr const char* kLayout = "res/scene/Ranklist.csb";
     static constexpr const char* kLoadingPicture = "res/common/loading_bar_00.png";
     static constexpr int kLoadingTag = 25;
-    // Posted when the screen opened from the menu leaves.
-    static constexpr const char* kBackStartEvent = "back_start_event";
-    // Posted when the single page wants to leave; the game-over screen removes it.
-    static constexpr const char* kBackOverEvent = "back_Over_event";
 
     static std::shared_ptr<LBUI> create();
     bool init() override;

@@ -6,6 +6,7 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
+#include "game/core/navigation/ScreenEvents.h"
 #include "game/core/theme/GameHerlper.h"
 #include "game/core/ui/ThemeColor.h"
 #include "game/data/TextFormat.h"
@@ -57,7 +58,7 @@ bool RankPage::init() {
     table->setPosition(0.0f, visible.height * kTableBottomShare);
     table_ = table.get();
     addChild(table);
-    engine::Director::instance().notifications().addObserver(this, KTPlayMgr::kGlobalLeaderboardNotification,
+    engine::Director::instance().notifications().addObserver(this, Notifications::kGlobalLeaderboardRetrieved,
                                                              std::function<void()>([this] {
                                                                  table_->reloadData();
                                                                  refreshOwnRank();

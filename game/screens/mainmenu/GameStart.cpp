@@ -536,7 +536,16 @@ void GameStart::onPress(int tag) {
         leaveFor(MenuChild::About);
         return;
     case kTagLeaderboard:
+        dialogueTimerAllowed_ = false;
         leaveFor(MenuChild::Leaderboard);
+        return;
+    case kTagCommunity:
+        SoundMgr::getInstance()->pauseAll();
+        KTPlayMgr::getInstance()->showKTPlay();
+        dialogueAllowed_ = false;
+        if (badge_ != nullptr) {
+            badge_->setVisible(false);
+        }
         return;
     case kTagHelp:
         leaveFor(MenuChild::HelpTutorial);
@@ -547,7 +556,6 @@ void GameStart::onPress(int tag) {
         shareCard();
         return;
     default:
-        // The community view comes with later work: its button only clicks for now.
         return;
     }
 }
@@ -656,7 +664,9 @@ void GameStart::leaveMenu() {
 
 void GameStart::openPendingScreen() {
     if (pendingChild_ && Navigator::instance().open(*pendingChild_, *this)) {
-        if (*pendingChild_ == MenuChild::HelpTutorial && ambient_ != nullptr) {
+        const bool coversAmbience =
+            *pendingChild_ == MenuChild::HelpTutorial || *pendingChild_ == MenuChild::Leaderboard;
+        if (coversAmbience && ambient_ != nullptr) {
             ambient_->setVisible(false);
         }
         return;

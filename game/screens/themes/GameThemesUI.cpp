@@ -14,6 +14,8 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/Text.h"
+#include "game/core/navigation/Navigator.h"
+#include "game/core/navigation/ScreenEvents.h"
 #include "game/core/theme/GameHerlper.h"
 #include "game/core/ui/BaseUI.h"
 #include "game/core/ui/FollowBubble.h"
@@ -26,7 +28,6 @@
 #include "game/progress/PlayerMgr.h"
 #include "game/progress/SettingsKeys.h"
 #include "game/progress/UserData.h"
-#include "game/screens/messagebox/MessageBoxUI.h"
 #include "game/services/AdsMgr.h"
 #include "game/services/bridge/__Share.h"
 
@@ -34,9 +35,6 @@ namespace {
 
 constexpr const char* kButtonSound = "Music/Button.mp3";
 constexpr const char* kThemesTurnSound = "Music/ThemesTurn.mp3";
-constexpr const char* kVideoCompleted = "NOTIFICATION_VIDEO_COMPLETED";
-constexpr const char* kVideoClosed = "NOTIFICATION_VIDEO_CLOSE";
-constexpr const char* kShareSucceeded = "NOTIFICATION_SHARE_SUCCESSFUL";
 constexpr const char* kSelectedMark = "selected_2.png";
 
 constexpr engine::Color4B kPauseBackground{241, 242, 237, 255};
@@ -96,7 +94,7 @@ bool GameThemesUI::init() {
     }
     PlayerMgr::getInstance()->unlockDefaultTheme();
     engine::Director::instance().customEvents().addListener(
-        MessageBoxUI::kChangeThemesEvent,
+        ScreenEvents::kThemeChanged,
         [this] {
             recolour();
             refreshPanels();
@@ -199,9 +197,12 @@ void GameThemesUI::listen() {
     timeline_->setFrameEventListener([this](const std::string& name) { onFrameEvent(name); });
     director.keys().addReleasedHandler([this](engine::KeyEvent& event) { onBack(event); }, this);
     engine::NotificationCenter& notifications = director.notifications();
-    notifications.addObserver(this, kVideoCompleted, std::function<void()>([this] { onVideoCompleted(); }));
-    notifications.addObserver(this, kVideoClosed, std::function<void()>([this] { onVideoClosed(); }));
-    notifications.addObserver(this, kShareSucceeded, std::function<void()>([this] { onShareSucceeded(); }));
+    notifications.addObserver(this, Notifications::kVideoCompleted,
+                              std::function<void()>([this] { onVideoCompleted(); }));
+    notifications.addObserver(this, Notifications::kVideoClosed,
+                              std::function<void()>([this] { onVideoClosed(); }));
+    notifications.addObserver(this, Notifications::kShareSucceeded,
+                              std::function<void()>([this] { onShareSucceeded(); }));
 }
 
 void GameThemesUI::recolour() {
@@ -451,15 +452,19 @@ void GameThemesUI::finishSwitch() {
 void GameThemesUI::leave() {
     timeline_->play("Out", false);
     if (fromPause_) {
-        engine::Director::instance().customEvents().dispatch(kThemesClosedInPauseEvent);
+        engine::Director::instance().customEvents().dispatch(ScreenEvents::kThemesClosedOverPause);
     }
 }
 
 void GameThemesUI::onBack(engine::KeyEvent& event) {
-    if (event.getKeyCode() != engine::KeyCode::Back || !touchEnabled_) {
+    if (event.getKeyCode() != engine::KeyCode::Back) {
         return;
     }
+    // Ignored while busy, but never passed on to the screen below, which would leave it.
     event.stopPropagation();
+    if (!touchEnabled_) {
+        return;
+    }
     SoundMgr::getInstance()->playEffect(kButtonSound);
     leave();
 }
@@ -468,7 +473,7 @@ void GameThemesUI::onFrameEvent(const std::string& name) {
     if (name == "themesClose") {
         removeFromParent();
     } else if (name == "out") {
-        engine::Director::instance().customEvents().dispatch(kThemesBackStartEvent);
+        engine::Director::instance().customEvents().dispatch(ScreenEvents::kBackToMenuAfterThemeChange);
         removeFromParent();
     }
 }
@@ -477,13 +482,18 @@ void GameThemesUI::showUnlocked() {
     refreshPanels();
 }
 
+PlayerMgr::NewThemeBox GameThemesUI::newThemeBox() {
+    return [this](int theme) {
+        Navigator::instance().openNewThemeBox(*this, kOverlayZ, theme);
+    };
+}
+
 void GameThemesUI::onVideoCompleted() {
     if (!touchedTheme_) {
         return;
     }
     animateCounter_ = true;
-    if (PlayerMgr::getInstance()->videoCompleted(*touchedTheme_,
-                                                 MessageBoxUI::newThemeBoxOver(this, kOverlayZ))) {
+    if (PlayerMgr::getInstance()->videoCompleted(*touchedTheme_, newThemeBox())) {
         showUnlocked();
     }
 }
@@ -502,6 +512,6 @@ void GameThemesUI::onShareSucceeded() {
     if (!touchedTheme_) {
         return;
     }
-    PlayerMgr::getInstance()->shareSucceeded(*touchedTheme_, MessageBoxUI::newThemeBoxOver(this, kOverlayZ));
+    PlayerMgr::getInstance()->shareSucceeded(*touchedTheme_, newThemeBox());
     showUnlocked();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/core/ui/BaseLayer.h"
+#include "game/progress/PlayerMgr.h"
 
 #include <array>
 #include <memory>
@@ -32,11 +33,6 @@ public:
     static constexpr int kTagExit = 10;
     static constexpr int kLoadingTag = 25;
     static constexpr int kOverlayZ = 100;
-
-    // Posted when a screen opened from the pause screen starts to leave.
-    static constexpr const char* kThemesClosedInPauseEvent = "replace_Themes_pause_event";
-    // Posted when the "Out" animation ends, just before the screen goes.
-    static constexpr const char* kThemesBackStartEvent = "themes_back_start_event";
 
     // The screen opened from the main menu.
     static std::shared_ptr<GameThemesUI> create();
@@ -84,6 +80,8 @@ private:
     void onVideoClosed();
     void onShareSucceeded();
     void showUnlocked();
+    // Shows the new-theme box over this screen.
+    PlayerMgr::NewThemeBox newThemeBox();
 
     bool fromPause_;
     bool touchEnabled_ = true;
