@@ -10,6 +10,7 @@ build_packages=(
     libgl1-mesa-dri libegl1 libgles2
     libjsoncpp-dev libssl-dev openssl libsqlite3-dev
     libgtest-dev libgmock-dev libbenchmark-dev
+    default-jdk-headless
     fonts-noto-cjk fonts-wqy-microhei fonts-dejavu-core
 )
 # The generators under tools/ that rebuild assets/ from their sources.

@@ -7,8 +7,8 @@
 #include "game/services/bridge/__Notification.h"
 #include "game/services/bridge/__Platform.h"
 #include "game/services/bridge/__Share.h"
-#include "tests/app/RecordingHost.h"
 #include "tests/data/GameTestEnvironment.h"
+#include "tests/support/RecordingHost.h"
 
 #include <functional>
 #include <gmock/gmock.h>

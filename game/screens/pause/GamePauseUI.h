@@ -2,6 +2,8 @@
 
 #include "game/core/navigation/OverlayChoices.h"
 #include "game/core/ui/ChoiceOverlay.h"
+#include "game/core/ui/RippleLayout.h"
+#include "game/screens/pause/PauseLayout.h"
 
 #include <memory>
 #include <string>
@@ -22,9 +24,6 @@ class Widget;
 // PauseChoice::Home.
 class GamePauseUI : public ChoiceOverlay<GamePauseUI, PauseChoice> {
 public:
-    static constexpr const char* kLayout = "res/scene/Pause.csb";
-    static constexpr const char* kRippleLayout = "res/scene/EffectC.csb";
-
     // Button tags of the layout.
     static constexpr int kTagHome = 10;
     static constexpr int kTagReplay = 12;
@@ -52,11 +51,6 @@ private:
     bool buttonsEnabled_ = true;
 
     std::shared_ptr<engine::Timeline> timeline_;
-    engine::Node* layout_ = nullptr;
-    engine::ui::Panel* touchPanel_ = nullptr;
-    engine::ui::Panel* themePanel_ = nullptr;
-    engine::ui::Panel* buttonPanel_ = nullptr;
-    engine::Node* lives_ = nullptr;
-    engine::ui::Text* livesText_ = nullptr;
-    engine::Node* ripple_ = nullptr;
+    PauseLayout nodes_;
+    RippleLayout ripple_;
 };

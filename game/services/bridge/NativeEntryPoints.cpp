@@ -48,11 +48,16 @@ std::string Java_com_framework_common_Share_nativeGetWritablePath() {
 }
 
 std::map<std::string, std::string> Java_com_framework_common_GlobalDefine_nativeGetConfig() {
+    std::map<std::string, std::string> config = hostConfiguration();
+    engine::debugLog("config load end!");
+    return config;
+}
+
+std::map<std::string, std::string> hostConfiguration() {
     std::map<std::string, std::string> config;
     for (const auto& [key, value] : bridge_settings::kHostConfig) {
         config.emplace(key, value);
     }
-    engine::debugLog("config load end!");
     return config;
 }
 

@@ -11,6 +11,7 @@
 #include "game/progress/AchievementMgr.h"
 #include "game/progress/UserData.h"
 #include "game/screens/gameover/GameOverUI.h"
+#include "game/screens/pause/PauseLayout.h"
 #include "game/services/AdsBridge.h"
 #include "game/services/CommunityService.h"
 #include "game/services/LeaderboardStore.h"
@@ -22,32 +23,13 @@
 
 namespace {
 
+// A node of the pause screen by its role, from the screen's root.
+std::string inPause(const char* path) {
+    return std::string("Pause/") + path;
+}
+
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-
-// The host side of a share: remembers every picture it was handed.
-class RecordingHost final : public Host {
-public:
-    struct Share {
-        std::string title;
-        std::string text;
-        std::string link;
-        std::string imagePath;
-    };
-    void shareImage(const std::string& title, const std::string& text, const std::string& link,
-                    const std::string& imagePath) override {
-        shares.push_back({title, text, link, imagePath});
-    }
-    void copyToClipboard(const std::string&) override {}
-    bool openMessagingApp() override { return false; }
-    void scheduleReminder(const std::string&, int) override {}
-    void openUrl(const std::string&) override {}
-    std::string versionName() override { return "1.0"; }
-    std::string packageName() override { return "com.example.sixfold"; }
-    void requestExit() override {}
-
-    std::vector<Share> shares;
-};
 
 // Rewarded videos that are ready or not, and a record of those shown.
 class FakeAds final : public AdsBridge {
@@ -72,13 +54,7 @@ class GameOverScreenTest : public overlaytest::OverlayTest {
 protected:
     void SetUp() override {
         OverlayTest::SetUp();
-        Host::install(host);
         AdsBridge::install(ads);
-    }
-    void TearDown() override {
-        Host::install(nullptr);
-        AdsBridge::install(nullptr);
-        OverlayTest::TearDown();
     }
 
     // Lays the game-over screen over the scene, as the game screen does.
@@ -118,7 +94,6 @@ protected:
         return {colour.r, colour.g, colour.b};
     }
 
-    std::shared_ptr<RecordingHost> host = std::make_shared<RecordingHost>();
     std::shared_ptr<FakeAds> ads = std::make_shared<FakeAds>();
     std::vector<GameOverChoice> choices;
 };
@@ -523,7 +498,8 @@ TEST_F(GameOverScreenTest, TheGameScreenTakesPlayAgainAndTheMainMenu) {
         driver->advance(0.3);
         driver->pressBack();
         driver->step();
-        EXPECT_EQ(driver->find("Pause/Panel_1"), nullptr) << "Back during the opening pauses nothing";
+        EXPECT_EQ(driver->find(inPause(PauseLayout::kBackground)), nullptr)
+            << "Back during the opening pauses nothing";
         if (choice == GameOverChoice::PlayAgain) {
             saveScreenshot("gameover-opening");
         }

@@ -592,7 +592,7 @@ TEST_F(GameRunTest, ScreenshotsOfTheBubbleTheBonusAndThePause) {
 class GameRunWidthTest : public GameRunTest, public ::testing::WithParamInterface<float> {
 protected:
     void SetUp() override {
-        frameWidth = GetParam();
+        frameSize.width = GetParam();
         GameRunTest::SetUp();
     }
 };

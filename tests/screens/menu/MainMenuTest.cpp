@@ -17,13 +17,13 @@
 #include "game/progress/UserData.h"
 #include "game/screens/mainmenu/GameStart.h"
 #include "game/screens/messagebox/MessageBoxUI.h"
-#include "tests/screens/messagebox/ScreenFixture.h"
+#include "tests/support/ScreenTestFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using screentest::ScreenTest;
+using testsupport::ScreenTest;
 
 constexpr const char* kStart = "Center/butStart";
 constexpr const char* kLivesLabel = "bg/Panel_1/Text_1_0";
@@ -82,7 +82,7 @@ protected:
 TEST_F(MainMenuTest, StartSpendsALifeAtGameStartAndOpensTheTutorialOrTheGame) {
     for (bool firstGame : {true, false}) {
         SCOPED_TRACE(firstGame ? "first game" : "later game");
-        start("en");
+        start();
         if (!firstGame) {
             driver->settings().setBool("IS_ONEGAME", false);
         }
@@ -146,7 +146,7 @@ TEST_F(MainMenuTest, RegenerationBringsLivesBackAndShowsThem) {
     };
     for (const RegenerationCase& regeneration : cases) {
         SCOPED_TRACE(regeneration.name);
-        start("en");
+        start();
         const double opened = driver->clock().wallSeconds();
         UserData::getInstance()->setLastLostHPTime(opened - regeneration.anchorAgo);
         UserData::getInstance()->setHP(regeneration.lives);
@@ -316,21 +316,22 @@ TEST_F(MainMenuTest, HelpOpensTheTutorialOverTheMenu) {
 }
 
 TEST_F(MainMenuTest, MenuInBothLanguages) {
-    for (const char* language : {"en", "zh"}) {
-        SCOPED_TRACE(language);
-        start(language);
+    for (const char* deviceLanguage : {"en", "zh"}) {
+        SCOPED_TRACE(deviceLanguage);
+        language = deviceLanguage;
+        start();
         openMenu();
         settle();
         driver->advance(0.6);
-        saveScreenshot(std::string("menu-") + language);
+        saveScreenshot(std::string("menu-") + deviceLanguage);
         openSettingsPanel();
-        saveScreenshot(std::string("menu-settings-") + language);
+        saveScreenshot(std::string("menu-settings-") + deviceLanguage);
         engine::Director::instance().customEvents().dispatch(ScreenEvents::kMessagingAppFailed);
         driver->advance(1.0);
-        saveScreenshot(std::string("menu-follow-bubble-") + language);
+        saveScreenshot(std::string("menu-follow-bubble-") + deviceLanguage);
         ASSERT_TRUE(driver->tap("Panel_1/producer/sprTouch"));
         driver->advance(1.6);
-        saveScreenshot(std::string("menu-follow-box-") + language);
+        saveScreenshot(std::string("menu-follow-box-") + deviceLanguage);
         EXPECT_TRUE(missingLines().empty());
     }
 }

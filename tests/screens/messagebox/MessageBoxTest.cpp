@@ -10,13 +10,13 @@
 #include "game/progress/PlayerMgr.h"
 #include "game/progress/UserData.h"
 #include "game/screens/messagebox/MessageBoxUI.h"
-#include "tests/screens/messagebox/ScreenFixture.h"
+#include "tests/support/ScreenTestFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using screentest::ScreenTest;
+using testsupport::ScreenTest;
 
 constexpr const char* kConfirm = "imageBg/anniu1";
 constexpr const char* kClose = "imageBg/Button_Exit/Button_Exit_2";
@@ -141,7 +141,8 @@ TEST_F(MessageBoxTest, FollowBoxOutsideChinaOpensThePageAndRemembersWhen) {
 TEST_F(MessageBoxTest, ChineseFollowBoxAsksTwiceThenOpensTheMessagingApp) {
     for (bool installed : {true, false}) {
         SCOPED_TRACE(installed ? "messaging app opens" : "messaging app fails");
-        start("zh");
+        language = "zh";
+        start();
         host->messagingInstalled = installed;
         open(MessageBoxUI::create());
         ASSERT_TRUE(driver->tap(kConfirm));

@@ -6,14 +6,21 @@
 #include "engine/ui/Widget.h"
 #include "game/core/navigation/ScreenEvents.h"
 #include "game/core/theme/GameHerlper.h"
+#include "game/core/ui/RippleLayout.h"
 #include "game/progress/UserData.h"
 #include "game/screens/pause/GamePauseUI.h"
+#include "game/screens/pause/PauseLayout.h"
 #include "tests/screens/gameover/OverlayFixture.h"
 
 #include <algorithm>
 #include <gmock/gmock.h>
 
 namespace {
+
+// A node of the pause screen by its role, from the screen's root.
+std::string inPause(const char* path) {
+    return std::string("Pause/") + path;
+}
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -66,8 +73,8 @@ TEST_F(PauseScreenTest, ShowsTheLivesAndHowTheScoreStandsAgainstTheBest) {
     for (const HintCase& c : cases) {
         UserData::getInstance()->setHighScore(1, c.best);
         GamePauseUI* screen = open(c.score);
-        EXPECT_EQ(driver->textOf("Pause/Panel_1/Panel_3/Text_1"), c.hint) << c.best << " " << c.score;
-        EXPECT_EQ(driver->textOf("Pause/Panel_1/Panel_2/Lives/Text_Lives"), "3");
+        EXPECT_EQ(driver->textOf(inPause(PauseLayout::kScoreHint)), c.hint) << c.best << " " << c.score;
+        EXPECT_EQ(driver->textOf(inPause(PauseLayout::kLivesCount)), "3");
         screen->removeFromParent();
         driver->step();
     }
@@ -79,15 +86,16 @@ TEST_F(PauseScreenTest, BuildsInTheThemeColoursWithTheRippleBehindThePanels) {
     const GameHerlper* themes = GameHerlper::getInstance();
     const RgbColor theme = themes->getUserThemesColor();
     const RgbColor button = themes->getButtonColor();
-    auto* themePanel = driver->find<engine::ui::Panel>("Pause/Panel_1/Panel_2");
-    auto* buttonPanel = driver->find<engine::ui::Panel>("Pause/Panel_1/Panel_3");
+    auto* themePanel = driver->find<engine::ui::Panel>(inPause(PauseLayout::kButtonsPanel));
+    auto* buttonPanel = driver->find<engine::ui::Panel>(inPause(PauseLayout::kScorePanel));
     ASSERT_NE(themePanel, nullptr);
     ASSERT_NE(buttonPanel, nullptr);
     EXPECT_EQ(themePanel->getBackgroundColor(), (engine::Color3B{theme.r, theme.g, theme.b}));
     EXPECT_EQ(buttonPanel->getBackgroundColor(), (engine::Color3B{button.r, button.g, button.b}));
     EXPECT_EQ(themePanel->getLocalZOrder(), 100);
     EXPECT_EQ(buttonPanel->getLocalZOrder(), 100);
-    engine::Node* ripple = driver->find("Pause/Panel_1/Scene/Panel_1/game_ripple_1");
+    engine::Node* ripple =
+        driver->find(inPause(PauseLayout::kBackground) + "/Scene/" + RippleLayout::kRipples[0]);
     ASSERT_NE(ripple, nullptr);
     EXPECT_EQ(ripple->getColor(), (engine::Color3B{theme.r, theme.g, theme.b}));
     EXPECT_FLOAT_EQ(ripple->getParent()->getPositionY(), 1136.0f * 0.15f);
@@ -109,22 +117,22 @@ TEST_F(PauseScreenTest, ATapOnTheBackgroundResumesTheGameAndTheScreenLeaves) {
 TEST_F(PauseScreenTest, ReplaySpendsALifeThenStartsANewGame) {
     UserData::getInstance()->setHP(3);
     GamePauseUI* screen = open(10);
-    engine::Node* lives = driver->find("Pause/Panel_1/Panel_2/Lives");
+    engine::Node* lives = driver->find(inPause(PauseLayout::kLives));
     ASSERT_NE(lives, nullptr);
 
-    ASSERT_TRUE(driver->tap("Pause/Panel_1/Panel_2/ButtonReplay"));
+    ASSERT_TRUE(driver->tap(inPause(PauseLayout::kReplayButton)));
     EXPECT_EQ(UserData::getInstance()->getHP(), 2) << "the life is paid at once";
     EXPECT_EQ(buttonSounds(), 1);
     EXPECT_FALSE(screen->areButtonsEnabled());
-    driver->tap("Pause/Panel_1/Panel_2/ButtonReplay");
+    driver->tap(inPause(PauseLayout::kReplayButton));
     EXPECT_EQ(UserData::getInstance()->getHP(), 2) << "a second quick press does nothing";
     driver->tapAt(background());
     EXPECT_EQ(countOf(ScreenEvents::kPauseResumed), 0) << "the paid replay is not undone by a resume";
 
     driver->advance(0.09);
-    EXPECT_EQ(driver->textOf("Pause/Panel_1/Panel_2/Lives/Text_Lives"), "3");
+    EXPECT_EQ(driver->textOf(inPause(PauseLayout::kLivesCount)), "3");
     driver->advance(0.01);
-    EXPECT_EQ(driver->textOf("Pause/Panel_1/Panel_2/Lives/Text_Lives"), "2");
+    EXPECT_EQ(driver->textOf(inPause(PauseLayout::kLivesCount)), "2");
     EXPECT_NEAR(lives->getScale(), 0.6f, 0.001f);
     driver->advance(0.1);
     EXPECT_NEAR(lives->getScale(), 0.4f, 0.001f);
@@ -143,7 +151,7 @@ TEST_F(PauseScreenTest, ReplaySpendsALifeThenStartsANewGame) {
 TEST_F(PauseScreenTest, ReplayWithNoLifeOpensTheMenuInLivesModeWithoutANewGame) {
     UserData::getInstance()->setHP(0);
     open(10);
-    driver->tap("Pause/Panel_1/Panel_2/ButtonReplay");
+    driver->tap(inPause(PauseLayout::kReplayButton));
     EXPECT_EQ(UserData::getInstance()->getHP(), 0);
     driver->step();
     ASSERT_NE(runningMenu(), nullptr);
@@ -153,25 +161,25 @@ TEST_F(PauseScreenTest, ReplayWithNoLifeOpensTheMenuInLivesModeWithoutANewGame) 
 
 TEST_F(PauseScreenTest, HomeReportsTheMainMenuOnce) {
     open(10);
-    driver->tap("Pause/Panel_1/Panel_2/ButtonHome");
+    driver->tap(inPause(PauseLayout::kHomeButton));
     EXPECT_THAT(choices, ElementsAre(PauseChoice::Home));
     EXPECT_EQ(buttonSounds(), 1);
-    driver->tap("Pause/Panel_1/Panel_2/ButtonHome");
-    driver->tap("Pause/Panel_1/Panel_2/ButtonReplay");
+    driver->tap(inPause(PauseLayout::kHomeButton));
+    driver->tap(inPause(PauseLayout::kReplayButton));
     EXPECT_THAT(choices, ElementsAre(PauseChoice::Home));
     EXPECT_EQ(UserData::getInstance()->getHP(), 5);
 }
 
 TEST_F(PauseScreenTest, TheThemesButtonOpensTheThemesScreenOverItUntilItLeaves) {
     GamePauseUI* screen = open(10);
-    driver->tap("Pause/Panel_1/Panel_2/ButtonThemes");
+    driver->tap(inPause(PauseLayout::kThemesButton));
     EXPECT_EQ(buttonSounds(), 1);
     EXPECT_FALSE(screen->areButtonsEnabled());
     engine::Node* themes = driver->find("Themes");
     ASSERT_NE(themes, nullptr);
     EXPECT_EQ(themes->getParent()->getParent(), screen);
     EXPECT_EQ(themes->getParent()->getLocalZOrder(), 100);
-    driver->tap("Pause/Panel_1/Panel_2/ButtonHome");
+    driver->tap(inPause(PauseLayout::kHomeButton));
     EXPECT_THAT(choices, IsEmpty()) << "the pause screen waits for the themes screen";
 
     driver->advance(0.5);
@@ -180,13 +188,13 @@ TEST_F(PauseScreenTest, TheThemesButtonOpensTheThemesScreenOverItUntilItLeaves) 
     EXPECT_TRUE(screen->areButtonsEnabled());
     driver->advance(1.0);
     EXPECT_EQ(driver->find("Themes"), nullptr) << "the themes screen is gone after its Out";
-    driver->tap("Pause/Panel_1/Panel_2/ButtonHome");
+    driver->tap(inPause(PauseLayout::kHomeButton));
     EXPECT_THAT(choices, ElementsAre(PauseChoice::Home));
 }
 
 TEST_F(PauseScreenTest, TheThemesScreenClosingRecoloursAndEnablesTheButtons) {
     GamePauseUI* screen = open(10);
-    driver->tap("Pause/Panel_1/Panel_2/ButtonHome");
+    driver->tap(inPause(PauseLayout::kHomeButton));
     ASSERT_FALSE(screen->areButtonsEnabled());
     UserData::getInstance()->setThemesColor(6);
     driver->director().customEvents().dispatch(ScreenEvents::kThemesClosedOverPause);
@@ -195,15 +203,15 @@ TEST_F(PauseScreenTest, TheThemesScreenClosingRecoloursAndEnablesTheButtons) {
     EXPECT_TRUE(screen->areButtonsEnabled());
     const RgbColor green = GameHerlper::getInstance()->getUserThemesColor(6);
     const RgbColor greenButton = GameHerlper::getInstance()->getButtonColor(6);
-    EXPECT_EQ(driver->find<engine::ui::Panel>("Pause/Panel_1/Panel_2")->getBackgroundColor(),
+    EXPECT_EQ(driver->find<engine::ui::Panel>(inPause(PauseLayout::kButtonsPanel))->getBackgroundColor(),
               (engine::Color3B{green.r, green.g, green.b}));
-    EXPECT_EQ(driver->find<engine::ui::Panel>("Pause/Panel_1/Panel_3")->getBackgroundColor(),
+    EXPECT_EQ(driver->find<engine::ui::Panel>(inPause(PauseLayout::kScorePanel))->getBackgroundColor(),
               (engine::Color3B{greenButton.r, greenButton.g, greenButton.b}));
     for (const char* ripple : {"game_ripple_1", "game_ripple_1_0", "game_ripple_1_0_0"}) {
         EXPECT_EQ(driver->find(std::string("Pause/Panel_1/Scene/Panel_1/") + ripple)->getColor(),
                   (engine::Color3B{green.r, green.g, green.b}));
     }
-    driver->tap("Pause/Panel_1/Panel_2/ButtonReplay");
+    driver->tap(inPause(PauseLayout::kReplayButton));
     EXPECT_EQ(UserData::getInstance()->getHP(), 4);
 }
 
@@ -232,13 +240,13 @@ TEST_F(PauseScreenTest, TheGameScreenPausesAndResumesThroughIt) {
     ASSERT_NE(game, nullptr);
     game->backGameUIInterface(nullptr);
     driver->advance(0.6);
-    ASSERT_NE(driver->find("Pause/Panel_1/Panel_2"), nullptr);
+    ASSERT_NE(driver->find(inPause(PauseLayout::kButtonsPanel)), nullptr);
     saveScreenshot("pause-screen");
     driver->clearRecords();
     driver->tapAt(background());
     driver->advance(1.0);
     EXPECT_EQ(countOf(ScreenEvents::kPauseResumed), 1);
-    EXPECT_EQ(driver->find("Pause/Panel_1"), nullptr);
+    EXPECT_EQ(driver->find(inPause(PauseLayout::kBackground)), nullptr);
 }
 
 TEST_F(PauseScreenTest, ReplayFromTheGameScreenStartsANewGame) {
@@ -248,11 +256,11 @@ TEST_F(PauseScreenTest, ReplayFromTheGameScreenStartsANewGame) {
     game->backGameUIInterface(nullptr);
     driver->advance(0.6);
     driver->clearRecords();
-    ASSERT_TRUE(driver->tap("Pause/Panel_1/Panel_2/ButtonReplay"));
+    ASSERT_TRUE(driver->tap(inPause(PauseLayout::kReplayButton)));
     driver->advance(1.5);
     EXPECT_EQ(UserData::getInstance()->getHP(), 1);
     EXPECT_EQ(countOf(ScreenEvents::kPauseReplayed), 1);
-    EXPECT_EQ(driver->find("Pause/Panel_1"), nullptr);
+    EXPECT_EQ(driver->find(inPause(PauseLayout::kBackground)), nullptr);
 }
 
 TEST_F(PauseScreenTest, HomeFromTheGameScreenOpensTheMenu) {
@@ -260,7 +268,7 @@ TEST_F(PauseScreenTest, HomeFromTheGameScreenOpensTheMenu) {
     ASSERT_NE(game, nullptr);
     game->backGameUIInterface(nullptr);
     driver->advance(0.6);
-    ASSERT_TRUE(driver->tap("Pause/Panel_1/Panel_2/ButtonHome"));
+    ASSERT_TRUE(driver->tap(inPause(PauseLayout::kHomeButton)));
     driver->advance(1.0);
     EXPECT_NE(runningMenu(), nullptr);
 }

@@ -5,12 +5,20 @@
 #include <string>
 #include <vector>
 
-// A host that writes down every call the game makes, one line each.
+// A host that writes down every call the game makes, one line each, and keeps every share whole.
 class RecordingHost final : public Host {
 public:
+    struct Share {
+        std::string title;
+        std::string text;
+        std::string link;
+        std::string imagePath;
+    };
+
     void shareImage(const std::string& title, const std::string& text, const std::string& link,
                     const std::string& imagePath) override {
         calls.push_back("share " + title + "|" + text + "|" + link + "|" + imagePath);
+        shares.push_back({title, text, link, imagePath});
     }
     void copyToClipboard(const std::string& text) override { calls.push_back("copy " + text); }
     bool openMessagingApp() override {
@@ -26,6 +34,7 @@ public:
     void requestExit() override { calls.push_back("exit"); }
 
     std::vector<std::string> calls;
+    std::vector<Share> shares;
     std::string version = "1.0";
     bool messagingInstalled = true;
 };
