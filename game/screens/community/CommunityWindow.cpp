@@ -10,7 +10,7 @@
 #include "engine/ui/TextField.h"
 #include "game/core/navigation/ScreenEvents.h"
 #include "game/core/theme/GameHerlper.h"
-#include "game/core/ui/LayoutLookup.h"
+#include "game/core/ui/LayoutBinding.h"
 #include "game/core/ui/ThemeColor.h"
 #include "game/data/TextFormat.h"
 #include "game/data/TextMgr.h"
@@ -33,8 +33,8 @@ engine::Color4B themeColour() {
     return {theme.r, theme.g, theme.b, 255};
 }
 
-void setText(engine::Node* root, const char* path, const std::string& text) {
-    if (auto* label = findLayoutNode<engine::ui::Text>(root, path)) {
+void setText(engine::ui::Text* label, const std::string& text) {
+    if (label != nullptr) {
         label->setString(text);
     }
 }
@@ -65,27 +65,26 @@ std::shared_ptr<CommunityWindow> CommunityWindow::create(Closed closed) {
 }
 
 bool CommunityWindow::init() {
-    if (!BaseLayer::init() || !loadDialog(kLayout)) {
+    engine::Node* root = BaseLayer::init() ? loadDialog(CommunityLayout::kFile) : nullptr;
+    if (root == nullptr) {
         return false;
     }
-    engine::Node* root = layout();
-    if (auto* title = findLayoutNode<engine::ui::Text>(root, "Panel/imageBg/Title")) {
-        title->setString(TextMgr::VALUE("TID_COMMUNITY_TITLE"));
-        title->setTextColor(themeColour());
+    nodes_ = bindLayout<CommunityLayout>(root);
+    for (engine::ui::Text* themed : {nodes_.title, nodes_.noticesTitle}) {
+        if (themed != nullptr) {
+            themed->setTextColor(themeColour());
+        }
     }
-    setText(root, "Panel/imageBg/Text_NameLabel", TextMgr::VALUE("TID_COMMUNITY_NICKNAME"));
-    setText(root, "Panel/imageBg/Text_NoticesTitle", TextMgr::VALUE("TID_COMMUNITY_NOTICES"));
-    if (auto* line = findLayoutNode(root, "Panel/imageBg/Line")) {
-        line->setColor(toColor3B(GameHerlper::getInstance()->getUserThemesColor()));
+    setText(nodes_.title, TextMgr::VALUE("TID_COMMUNITY_TITLE"));
+    setText(nodes_.nameLabel, TextMgr::VALUE("TID_COMMUNITY_NICKNAME"));
+    setText(nodes_.noticesTitle, TextMgr::VALUE("TID_COMMUNITY_NOTICES"));
+    setText(nodes_.saveLabel, TextMgr::VALUE("TID_COMMUNITY_SAVE"));
+    if (nodes_.line != nullptr) {
+        nodes_.line->setColor(toColor3B(GameHerlper::getInstance()->getUserThemesColor()));
     }
-    if (auto* noticesTitle = findLayoutNode<engine::ui::Text>(root, "Panel/imageBg/Text_NoticesTitle")) {
-        noticesTitle->setTextColor(themeColour());
-    }
-    message_ = findLayoutNode<engine::ui::Text>(root, "Panel/imageBg/Text_Message");
-    best_ = findLayoutNode<engine::ui::Text>(root, "Panel/imageBg/Text_Best");
-    rank_ = findLayoutNode<engine::ui::Text>(root, "Panel/imageBg/Text_Rank");
     addNameField();
-    bindWideButton("Panel/imageBg/Button_Save", TextMgr::VALUE("TID_COMMUNITY_SAVE"), [this] { saveName(); });
+    bindButton(nodes_.saveButton, nodes_.saveLabel, nodes_.saveShade, [this] { saveName(); });
+    bindCloseButton(nodes_.closeButton, nodes_.closeIcon, nodes_.closeShade);
     showBestAndRank();
     listNotices();
 
@@ -98,12 +97,13 @@ bool CommunityWindow::init() {
 }
 
 void CommunityWindow::addNameField() {
-    auto* area = findLayoutNode<engine::ui::Panel>(layout(), "Panel/imageBg/NameField");
+    engine::ui::Panel* area = nodes_.nameArea;
     if (area == nullptr) {
         return;
     }
     auto field = engine::ui::TextField::create(area->getContentSize(), kFont, kNameFontSize);
-    field->setName("Field");
+    const std::string fieldPath = CommunityLayout::kNameField;
+    field->setName(fieldPath.substr(fieldPath.rfind('/') + 1));
     field->setMaxLength(kLongestTypedName);
     field->setTextColor(kInk);
     field->setPlaceholder(TextMgr::VALUE("TID_COMMUNITY_NAME_HINT"));
@@ -147,37 +147,37 @@ void CommunityWindow::saveName() {
 }
 
 void CommunityWindow::showMessage(const std::string& text) {
-    if (message_ == nullptr) {
+    if (nodes_.message == nullptr) {
         return;
     }
-    message_->setString(text);
-    message_->setTextColor(themeColour());
+    nodes_.message->setString(text);
+    nodes_.message->setTextColor(themeColour());
     if (!text.empty()) {
-        message_->stopAllActions();
-        message_->setScale(0.8f);
-        message_->runAction(engine::ScaleTo::create(0.15, 1.0f));
+        nodes_.message->stopAllActions();
+        nodes_.message->setScale(0.8f);
+        nodes_.message->runAction(engine::ScaleTo::create(0.15, 1.0f));
     }
 }
 
 void CommunityWindow::showBestAndRank() {
-    if (best_ != nullptr) {
-        best_->setString(
+    if (nodes_.best != nullptr) {
+        nodes_.best->setString(
             formatText(TextMgr::VALUE("TID_COMMUNITY_BEST"), {UserData::getInstance()->getHighScore(1)}));
     }
-    if (rank_ == nullptr) {
+    if (nodes_.rank == nullptr) {
         return;
     }
     const LBMgr::Leaderboard* board = LBMgr::getInstance()->getLB(LBMgr::kRankingList);
     if (board != nullptr && board->own.rank > 0) {
-        rank_->setString(
+        nodes_.rank->setString(
             formatText(TextMgr::VALUE("TID_COMMUNITY_RANK"), {static_cast<long long>(board->own.rank)}));
     } else {
-        rank_->setString(TextMgr::VALUE("TID_KTPLAY_NO_RANK"));
+        nodes_.rank->setString(TextMgr::VALUE("TID_KTPLAY_NO_RANK"));
     }
 }
 
 void CommunityWindow::listNotices() {
-    auto* list = findLayoutNode<engine::ui::ListView>(layout(), "Panel/imageBg/Notices");
+    engine::ui::ListView* list = nodes_.notices;
     if (list == nullptr) {
         return;
     }
@@ -189,8 +189,8 @@ void CommunityWindow::listNotices() {
             any = true;
         }
     }
-    if (auto* none = findLayoutNode<engine::ui::Text>(layout(), "Panel/imageBg/Text_NoNotices")) {
-        none->setString(TextMgr::VALUE("TID_COMMUNITY_NO_NOTICES"));
-        none->setVisible(!any);
+    if (nodes_.noNotices != nullptr) {
+        nodes_.noNotices->setString(TextMgr::VALUE("TID_COMMUNITY_NO_NOTICES"));
+        nodes_.noNotices->setVisible(!any);
     }
 }

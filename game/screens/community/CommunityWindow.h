@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/screens/community/CommunityLayout.h"
 #include "game/screens/community/DialogWindow.h"
 
 #include <memory>
@@ -16,7 +17,6 @@ class TextField;
 // the current notices. Opened by the main menu's community button.
 class CommunityWindow : public DialogWindow {
 public:
-    static constexpr const char* kLayout = "res/scene/Community.csb";
     // Typing stops here; a longer name than the community takes is refused when saved.
     static constexpr size_t kLongestTypedName = 32;
 
@@ -34,8 +34,6 @@ private:
     void showBestAndRank();
     void listNotices();
 
+    CommunityLayout nodes_;
     engine::ui::TextField* nameField_ = nullptr;
-    engine::ui::Text* message_ = nullptr;
-    engine::ui::Text* best_ = nullptr;
-    engine::ui::Text* rank_ = nullptr;
 };

@@ -10,7 +10,8 @@ namespace engine {
 class Timeline;
 namespace ui {
 class ImageView;
-}
+class Text;
+} // namespace ui
 } // namespace engine
 
 // What the community's two windows share: a dimmed layer that takes every touch, a dialog box
@@ -28,17 +29,19 @@ public:
     bool isClosing() const { return closing_; }
 
 protected:
-    // Loads the layout over the visible size and binds the close button; false when it is missing.
-    bool loadDialog(const char* layoutPath);
-    engine::Node* layout() const { return layout_; }
-    // An image button of the layout ("<name>_2" with its text "<name>_Text") that runs `action`.
-    void bindWideButton(const std::string& path, const std::string& label, std::function<void()> action);
+    // Loads the layout over the visible size, plays "In" and listens to Back; null when the file is
+    // missing.
+    engine::Node* loadDialog(const char* layoutPath);
+    // A button of the layout in the theme colours (its shade in the button colour) that runs
+    // `action`.
+    void bindButton(engine::ui::ImageView* image, engine::Node* face, engine::Node* shade,
+                    std::function<void()> action);
+    void bindCloseButton(engine::ui::ImageView* image, engine::Node* icon, engine::Node* shade);
 
 private:
     void finish();
 
     Closed closed_;
     bool closing_ = false;
-    engine::Node* layout_ = nullptr;
     std::shared_ptr<engine::Timeline> timeline_;
 };

@@ -2,9 +2,10 @@
 
 #include "engine/ui/Text.h"
 #include "game/core/theme/GameHerlper.h"
-#include "game/core/ui/LayoutLookup.h"
+#include "game/core/ui/LayoutBinding.h"
 #include "game/core/ui/ThemeColor.h"
 #include "game/data/TextMgr.h"
+#include "game/screens/community/NoticeLayout.h"
 
 std::shared_ptr<NoticeWindow> NoticeWindow::create(const LocalServiceConfig::Notice& notice, Closed closed) {
     return engine::createNode<NoticeWindow>(notice, std::move(closed));
@@ -14,20 +15,26 @@ NoticeWindow::NoticeWindow(LocalServiceConfig::Notice notice, Closed closed)
     : DialogWindow(std::move(closed)), notice_(std::move(notice)) {}
 
 bool NoticeWindow::init() {
-    if (!BaseLayer::init() || !loadDialog(kLayout)) {
+    engine::Node* root = BaseLayer::init() ? loadDialog(NoticeLayout::kFile) : nullptr;
+    if (root == nullptr) {
         return false;
     }
+    const NoticeLayout nodes = bindLayout<NoticeLayout>(root);
     const engine::Color3B theme = toColor3B(GameHerlper::getInstance()->getUserThemesColor());
-    if (auto* title = findLayoutNode<engine::ui::Text>(layout(), "Panel/imageBg/Title")) {
-        title->setString(notice_.title);
-        title->setTextColor(engine::Color4B{theme.r, theme.g, theme.b, 255});
+    if (nodes.title != nullptr) {
+        nodes.title->setString(notice_.title);
+        nodes.title->setTextColor(engine::Color4B{theme.r, theme.g, theme.b, 255});
     }
-    if (auto* text = findLayoutNode<engine::ui::Text>(layout(), "Panel/imageBg/Text")) {
-        text->setString(notice_.text);
+    if (nodes.text != nullptr) {
+        nodes.text->setString(notice_.text);
     }
-    if (engine::Node* icon = findLayoutNode(layout(), "Panel/imageBg/Icon")) {
-        icon->setColor(theme);
+    if (nodes.icon != nullptr) {
+        nodes.icon->setColor(theme);
     }
-    bindWideButton("Panel/imageBg/Button_Ok", TextMgr::VALUE("TID_NOTICE_OK"), [this] { close(); });
+    if (nodes.okLabel != nullptr) {
+        nodes.okLabel->setString(TextMgr::VALUE("TID_NOTICE_OK"));
+    }
+    bindButton(nodes.okButton, nodes.okLabel, nodes.okShade, [this] { close(); });
+    bindCloseButton(nodes.closeButton, nodes.closeIcon, nodes.closeShade);
     return true;
 }

@@ -9,8 +9,6 @@
 // the close button. The main menu's notice rotation shows one at most per run.
 class NoticeWindow : public DialogWindow {
 public:
-    static constexpr const char* kLayout = "res/scene/Notice.csb";
-
     static std::shared_ptr<NoticeWindow> create(const LocalServiceConfig::Notice& notice, Closed closed);
 
     NoticeWindow(LocalServiceConfig::Notice notice, Closed closed);

@@ -17,6 +17,7 @@
 #include "game/core/navigation/ScreenEvents.h"
 #include "game/core/theme/GameHerlper.h"
 #include "game/core/ui/ImageViewToButton.h"
+#include "game/core/ui/LayoutBinding.h"
 #include "game/core/ui/LayoutLookup.h"
 #include "game/core/ui/ThemeColor.h"
 #include "game/data/TextMgr.h"
@@ -56,7 +57,7 @@ bool LBUI::init() {
         },
         this);
 
-    engine::LoadedLayout layout = engine::LayoutLoader::load(kLayout);
+    engine::LoadedLayout layout = engine::LayoutLoader::load(RanklistLayout::kFile);
     if (!layout) {
         return false;
     }
@@ -68,35 +69,32 @@ bool LBUI::init() {
     addChild(layout.root);
     addSpinner();
 
+    nodes_ = bindLayout<RanklistLayout>(layout_);
+
     const GameHerlper* themes = GameHerlper::getInstance();
     const engine::Color3B theme = toColor3B(themes->getUserThemesColor());
-    if (auto* band = findLayoutNode<engine::ui::Panel>(layout_, "Panel/Panel_Red")) {
-        band->setBackgroundColor(theme);
+    if (nodes_.band != nullptr) {
+        nodes_.band->setBackgroundColor(theme);
     }
-    if (auto* title = findLayoutNode<engine::ui::Text>(layout_, "Panel/Panel_Red/Text_Title")) {
+    if (nodes_.title != nullptr) {
         const std::vector<LBMgr::Leaderboard> boards = LBMgr::getInstance()->getLeaderboards();
-        title->setString(boards.empty() ? std::string() : boards.front().getName());
+        nodes_.title->setString(boards.empty() ? std::string() : boards.front().getName());
     }
-    ownRank_ = findLayoutNode<engine::ui::Text>(layout_, "Panel/Panel_Red/Text_1");
-    if (ownRank_ != nullptr) {
-        ownRank_->setString(TextMgr::VALUE("TID_KTPLAY_NO_RANK"));
+    if (nodes_.ownRank != nullptr) {
+        nodes_.ownRank->setString(TextMgr::VALUE("TID_KTPLAY_NO_RANK"));
     }
-    auto* exitImage = findLayoutNode<engine::ui::ImageView>(layout_, "Panel/Button_Exit/Button_Exit_2");
-    if (auto button = ImageViewToButton::create(exitImage,
-                                                findLayoutNode(layout_, "Panel/Button_Exit/Button_Exit_1"))) {
+    if (auto button = ImageViewToButton::create(nodes_.exitButton, nodes_.exitIcon)) {
         button->addTouchEventListener([this](engine::Node* sender) { back(sender); });
-        exitImage->setColor(theme);
+        nodes_.exitButton->setColor(theme);
     }
-    if (engine::Node* shade = findLayoutNode(layout_, "Panel/Button_Exit/Button_Exit_3")) {
-        shade->setColor(toColor3B(themes->getButtonColor()));
+    if (nodes_.exitShade != nullptr) {
+        nodes_.exitShade->setColor(toColor3B(themes->getButtonColor()));
     }
     if (timeline_ != nullptr) {
         timeline_->play("Stand", true);
     }
-    rankTop_ = findLayoutNode(layout_, "Panel/Rank_1");
-    rankOther_ = findLayoutNode(layout_, "Panel/Rank_4");
 
-    auto page = RankPage::create(ownRank_, this);
+    auto page = RankPage::create(nodes_.ownRank, this);
     if (page == nullptr) {
         return false;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/core/ui/BaseLayer.h"
+#include "game/screens/leaderboard/RanklistLayout.h"
 
 #include <memory>
 
@@ -18,7 +19,6 @@ class RankPage;
 // from the main menu, or in single-page mode from the game-over screen, which then removes it.
 class LBUI : public BaseLayer {
 public:
-    static constexpr const char* kLayout = "res/scene/Ranklist.csb";
     static constexpr const char* kLoadingPicture = "res/common/loading_bar_00.png";
     static constexpr int kLoadingTag = 25;
 
@@ -30,8 +30,8 @@ public:
     void back(engine::Node* sender);
 
     // The row templates: rank 1 to 3 (a medal) and rank 4 on (the number).
-    engine::Node* topRowTemplate() const { return rankTop_; }
-    engine::Node* rowTemplate() const { return rankOther_; }
+    engine::Node* topRowTemplate() const { return nodes_.medalRow; }
+    engine::Node* rowTemplate() const { return nodes_.numberRow; }
     RankPage* page() const { return page_; }
 
 private:
@@ -41,8 +41,6 @@ private:
     bool singlePage_ = false;
     engine::Node* layout_ = nullptr;
     std::shared_ptr<engine::Timeline> timeline_;
-    engine::ui::Text* ownRank_ = nullptr;
-    engine::Node* rankTop_ = nullptr;
-    engine::Node* rankOther_ = nullptr;
+    RanklistLayout nodes_;
     RankPage* page_ = nullptr;
 };

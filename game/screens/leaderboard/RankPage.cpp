@@ -12,6 +12,7 @@
 #include "game/data/TextFormat.h"
 #include "game/data/TextMgr.h"
 #include "game/screens/leaderboard/LBUI.h"
+#include "game/screens/leaderboard/RanklistLayout.h"
 #include "game/services/KTPlayMgr.h"
 #include "game/services/LBMgr.h"
 
@@ -106,20 +107,22 @@ std::shared_ptr<engine::ui::TableViewCell> RankPage::tableCellAtIndex(engine::ui
     row->setVisible(true);
     row->setAnchorPoint({0.5f, 0.5f});
     row->setPosition(size.width * 0.5f, size.height * 0.5f);
-    show(row.get(), "name", entry.name);
-    show(row.get(), "score", entry.score);
+    show(row.get(), RanklistLayout::kRowName, entry.name);
+    show(row.get(), RanklistLayout::kRowScore, entry.score);
     if (medal) {
-        if (auto* picture = dynamic_cast<engine::ui::ImageView*>(row->getChildByName("pic"))) {
+        if (auto* picture =
+                dynamic_cast<engine::ui::ImageView*>(row->getChildByName(RanklistLayout::kRowMedal))) {
             picture->loadTexture(kMedals[static_cast<size_t>(entry.rank - 1)]);
         }
     } else {
-        show(row.get(), "RankNumber", std::to_string(entry.rank));
+        show(row.get(), RanklistLayout::kRowRank, std::to_string(entry.rank));
     }
     const bool own =
         KTPlayMgr::getInstance()->isLoggedInKTPlay() && board->own.rank > 0 && entry.rank == board->own.rank;
     const engine::Color3B colour =
         own ? toColor3B(GameHerlper::getInstance()->getUserThemesColor()) : kEntryColour;
-    for (const char* child : {"name", "score", "RankNumber"}) {
+    for (const char* child :
+         {RanklistLayout::kRowName, RanklistLayout::kRowScore, RanklistLayout::kRowRank}) {
         paint(row.get(), child, colour);
     }
     cell->addChild(row);

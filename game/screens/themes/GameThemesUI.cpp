@@ -20,6 +20,7 @@
 #include "game/core/ui/BaseUI.h"
 #include "game/core/ui/FollowBubble.h"
 #include "game/core/ui/ImageViewToButton.h"
+#include "game/core/ui/LayoutBinding.h"
 #include "game/core/ui/LayoutLookup.h"
 #include "game/core/ui/ThemeColor.h"
 #include "game/data/SoundMgr.h"
@@ -44,20 +45,9 @@ constexpr float kNameFontSize = 32.0f;
 constexpr float kUnlockedFrameHeightShare = 0.13f * 0.5f;
 constexpr float kCharacterHop = 20.0f;
 
-struct ThemeSpec {
-    const char* panel;
-    const char* unlockButton;
-    const char* nameTid;
-};
-// By theme index - 1.
-constexpr std::array<ThemeSpec, 6> kThemes{{
-    {"Center/Red_Panel", "redTouch", "TID_THEMES_RED"},
-    {"Center/Orange_Panel", "orangeTouch", "TID_THEMES_ORANGE"},
-    {"Center/Yellow_Panel", "yellowTouch", "TID_THEMES_YELLOW"},
-    {"Center/Blue_Panel", "blueTouch", "TID_THEMES_BLUE"},
-    {"Center/Purple_Panel", "purpleTouch", "TID_THEMES_PURPLE"},
-    {"Center/Green_Panel", "greenTouch", "TID_THEMES_GREEN"},
-}};
+// The themes' names, by theme index - 1.
+constexpr std::array<const char*, 6> kNameTids{"TID_THEMES_RED",  "TID_THEMES_ORANGE", "TID_THEMES_YELLOW",
+                                               "TID_THEMES_BLUE", "TID_THEMES_PURPLE", "TID_THEMES_GREEN"};
 
 engine::Color3B themeColor() {
     return toColor3B(GameHerlper::getInstance()->getUserThemesColor());
@@ -117,7 +107,7 @@ bool GameThemesUI::init() {
 }
 
 bool GameThemesUI::loadLayout() {
-    engine::LoadedLayout layout = engine::LayoutLoader::load(kLayout);
+    engine::LoadedLayout layout = engine::LayoutLoader::load(ThemesLayout::kFile);
     if (!layout || layout.timeline == nullptr) {
         return false;
     }
@@ -129,16 +119,12 @@ bool GameThemesUI::loadLayout() {
     layout_->setAnchorPoint({0.5f, 0.5f});
     layout_->setPosition(visible.width / 2, visible.height / 2);
     addChild(layout.root);
+    nodes_ = bindLayout<ThemesLayout>(layout_);
 
-    title_ = findLayoutNode<engine::ui::Text>(layout_, "Panel_1/Text_themes");
-    if (title_ != nullptr) {
-        title_->setString(TextMgr::VALUE("TID_THEMES_TITLE"));
+    if (nodes_.title != nullptr) {
+        nodes_.title->setString(TextMgr::VALUE("TID_THEMES_TITLE"));
     }
-    exitImage_ = findLayoutNode(layout_, "Center/Button_Exit/Button_Exit_2");
-    exitShade_ = findLayoutNode(layout_, "Center/Button_Exit/Button_Exit_3");
-    auto* exitButton = dynamic_cast<engine::ui::ImageView*>(exitImage_);
-    if (auto button = ImageViewToButton::create(
-            exitButton, findLayoutNode(layout_, "Center/Button_Exit/Button_Exit_1"))) {
+    if (auto button = ImageViewToButton::create(nodes_.exitButton, nodes_.exitIcon)) {
         button->setTag(kTagExit);
         button->addTouchEventListener([this](engine::Node*) {
             if (touchEnabled_) {
@@ -147,25 +133,13 @@ bool GameThemesUI::loadLayout() {
             }
         });
     }
-    follow_ = findLayoutNode(layout_, "Center/follow");
-    followBg_ = findLayoutNode(layout_, "Center/follow/Follow_Bg");
-    followText_ = findLayoutNode<engine::ui::Text>(layout_, "Center/follow/Text");
     return true;
 }
 
 void GameThemesUI::bindThemePanels() {
-    for (size_t i = 0; i < kThemes.size(); ++i) {
+    for (size_t i = 0; i < nodes_.panels.size(); ++i) {
         const int theme = static_cast<int>(i) + 1;
-        const std::string path = kThemes[i].panel;
-        ThemePanel& panel = panels_[i];
-        panel.panel = findLayoutNode<engine::ui::Panel>(layout_, path);
-        panel.unlockButton = findLayoutNode<engine::ui::Panel>(layout_, path + "/" + kThemes[i].unlockButton);
-        panel.character = findLayoutNode(layout_, path + "/Character");
-        panel.name = findLayoutNode<engine::ui::Text>(layout_, path + "/Text_Character");
-        panel.hint = findLayoutNode<engine::ui::Text>(layout_, path + "/Text_WatchingAds");
-        panel.frame = findLayoutNode<engine::Sprite>(layout_, path + "/ButtonSelected_2");
-        panel.mark = findLayoutNode<engine::Sprite>(layout_, path + "/ButtonSelected_2/ButtonSelected_1");
-        panel.unlockLabel = findLayoutNode<engine::ui::Text>(layout_, path + "/ButtonSelected_2/Unlock");
+        ThemePanel& panel = nodes_.panels[i];
         if (panel.panel != nullptr) {
             panel.panel->setTag(theme);
             panel.panel->setTouchEnabled(true);
@@ -183,7 +157,7 @@ void GameThemesUI::bindThemePanels() {
                 });
         }
         if (panel.name != nullptr) {
-            panel.name->setString(TextMgr::VALUE(kThemes[i].nameTid));
+            panel.name->setString(TextMgr::VALUE(kNameTids[i]));
             panel.name->setFontSize(kNameFontSize);
         }
         if (panel.unlockLabel != nullptr) {
@@ -207,22 +181,22 @@ void GameThemesUI::listen() {
 
 void GameThemesUI::recolour() {
     const engine::Color3B theme = themeColor();
-    if (title_ != nullptr) {
-        title_->setTextColor(engine::Color4B{theme.r, theme.g, theme.b, 255});
+    if (nodes_.title != nullptr) {
+        nodes_.title->setTextColor(engine::Color4B{theme.r, theme.g, theme.b, 255});
     }
-    if (exitImage_ != nullptr) {
-        exitImage_->setColor(theme);
+    if (nodes_.exitButton != nullptr) {
+        nodes_.exitButton->setColor(theme);
     }
-    if (exitShade_ != nullptr) {
-        exitShade_->setColor(buttonColor());
+    if (nodes_.exitShade != nullptr) {
+        nodes_.exitShade->setColor(buttonColor());
     }
 }
 
 GameThemesUI::ThemePanel* GameThemesUI::panelOf(int theme) {
-    if (theme < 1 || theme > static_cast<int>(panels_.size())) {
+    if (theme < 1 || theme > static_cast<int>(nodes_.panels.size())) {
         return nullptr;
     }
-    return &panels_[static_cast<size_t>(theme - 1)];
+    return &nodes_.panels[static_cast<size_t>(theme - 1)];
 }
 
 void GameThemesUI::refreshPanels() {
@@ -410,7 +384,8 @@ void GameThemesUI::share() {
 }
 
 void GameThemesUI::showFollowBubble(const std::string& text) {
-    FollowBubble::show(follow_, followBg_, followText_, text, [this] { touchEnabled_ = true; });
+    FollowBubble::show(nodes_.follow, nodes_.followBackground, nodes_.followText, text,
+                       [this] { touchEnabled_ = true; });
 }
 
 void GameThemesUI::switchTheme(int theme) {

@@ -2,6 +2,7 @@
 
 #include "game/core/ui/BaseLayer.h"
 #include "game/progress/PlayerMgr.h"
+#include "game/screens/themes/ThemesLayout.h"
 
 #include <array>
 #include <memory>
@@ -28,7 +29,6 @@ enum class TouchEventType;
 // when it leaves.
 class GameThemesUI : public BaseLayer {
 public:
-    static constexpr const char* kLayout = "res/scene/Themes.csb";
     static constexpr const char* kLoadingPicture = "res/common/loading_bar_00.png";
     static constexpr int kTagExit = 10;
     static constexpr int kLoadingTag = 25;
@@ -46,16 +46,7 @@ public:
     std::optional<int> touchedTheme() const { return touchedTheme_; }
 
 private:
-    struct ThemePanel {
-        engine::ui::Panel* panel = nullptr;
-        engine::ui::Panel* unlockButton = nullptr;
-        engine::Node* character = nullptr;
-        engine::ui::Text* name = nullptr;
-        engine::ui::Text* hint = nullptr;
-        engine::Sprite* frame = nullptr;
-        engine::Sprite* mark = nullptr;
-        engine::ui::Text* unlockLabel = nullptr;
-    };
+    using ThemePanel = ThemesLayout::ThemePanel;
 
     bool loadLayout();
     void bindThemePanels();
@@ -91,11 +82,5 @@ private:
 
     engine::Node* layout_ = nullptr;
     std::shared_ptr<engine::Timeline> timeline_;
-    engine::ui::Text* title_ = nullptr;
-    engine::Node* exitImage_ = nullptr;
-    engine::Node* exitShade_ = nullptr;
-    engine::Node* follow_ = nullptr;
-    engine::Node* followBg_ = nullptr;
-    engine::ui::Text* followText_ = nullptr;
-    std::array<ThemePanel, 6> panels_{};
+    ThemesLayout nodes_;
 };

@@ -7,11 +7,13 @@
 #include "engine/ui/TextField.h"
 #include "game/core/navigation/ScreenEvents.h"
 #include "game/progress/UserData.h"
+#include "game/screens/community/CommunityLayout.h"
 #include "game/screens/community/CommunityWindows.h"
+#include "game/screens/community/NoticeLayout.h"
 #include "game/services/CommunityService.h"
 #include "game/services/KTPlayMgr.h"
 #include "game/services/LeaderboardStore.h"
-#include "tests/screens/messagebox/ScreenFixture.h"
+#include "tests/support/ScreenTestFixture.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -19,19 +21,20 @@
 namespace {
 
 constexpr const char* kBoard = "sixfold_ranking";
-constexpr const char* kField = "Community/Panel/imageBg/NameField/Field";
-constexpr const char* kMessage = "Community/Panel/imageBg/Text_Message";
+std::string inCommunity(const char* path) {
+    return std::string("Community/") + path;
+}
+std::string inNotice(const char* path) {
+    return std::string("Notice/") + path;
+}
+const std::string kField = inCommunity(CommunityLayout::kNameField);
+const std::string kMessage = inCommunity(CommunityLayout::kMessage);
 
-class CommunityWindowTest : public screentest::ScreenTest {
+class CommunityWindowTest : public testsupport::ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
         CommunityWindows::install();
-    }
-    void TearDown() override {
-        CommunityService::setWindowPresenter({});
-        CommunityService::setNoticePresenter({});
-        ScreenTest::TearDown();
     }
     // The online configuration, written before the community layer is first used.
     void configure(const std::string& json) {
@@ -45,9 +48,7 @@ protected:
         EXPECT_EQ(missingLines(), std::vector<std::string>{});
         driver->clearRecords();
     }
-    bool windowShown(const char* root) const {
-        return driver->find(std::string(root) + "/Panel/imageBg") != nullptr;
-    }
+    bool windowShown(const char* root) const { return driver->find(root) != nullptr; }
     int closedNotices() const {
         const auto& posted = driver->notificationsPosted();
         return static_cast<int>(
@@ -66,31 +67,30 @@ TEST_F(CommunityWindowTest, ShowsTheNicknameTheBestScoreTheRankAndTheNotices) {
     service.store()->reportScore(kBoard, {service.playerId(), "Player", 1500});
     openWindow();
 
-    EXPECT_EQ(shown("Community/Panel/imageBg/Title"), "Community");
+    EXPECT_EQ(shown(inCommunity(CommunityLayout::kTitle)), "Community");
     EXPECT_EQ(shown(kField), "Player");
-    EXPECT_EQ(shown("Community/Panel/imageBg/Text_Best"), "Best score: 1500");
-    EXPECT_EQ(shown("Community/Panel/imageBg/Text_Rank"), "World rank: 2");
-    auto* list = driver->find<engine::ui::ListView>("Community/Panel/imageBg/Notices");
+    EXPECT_EQ(shown(inCommunity(CommunityLayout::kBest)), "Best score: 1500");
+    EXPECT_EQ(shown(inCommunity(CommunityLayout::kRank)), "World rank: 2");
+    auto* list = driver->find<engine::ui::ListView>(inCommunity(CommunityLayout::kNotices));
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->getItemCount(), 2u) << "a listed id without a notice is left out";
     EXPECT_EQ(engine::TestDriver::textOf(list->getItem(0)->getChildren()[0].get()), "Spring themes");
-    EXPECT_EQ(engine::TestDriver::textOf(list->getItem(1)->getChildren()[1].get()),
-              "Top ten win a badge.");
-    EXPECT_FALSE(driver->find("Community/Panel/imageBg/Text_NoNotices")->isVisible());
+    EXPECT_EQ(engine::TestDriver::textOf(list->getItem(1)->getChildren()[1].get()), "Top ten win a badge.");
+    EXPECT_FALSE(driver->find(inCommunity(CommunityLayout::kNoNotices))->isVisible());
 }
 
 TEST_F(CommunityWindowTest, WithoutNoticesOrAScoreItSaysSo) {
-    for (const char* language : {"en", "zh"}) {
-        start(language);
+    for (const char* wanted : {"en", "zh"}) {
+        language = wanted;
+        start();
         CommunityWindows::install();
         openWindow();
-        const bool english = std::string(language) == "en";
-        EXPECT_EQ(shown("Community/Panel/imageBg/Text_Rank"), english ? "Not ranked yet" : "暂无排名");
-        EXPECT_EQ(shown("Community/Panel/imageBg/Text_NoNotices"),
+        const bool english = language == "en";
+        EXPECT_EQ(shown(inCommunity(CommunityLayout::kRank)), english ? "Not ranked yet" : "暂无排名");
+        EXPECT_EQ(shown(inCommunity(CommunityLayout::kNoNotices)),
                   english ? "No news right now." : "暂时没有公告。");
-        EXPECT_TRUE(driver->find("Community/Panel/imageBg/Text_NoNotices")->isVisible());
-        EXPECT_EQ(shown("Community/Panel/imageBg/Text_Best"), english ? "Best score: 0" : "最高分：0");
-        CommunityService::setWindowPresenter({});
+        EXPECT_TRUE(driver->find(inCommunity(CommunityLayout::kNoNotices))->isVisible());
+        EXPECT_EQ(shown(inCommunity(CommunityLayout::kBest)), english ? "Best score: 0" : "最高分：0");
     }
 }
 
@@ -111,7 +111,8 @@ TEST_F(CommunityWindowTest, ANewNameIsSavedAndAnEmptyOrOverLongOneRefused) {
         {"六六方块六六方块六六方块六", "A name has at most 12 characters.", "Player"},
     };
     for (const RenameCase& c : cases) {
-        start("en");
+        language = "en";
+        start();
         CommunityWindows::install();
         openWindow();
         ASSERT_TRUE(driver->tap(kField));
@@ -122,7 +123,6 @@ TEST_F(CommunityWindowTest, ANewNameIsSavedAndAnEmptyOrOverLongOneRefused) {
         EXPECT_TRUE(driver->pressEnter());
         EXPECT_EQ(shown(kMessage), c.message) << c.typed;
         EXPECT_EQ(CommunityService::instance().nickname(), c.stored) << c.typed;
-        CommunityService::setWindowPresenter({});
     }
 }
 
@@ -133,7 +133,7 @@ TEST_F(CommunityWindowTest, ASavedNameRenamesThePlayersEntryAndKeepsTheBest) {
     openWindow();
     ASSERT_TRUE(driver->tap(kField));
     driver->typeText("X");
-    ASSERT_TRUE(driver->tap("Community/Panel/imageBg/Button_Save/Button_Save_2"));
+    ASSERT_TRUE(driver->tap(inCommunity(CommunityLayout::kSaveButton)));
     EXPECT_EQ(shown(kMessage), "Name saved!");
     driver->advance(0.1);
     const auto mine = service.store()->entryOf(kBoard, service.playerId());
@@ -149,7 +149,7 @@ TEST_F(CommunityWindowTest, ClosingByItsButtonOrByBackTellsTheCommunityOnce) {
             EXPECT_TRUE(driver->pressBack()) << "Back stops at the window";
             driver->pressBack();
         } else {
-            ASSERT_TRUE(driver->tap("Community/Panel/imageBg/Button_Exit/Button_Exit_2"));
+            ASSERT_TRUE(driver->tap(inCommunity(CommunityLayout::kCloseButton)));
         }
         EXPECT_TRUE(windowShown("Community")) << "it shrinks away first";
         driver->advance(0.5);
@@ -165,11 +165,11 @@ TEST_F(CommunityWindowTest, TheNoticeRotationShowsANoticeWindowThatClosesLikeThe
     CommunityService::instance().requestNotice("spring");
     CommunityService::instance().showNotice("spring", [&closed] { closed = true; });
     driver->advance(0.5);
-    EXPECT_EQ(shown("Notice/Panel/imageBg/Title"), "Spring themes");
-    EXPECT_EQ(shown("Notice/Panel/imageBg/Text"), "Two new looks are in.");
-    EXPECT_EQ(shown("Notice/Panel/imageBg/Button_Ok/Button_Ok_Text"), "Got It");
+    EXPECT_EQ(shown(inNotice(NoticeLayout::kTitle)), "Spring themes");
+    EXPECT_EQ(shown(inNotice(NoticeLayout::kText)), "Two new looks are in.");
+    EXPECT_EQ(shown(inNotice(NoticeLayout::kOkLabel)), "Got It");
     EXPECT_EQ(missingLines(), std::vector<std::string>{});
-    ASSERT_TRUE(driver->tap("Notice/Panel/imageBg/Button_Ok/Button_Ok_2"));
+    ASSERT_TRUE(driver->tap(inNotice(NoticeLayout::kOkButton)));
     driver->advance(0.5);
     EXPECT_FALSE(windowShown("Notice"));
     EXPECT_TRUE(closed);

@@ -11,19 +11,20 @@
 #include "game/core/theme/GameHerlper.h"
 #include "game/screens/leaderboard/LBUI.h"
 #include "game/screens/leaderboard/RankPage.h"
+#include "game/screens/leaderboard/RanklistLayout.h"
 #include "game/services/CommunityService.h"
 #include "game/services/LeaderboardStore.h"
-#include "tests/screens/messagebox/ScreenFixture.h"
+#include "tests/support/ScreenTestFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 constexpr const char* kBoard = "sixfold_ranking";
-constexpr const char* kOwnRank = "Ranklist/Panel/Panel_Red/Text_1";
+const std::string kOwnRank = std::string("Ranklist/") + RanklistLayout::kOwnRank;
 const engine::Color4B kGrey{196, 196, 196, 255};
 
-class LeaderboardScreenTest : public screentest::ScreenTest {
+class LeaderboardScreenTest : public testsupport::ScreenTest {
 protected:
     // Players "P1" ... with scores 1000, 900, ...; the player, when `ownScore` is set, among them.
     void fillBoard(int players, std::optional<int64_t> ownScore = std::nullopt) {
@@ -84,7 +85,7 @@ TEST_F(LeaderboardScreenTest, TheSpinnerGivesWayToTheListAfterItsTurn) {
     EXPECT_EQ(screen->getChildByTag(LBUI::kLoadingTag), nullptr);
     EXPECT_TRUE(layout->isVisible());
     EXPECT_TRUE(screen->page()->isVisible());
-    EXPECT_EQ(driver->textOf("Ranklist/Panel/Panel_Red/Text_Title"), "World Ranking");
+    EXPECT_EQ(driver->textOf(std::string("Ranklist/") + RanklistLayout::kTitle), "World Ranking");
     EXPECT_EQ(missingLines(), std::vector<std::string>{});
 }
 
@@ -98,16 +99,17 @@ TEST_F(LeaderboardScreenTest, TheFirstThreeWearMedalsAndTheRestTheirNumbersFirst
     for (size_t i = 0; i < 3; ++i) {
         ASSERT_NE(rows[i], nullptr);
         EXPECT_EQ(rows[i]->getName(), "Rank_1");
-        EXPECT_EQ(shown(rows[i], "name"), "P" + std::to_string(i + 1));
-        auto* medal = dynamic_cast<engine::ui::ImageView*>(rows[i]->getChildByName("pic"));
+        EXPECT_EQ(shown(rows[i], RanklistLayout::kRowName), "P" + std::to_string(i + 1));
+        auto* medal =
+            dynamic_cast<engine::ui::ImageView*>(rows[i]->getChildByName(RanklistLayout::kRowMedal));
         ASSERT_NE(medal, nullptr);
         EXPECT_EQ(medal->getPicture().name, medals[i]);
-        EXPECT_EQ(colourOf(rows[i], "name"), kGrey);
+        EXPECT_EQ(colourOf(rows[i], RanklistLayout::kRowName), kGrey);
     }
     ASSERT_NE(rows[3], nullptr);
     EXPECT_EQ(rows[3]->getName(), "Rank_4");
-    EXPECT_EQ(shown(rows[3], "RankNumber"), "4");
-    EXPECT_EQ(shown(rows[3], "score"), "700");
+    EXPECT_EQ(shown(rows[3], RanklistLayout::kRowRank), "4");
+    EXPECT_EQ(shown(rows[3], RanklistLayout::kRowScore), "700");
     EXPECT_TRUE(rows[3]->isVisible());
 }
 
@@ -127,7 +129,8 @@ TEST_F(LeaderboardScreenTest, TheOwnRankLineAndTheOwnRowInTheThemeColour) {
         {"logged out", false, 850, "Not ranked yet", -1},
     };
     for (const OwnRankCase& c : cases) {
-        start("en");
+        language = "en";
+        start();
         fillBoard(4, c.ownScore);
         if (!c.loggedIn) {
             driver->settings().setString(CommunityService::kNicknameKey, "");
@@ -142,8 +145,8 @@ TEST_F(LeaderboardScreenTest, TheOwnRankLineAndTheOwnRowInTheThemeColour) {
             ASSERT_NE(rows[i], nullptr);
             const bool own = static_cast<int>(i) == c.highlightedRow;
             const engine::Color4B expected = own ? engine::Color4B{theme.r, theme.g, theme.b, 255} : kGrey;
-            EXPECT_EQ(colourOf(rows[i], "name"), expected) << c.what << " row " << i;
-            EXPECT_EQ(colourOf(rows[i], "score"), expected) << c.what << " row " << i;
+            EXPECT_EQ(colourOf(rows[i], RanklistLayout::kRowName), expected) << c.what << " row " << i;
+            EXPECT_EQ(colourOf(rows[i], RanklistLayout::kRowScore), expected) << c.what << " row " << i;
         }
     }
 }
@@ -178,7 +181,7 @@ TEST_F(LeaderboardScreenTest, ItTakesEveryTouchAndAnyKeyLeavesIt) {
 TEST_F(LeaderboardScreenTest, TheCloseButtonLeavesAndTheSinglePageLeavesItsRemovalToTheGameOverScreen) {
     open();
     driver->advance(1.5);
-    ASSERT_TRUE(driver->tap("Ranklist/Panel/Button_Exit/Button_Exit_2"));
+    ASSERT_TRUE(driver->tap(std::string("Ranklist/") + RanklistLayout::kExitButton));
     EXPECT_EQ(timesPosted(ScreenEvents::kBackToMenu), 1);
     EXPECT_EQ(timesPlayed("Music/Button.mp3"), 1);
     EXPECT_FALSE(isOpen());

@@ -3,7 +3,11 @@
 #include "engine/layout/LayoutLoader.h"
 #include "game/core/ui/LayoutBinding.h"
 #include "game/core/ui/RippleLayout.h"
+#include "game/screens/community/CommunityLayout.h"
+#include "game/screens/community/NoticeLayout.h"
+#include "game/screens/leaderboard/RanklistLayout.h"
 #include "game/screens/pause/PauseLayout.h"
+#include "game/screens/themes/ThemesLayout.h"
 #include "tests/support/ScreenTestFixture.h"
 
 #include <gmock/gmock.h>
@@ -12,7 +16,8 @@ namespace {
 
 template <typename Binding> class LayoutBindingsTest : public testsupport::ScreenTest {};
 
-using Bindings = ::testing::Types<RippleLayout, PauseLayout>;
+using Bindings =
+    ::testing::Types<RippleLayout, PauseLayout, ThemesLayout, RanklistLayout, CommunityLayout, NoticeLayout>;
 TYPED_TEST_SUITE(LayoutBindingsTest, Bindings);
 
 TYPED_TEST(LayoutBindingsTest, EveryRoleIsInTheLayoutFileWithItsKind) {

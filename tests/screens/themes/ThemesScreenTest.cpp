@@ -11,8 +11,9 @@
 #include "game/progress/PlayerMgr.h"
 #include "game/progress/UserData.h"
 #include "game/screens/themes/GameThemesUI.h"
+#include "game/screens/themes/ThemesLayout.h"
 #include "game/services/AdsBridge.h"
-#include "tests/screens/messagebox/ScreenFixture.h"
+#include "tests/support/ScreenTestFixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -45,7 +46,7 @@ protected:
 
 // The shipped catalogue: 1 Red, 3 videos; 2 Orange, from the start; 3 Yellow, by sharing; 4 Blue,
 // 5 videos; 5 Purple, by an achievement; 6 Green, by the lottery.
-class ThemesScreenTest : public screentest::ScreenTest {
+class ThemesScreenTest : public testsupport::ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
@@ -69,9 +70,13 @@ protected:
         return screen.get();
     }
     bool isOpen() const { return !watched.expired() && watched.lock()->getParent() != nullptr; }
-    static std::string panel(const char* name) { return std::string("Themes/Center/") + name; }
-    std::string hint(const char* name) const {
-        return driver->textOf(panel(name) + "/Text_WatchingAds").value_or("<none>");
+    static std::string inThemes(const std::string& path) { return "Themes/" + path; }
+    static std::string inThemes(int theme, const char* child = "") {
+        return inThemes(ThemesLayout::inPanel(theme, child));
+    }
+    static std::string unlockButton(int theme) { return inThemes(ThemesLayout::unlockButtonOf(theme)); }
+    std::string hint(int theme) const {
+        return driver->textOf(inThemes(theme, ThemesLayout::kHint)).value_or("<none>");
     }
     bool visible(const std::string& path) const {
         engine::Node* node = driver->find(path);
@@ -97,67 +102,68 @@ protected:
 
 TEST_F(ThemesScreenTest, EachLockedThemeSaysHowItUnlocksAndTheCurrentOneIsMarked) {
     open();
-    EXPECT_EQ(driver->textOf("Themes/Panel_1/Text_themes"), "Themes");
+    EXPECT_EQ(driver->textOf(inThemes(ThemesLayout::kTitle)), "Themes");
     const struct {
-        const char* panel;
+        int theme;
         const char* name;
         const char* hint;
     } themes[] = {
-        {"Red_Panel", "Blaze", "Videos 0/3"},
-        {"Yellow_Panel", "Sparky", "Share your score to unlock"},
-        {"Blue_Panel", "Bubbles", "Videos 0/5"},
-        {"Purple_Panel", "Mystic", "Unlock with an achievement"},
-        {"Green_Panel", "Sprout", "Lucky taps in games unlock it"},
+        {1, "Blaze", "Videos 0/3"},
+        {3, "Sparky", "Share your score to unlock"},
+        {4, "Bubbles", "Videos 0/5"},
+        {5, "Mystic", "Unlock with an achievement"},
+        {6, "Sprout", "Lucky taps in games unlock it"},
     };
     for (const auto& theme : themes) {
-        EXPECT_EQ(driver->textOf(panel(theme.panel) + "/Text_Character"), theme.name);
-        EXPECT_EQ(hint(theme.panel), theme.hint) << theme.panel;
-        EXPECT_TRUE(visible(panel(theme.panel) + "/ButtonSelected_2/Unlock")) << theme.panel;
-        EXPECT_EQ(driver->textOf(panel(theme.panel) + "/ButtonSelected_2/Unlock"), "Unlock");
+        EXPECT_EQ(driver->textOf(inThemes(theme.theme, ThemesLayout::kName)), theme.name);
+        EXPECT_EQ(hint(theme.theme), theme.hint) << theme.theme;
+        EXPECT_TRUE(visible(inThemes(theme.theme, ThemesLayout::kUnlockLabel))) << theme.theme;
+        EXPECT_EQ(driver->textOf(inThemes(theme.theme, ThemesLayout::kUnlockLabel)), "Unlock");
     }
     // The default theme is unlocked by the screen itself, and it is the current one.
     EXPECT_TRUE(UserData::getInstance()->isPlayerUnlocked(2));
-    EXPECT_FALSE(visible(panel("Orange_Panel") + "/Text_WatchingAds"));
-    EXPECT_FALSE(visible(panel("Orange_Panel") + "/ButtonSelected_2/Unlock"));
-    auto* mark = driver->find<engine::Sprite>(panel("Orange_Panel") + "/ButtonSelected_2/ButtonSelected_1");
+    EXPECT_FALSE(visible(inThemes(2, ThemesLayout::kHint)));
+    EXPECT_FALSE(visible(inThemes(2, ThemesLayout::kUnlockLabel)));
+    auto* mark = driver->find<engine::Sprite>(inThemes(2, ThemesLayout::kMark));
     ASSERT_NE(mark, nullptr);
     EXPECT_TRUE(mark->isVisible());
     EXPECT_EQ(mark->displayFrameName(), "selected_2.png");
-    EXPECT_FLOAT_EQ(driver->find(panel("Orange_Panel") + "/ButtonSelected_2")->getPositionY(),
-                    1136.0f * 0.13f * 0.5f);
-    EXPECT_FALSE(driver->find<engine::ui::Panel>(panel("Orange_Panel") + "/orangeTouch")->isTouchEnabled());
-    EXPECT_FLOAT_EQ(driver->find(panel("Red_Panel") + "/ButtonSelected_2")->getPositionY(), 50.0f);
+    EXPECT_FLOAT_EQ(driver->find(inThemes(2, ThemesLayout::kFrame))->getPositionY(), 1136.0f * 0.13f * 0.5f);
+    EXPECT_FALSE(driver->find<engine::ui::Panel>(unlockButton(2))->isTouchEnabled());
+    EXPECT_FLOAT_EQ(driver->find(inThemes(1, ThemesLayout::kFrame))->getPositionY(), 50.0f);
 }
 
 TEST_F(ThemesScreenTest, TheLotteryHintIsCentredUnderTheUnlockLabelInChinese) {
-    start("zh");
+    language = "zh";
+    start();
     AdsBridge::install(ads);
     open();
-    EXPECT_EQ(driver->textOf("Themes/Panel_1/Text_themes"), "主题");
-    engine::Node* hintNode = driver->find(panel("Green_Panel") + "/Text_WatchingAds");
-    engine::Node* frame = driver->find(panel("Green_Panel") + "/ButtonSelected_2");
-    engine::Node* unlock = driver->find(panel("Green_Panel") + "/ButtonSelected_2/Unlock");
+    EXPECT_EQ(driver->textOf(inThemes(ThemesLayout::kTitle)), "主题");
+    engine::Node* hintNode = driver->find(inThemes(6, ThemesLayout::kHint));
+    engine::Node* frame = driver->find(inThemes(6, ThemesLayout::kFrame));
+    engine::Node* unlock = driver->find(inThemes(6, ThemesLayout::kUnlockLabel));
     ASSERT_TRUE(hintNode && frame && unlock);
     EXPECT_EQ(hintNode->getAnchorPoint(), (engine::Vec2{0.5f, 0.5f}));
     EXPECT_FLOAT_EQ(hintNode->getWorldCenter().x, unlock->getWorldCenter().x);
-    EXPECT_EQ(hint("Blue_Panel"), "看视频 0/5");
+    EXPECT_EQ(hint(4), "看视频 0/5");
 }
 
 TEST_F(ThemesScreenTest, AnUnlockedThemeBecomesCurrentBehindTheLoadingOverlay) {
     for (const bool fromPause : {false, true}) {
-        start("en");
+        language = "en";
+        start();
         AdsBridge::install(ads);
         UserData::getInstance()->unlockPlayer(4);
         open(fromPause);
-        ASSERT_TRUE(driver->tap(panel("Blue_Panel")));
+        ASSERT_TRUE(driver->tap(inThemes(4)));
         EXPECT_EQ(UserData::getInstance()->getThemesColor(), 4) << "stored at once";
         EXPECT_TRUE(loadingShown());
         EXPECT_FALSE(watched.lock()->isTouchEnabled());
         EXPECT_EQ(timesPlayed(kButtonSound), 1);
 
         // Busy: the panels, the exit button and Back do nothing.
-        driver->tap(panel("Orange_Panel"));
-        driver->tap("Themes/Center/Button_Exit/Button_Exit_2");
+        driver->tap(inThemes(2));
+        driver->tap(inThemes(ThemesLayout::kExitButton));
         EXPECT_TRUE(driver->pressBack());
         EXPECT_EQ(UserData::getInstance()->getThemesColor(), 4);
         EXPECT_EQ(timesPosted(ScreenEvents::kThemesClosedOverPause), 0);
@@ -169,7 +175,7 @@ TEST_F(ThemesScreenTest, AnUnlockedThemeBecomesCurrentBehindTheLoadingOverlay) {
         EXPECT_FALSE(loadingShown());
         EXPECT_TRUE(watched.lock()->isTouchEnabled());
         const RgbColor blue = GameHerlper::getInstance()->getUserThemesColor(4);
-        EXPECT_EQ(driver->find<engine::ui::Text>("Themes/Panel_1/Text_themes")->getTextColor(),
+        EXPECT_EQ(driver->find<engine::ui::Text>(inThemes(ThemesLayout::kTitle))->getTextColor(),
                   (engine::Color4B{blue.r, blue.g, blue.b, 255}));
         const auto played = driver->soundsPlayed();
         if (fromPause) {
@@ -177,8 +183,7 @@ TEST_F(ThemesScreenTest, AnUnlockedThemeBecomesCurrentBehindTheLoadingOverlay) {
         } else {
             EXPECT_THAT(played, Contains("Music/BGM_Blue.mp3"));
         }
-        EXPECT_EQ(driver->find<engine::Sprite>(panel("Blue_Panel") + "/ButtonSelected_2/ButtonSelected_1")
-                      ->displayFrameName(),
+        EXPECT_EQ(driver->find<engine::Sprite>(inThemes(4, ThemesLayout::kMark))->displayFrameName(),
                   "selected_2.png");
     }
 }
@@ -186,15 +191,15 @@ TEST_F(ThemesScreenTest, AnUnlockedThemeBecomesCurrentBehindTheLoadingOverlay) {
 TEST_F(ThemesScreenTest, TheCurrentThemeOnlyHopsAndAnUnlockButtonReactsWhileBusy) {
     UserData::getInstance()->unlockPlayer(4);
     open();
-    ASSERT_TRUE(driver->tap(panel("Orange_Panel")));
+    ASSERT_TRUE(driver->tap(inThemes(2)));
     EXPECT_FALSE(loadingShown());
     EXPECT_EQ(timesPlayed(kButtonSound), 1);
-    EXPECT_FLOAT_EQ(driver->find(panel("Orange_Panel") + "/Text_Character")->getScaleX(), 0.6f);
+    EXPECT_FLOAT_EQ(driver->find(inThemes(2, ThemesLayout::kName))->getScaleX(), 0.6f);
     driver->advance(1.0);
 
-    driver->tap(panel("Blue_Panel"));
+    driver->tap(inThemes(4));
     ASSERT_TRUE(loadingShown());
-    ASSERT_TRUE(driver->tap(panel("Red_Panel") + "/redTouch"));
+    ASSERT_TRUE(driver->tap(unlockButton(1)));
     EXPECT_EQ(ads->played, 1) << "the unlock button still starts a video";
 }
 
@@ -207,14 +212,15 @@ struct VideoCase {
 TEST_F(ThemesScreenTest, VideosCountTowardsTheirThemeAndTheLastOneUnlocksIt) {
     const VideoCase cases[] = {{0, false, "Videos 1/3"}, {1, false, "Videos 2/3"}, {2, true, ""}};
     for (const VideoCase& c : cases) {
-        start("en");
+        language = "en";
+        start();
         AdsBridge::install(ads);
         ads->played = 0;
         for (int k = 0; k < c.watchedBefore; ++k) {
             PlayerMgr::getInstance()->watchedVideos(1);
         }
         open();
-        ASSERT_TRUE(driver->tap(panel("Red_Panel") + "/redTouch"));
+        ASSERT_TRUE(driver->tap(unlockButton(1)));
         EXPECT_EQ(ads->played, 1);
         post(Notifications::kVideoCompleted);
         post(Notifications::kVideoClosed);
@@ -224,14 +230,14 @@ TEST_F(ThemesScreenTest, VideosCountTowardsTheirThemeAndTheLastOneUnlocksIt) {
         EXPECT_EQ(timesPlayed(kUnlockSound), c.unlocks ? 1 : 0);
         if (!c.unlocks) {
             // The hint pulses once with the new count.
-            EXPECT_FLOAT_EQ(driver->find(panel("Red_Panel") + "/Text_WatchingAds")->getScaleY(), 1.0f);
+            EXPECT_FLOAT_EQ(driver->find(inThemes(1, ThemesLayout::kHint))->getScaleY(), 1.0f);
             driver->advance(0.2);
-            EXPECT_GT(driver->find(panel("Red_Panel") + "/Text_WatchingAds")->getScaleY(), 1.3f);
+            EXPECT_GT(driver->find(inThemes(1, ThemesLayout::kHint))->getScaleY(), 1.3f);
             driver->advance(0.3);
-            EXPECT_EQ(hint("Red_Panel"), c.hintAfter);
+            EXPECT_EQ(hint(1), c.hintAfter);
             EXPECT_EQ(timesPlayed(kTurnSound), 1);
         } else {
-            EXPECT_FALSE(visible(panel("Red_Panel") + "/Text_WatchingAds"));
+            EXPECT_FALSE(visible(inThemes(1, ThemesLayout::kHint)));
             EXPECT_EQ(UserData::getInstance()->getUserUnlockThemesNum(), 2);
         }
     }
@@ -240,12 +246,12 @@ TEST_F(ThemesScreenTest, VideosCountTowardsTheirThemeAndTheLastOneUnlocksIt) {
 TEST_F(ThemesScreenTest, WithoutAVideoTheBubbleSaysSoAndNothingCounts) {
     ads->ready = false;
     open();
-    ASSERT_TRUE(driver->tap(panel("Blue_Panel")));
+    ASSERT_TRUE(driver->tap(inThemes(4)));
     EXPECT_EQ(ads->played, 0);
-    EXPECT_TRUE(visible("Themes/Center/follow"));
-    EXPECT_EQ(driver->textOf("Themes/Center/follow/Text"), "No video right now. Try again later!");
+    EXPECT_TRUE(visible(inThemes(ThemesLayout::kFollow)));
+    EXPECT_EQ(driver->textOf(inThemes(ThemesLayout::kFollowText)), "No video right now. Try again later!");
     driver->advance(3.1);
-    EXPECT_FALSE(visible("Themes/Center/follow"));
+    EXPECT_FALSE(visible(inThemes(ThemesLayout::kFollow)));
     EXPECT_EQ(PlayerMgr::getInstance()->getWatchedVideos(4), 0);
 }
 
@@ -260,13 +266,13 @@ TEST_F(ThemesScreenTest, NotificationsBeforeAnyTouchChangeNothing) {
     for (int theme = 1; theme <= 6; ++theme) {
         EXPECT_EQ(PlayerMgr::getInstance()->getWatchedVideos(theme), 0);
     }
-    EXPECT_EQ(hint("Red_Panel"), "Videos 0/3");
+    EXPECT_EQ(hint(1), "Videos 0/3");
 }
 
 TEST_F(ThemesScreenTest, ASharedScoreCardUnlocksTheSharingTheme) {
     UserData::getInstance()->setHighScore(1, 1234);
     open();
-    ASSERT_TRUE(driver->tap(panel("Yellow_Panel")));
+    ASSERT_TRUE(driver->tap(inThemes(3)));
     driver->advance(1.0);
     ASSERT_EQ(host->calls.size(), 1u);
     EXPECT_THAT(host->calls.front(), ::testing::StartsWith("share Sixfold|"));
@@ -275,12 +281,12 @@ TEST_F(ThemesScreenTest, ASharedScoreCardUnlocksTheSharingTheme) {
     EXPECT_TRUE(UserData::getInstance()->isPlayerUnlocked(3));
     EXPECT_EQ(boxesShown(), 1);
     EXPECT_EQ(timesPlayed(kUnlockSound), 1);
-    EXPECT_FALSE(visible(panel("Yellow_Panel") + "/Text_WatchingAds"));
+    EXPECT_FALSE(visible(inThemes(3, ThemesLayout::kHint)));
 }
 
 TEST_F(ThemesScreenTest, LeavingFromTheMenuAndFromThePauseScreen) {
     open();
-    ASSERT_TRUE(driver->tap("Themes/Center/Button_Exit/Button_Exit_2"));
+    ASSERT_TRUE(driver->tap(inThemes(ThemesLayout::kExitButton)));
     EXPECT_FALSE(watched.lock()->isTouchEnabled());
     EXPECT_TRUE(isOpen());
     driver->advance(0.5);
@@ -305,10 +311,10 @@ TEST_F(ThemesScreenTest, ANewThemeAppliedElsewhereRecoloursTheScreen) {
     UserData::getInstance()->setThemesColor(6);
     driver->director().customEvents().dispatch(ScreenEvents::kThemeChanged);
     const RgbColor green = GameHerlper::getInstance()->getUserThemesColor(6);
-    EXPECT_EQ(driver->find("Themes/Center/Button_Exit/Button_Exit_2")->getColor(),
+    EXPECT_EQ(driver->find(inThemes(ThemesLayout::kExitButton))->getColor(),
               (engine::Color3B{green.r, green.g, green.b}));
-    EXPECT_FALSE(visible(panel("Green_Panel") + "/Text_WatchingAds"));
-    EXPECT_TRUE(visible(panel("Green_Panel") + "/ButtonSelected_2/ButtonSelected_1"));
+    EXPECT_FALSE(visible(inThemes(6, ThemesLayout::kHint)));
+    EXPECT_TRUE(visible(inThemes(6, ThemesLayout::kMark)));
 }
 
 } // namespace
