@@ -167,6 +167,11 @@ void HeadlessGame::enterForeground() {
     platform_->enterForeground();
 }
 
+bool HeadlessGame::saveFrame(const std::string& path) {
+    graphics_->drawFrame(*director_);
+    return graphics_->saveFrame(path);
+}
+
 std::string HeadlessGame::status() const {
     char line[256];
     std::snprintf(line, sizeof line,

@@ -51,6 +51,8 @@ public:
     bool running() const;
     void enterBackground();
     void enterForeground();
+    // Draws the current frame and saves it as a PNG; false when it could not be written.
+    bool saveFrame(const std::string& path);
     // "screen=GameRun lives=4 taps=12 games=1 gamesOver=0 score=120 frames=600 running=true"
     std::string status() const;
 

@@ -202,6 +202,12 @@ JNIEXPORT void JNICALL Java_com_sixfold_host_HeadlessGame_nativeCallBridge(JNIEn
     });
 }
 
+JNIEXPORT jboolean JNICALL Java_com_sixfold_host_HeadlessGame_nativeSaveFrame(JNIEnv* env, jclass,
+                                                                              jstring path) {
+    HeadlessGame* game = gameOnThisThread("nativeSaveFrame");
+    return game != nullptr && game->saveFrame(jni_host::toUtf8(env, path)) ? JNI_TRUE : JNI_FALSE;
+}
+
 JNIEXPORT void JNICALL Java_com_sixfold_host_HeadlessGame_nativeEnterBackground(JNIEnv*, jclass) {
     if (HeadlessGame* game = gameOnThisThread("nativeEnterBackground")) {
         game->enterBackground();

@@ -129,15 +129,7 @@ std::vector<std::string> ScreenTest::missingLines() const {
 }
 
 bool ScreenTest::logHasInOrder(const std::vector<std::string>& lines) const {
-    auto at = logLines.begin();
-    for (const std::string& line : lines) {
-        at = std::find(at, logLines.end(), line);
-        if (at == logLines.end()) {
-            return false;
-        }
-        ++at;
-    }
-    return true;
+    return inOrder(logLines, lines);
 }
 
 int ScreenTest::timesPlayed(const std::string& path) const {

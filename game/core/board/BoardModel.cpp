@@ -15,7 +15,6 @@ constexpr int kInitialBlocks = 14;
 constexpr int kStuckBoardEmptyCells = 27;
 // Past this score the new blocks come from the easiest draw again.
 constexpr int kEasyDrawScore = 39999;
-constexpr int kPointsPerEliminatedBlock = 50;
 
 // The four nearest values of every cell at once, found by sweeping each row and column in both
 // directions and carrying the last block seen. For an empty cell they are what the four scans of

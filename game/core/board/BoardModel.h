@@ -18,8 +18,9 @@ public:
         std::array<int, 4> cells{};
     };
 
-    // Points of the stuck-board bonus.
+    // Points of the stuck-board bonus, and of each block a blast eliminates.
     static constexpr int kStuckBoardBonus = 1000;
+    static constexpr int kPointsPerEliminatedBlock = 50;
 
     explicit BoardModel(BoardRandom& random);
     BoardModel(BoardRandom& random, BoardHooks& hooks);

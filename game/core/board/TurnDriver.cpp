@@ -149,6 +149,16 @@ bool TurnDriver::playTap(int n) {
 }
 
 void TurnDriver::settle() {
+    runWaiting(INT64_MAX);
+}
+
+void TurnDriver::advance(float seconds) {
+    const int64_t until = nowMs_ + milliseconds(seconds);
+    runWaiting(until);
+    nowMs_ = until;
+}
+
+void TurnDriver::runWaiting(int64_t untilMs) {
     while (waitingCount_ > 0) {
         // The earliest waiting step; of two due at once, the one asked for first.
         int next = 0;
@@ -158,6 +168,9 @@ void TurnDriver::settle() {
             }
         }
         const Waiting step = waiting_[static_cast<std::size_t>(next)];
+        if (step.atMs > untilMs) {
+            return;
+        }
         for (int i = next; i + 1 < waitingCount_; ++i) {
             waiting_[static_cast<std::size_t>(i)] = waiting_[static_cast<std::size_t>(i + 1)];
         }
@@ -165,7 +178,6 @@ void TurnDriver::settle() {
         nowMs_ = step.atMs;
         run(step.due);
     }
-    nowMs_ = 0;
 }
 
 bool TurnDriver::replayStep(TurnStep step) {

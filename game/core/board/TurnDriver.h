@@ -102,6 +102,8 @@ public:
     bool playTap(int n);
     // Runs every step waiting on the driver's own clock, in the order of their times.
     void settle();
+    // Moves the driver's own clock on by `seconds`, running the steps that fall due on the way.
+    void advance(float seconds);
     // Runs one step of a record; false when the step cannot run here (a tap on a filled cell, an
     // end of turn that nothing owes...), which leaves the board as it was.
     bool replayStep(TurnStep step);
@@ -136,6 +138,8 @@ private:
 
     void later(float seconds, Due due);
     void run(Due due);
+    // Runs the waiting steps due at `untilMs` or before, earliest first.
+    void runWaiting(int64_t untilMs);
     void forgetOwed();
     void note(TurnStep step);
 

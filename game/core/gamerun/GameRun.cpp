@@ -26,6 +26,7 @@
 #include "game/core/theme/GameHerlper.h"
 #include "game/core/ui/LayoutLookup.h"
 #include "game/data/SoundMgr.h"
+#include "game/data/TextFormat.h"
 #include "game/data/TextMgr.h"
 #include "game/progress/Lives.h"
 #include "game/progress/LivesRules.h"
@@ -84,7 +85,7 @@ std::shared_ptr<GameRun> GameRun::create() {
     return engine::createNode<GameRun>();
 }
 
-GameRun::GameRun() : driver_(static_cast<TurnScreen&>(*this)) {
+GameRun::GameRun() : driver_(static_cast<TurnScreen&>(*this)), view_(kGameBoardView, driver_.state()) {
     driver_.setRecording(true);
 }
 
@@ -95,9 +96,7 @@ GameRun::~GameRun() {
 }
 
 float GameRun::boardScale() const {
-    // Narrow screens shrink the board to their width; wider ones keep it at its size, which leaves
-    // room for the characters above it.
-    return std::min(1.0f, visible_.width / engine::Director::kDesignWidth);
+    return BoardView::fittedScale(visible_.width);
 }
 
 bool GameRun::init() {
@@ -196,25 +195,15 @@ bool GameRun::buildLayout() {
     }
 
     board_ = findLayoutNode<engine::ui::ImageView>(root_, "Panel_1/ImageBlockBg");
-    if (board_ == nullptr) {
+    if (!view_.bind(board_)) {
         return false;
     }
     board_->setScale(boardScale());
     blockBackdrop_ = findLayoutNode(board_, "spriteBlockBg");
-    for (int n = 0; n < kBoardCells; ++n) {
-        const std::string suffix = std::to_string(n);
-        blocks_[static_cast<size_t>(n)] = findLayoutNode<engine::Sprite>(board_, "color_" + suffix);
-        touchAreas_[static_cast<size_t>(n)] =
-            findLayoutNode<engine::ui::Widget>(board_, "touchLayout_" + suffix);
-        if (blocks_[static_cast<size_t>(n)] == nullptr || touchAreas_[static_cast<size_t>(n)] == nullptr) {
-            return false;
-        }
-        values_[static_cast<size_t>(n)] =
-            findLayoutNode<engine::ui::Text>(blocks_[static_cast<size_t>(n)], "value");
-        touchAreas_[static_cast<size_t>(n)]->addTouchEventListener(
-            [this](engine::ui::Widget* sender, engine::ui::TouchEventType type) {
-                touchLayoutCallBack(sender, type);
-            });
+    for (engine::ui::Widget* area : view_.touchAreas()) {
+        area->addTouchEventListener([this](engine::ui::Widget* sender, engine::ui::TouchEventType type) {
+            touchLayoutCallBack(sender, type);
+        });
     }
 
     movePanel_ = findLayoutNode(root_, "Panel_1/movePanel");
@@ -308,8 +297,8 @@ void GameRun::resumeGame(bool resetScore) {
     SoundMgr::getInstance()->pauseAll();
     gameOverCount_ = 0;
     gameOverList_.clear();
-    removePerchBars();
-    layOutCells(BoardCells{});
+    view_.removePerchBars();
+    view_.layOutCells(BoardCells{});
     if (resetScore) {
         driver_.newGame(freshGameSeed());
     } else {
@@ -328,25 +317,8 @@ void GameRun::resumeGame(bool resetScore) {
 void GameRun::stopTurnEffects() {
     turnClock_->stopAllActions();
     unschedule(kGameOverKey);
-    removeFailureMarks();
-    for (const auto& weak : effects_) {
-        if (auto effect = weak.lock()) {
-            effect->removeFromParent();
-        }
-    }
-    effects_.clear();
-    for (engine::Sprite* block : blocks_) {
-        block->stopAllActions();
-        block->removeChildByTag(kTrailTag);
-        block->setColor(engine::Color3B::kWhite);
-        block->setOpacity(255);
-    }
-    for (engine::ui::Text* value : values_) {
-        if (value != nullptr) {
-            value->stopAllActions();
-            value->setColor(engine::Color3B::kWhite);
-        }
-    }
+    view_.removeFailureMarks();
+    view_.stopEffects();
     if (movePanel_ != nullptr && movePanel_->getActionByTag(kGameOverPanelActionTag) != nullptr) {
         movePanel_->stopActionByTag(kGameOverPanelActionTag);
         movePanel_->setPosition(1.5f * visible_.width, visible_.height / 2);
@@ -364,20 +336,9 @@ void GameRun::after(float seconds, std::function<void()> step) {
                                                    engine::CallFunc::create(std::move(step))));
 }
 
-void GameRun::trackEffect(const std::shared_ptr<engine::Node>& effect) {
-    // Finished effects remove themselves; forget them now and then so the list stays short.
-    if (effects_.size() > 64) {
-        std::erase_if(effects_, [](const std::weak_ptr<engine::Node>& weak) {
-            auto node = weak.lock();
-            return !node || node->getParent() == nullptr;
-        });
-    }
-    effects_.push_back(effect);
-}
-
 void GameRun::initGameAction(float) {
     if (revealIndex_ < static_cast<int>(revealQueue_.size())) {
-        engine::Sprite* block = blocks_[static_cast<size_t>(revealQueue_[static_cast<size_t>(revealIndex_)])];
+        engine::Sprite* block = view_.block(revealQueue_[static_cast<size_t>(revealIndex_)]);
         ++revealIndex_;
         block->setScale(0.8f);
         block->setVisible(true);
@@ -426,7 +387,7 @@ void GameRun::resumeFromPause(bool newGame) {
                                                        resumeGame(true);
                                                    }
                                                })));
-    const engine::Color3B color = themeColor();
+    const engine::Color3B color = BoardView::themeColor();
     if (blockBackdrop_ != nullptr) {
         blockBackdrop_->setColor(color);
     }
@@ -544,7 +505,7 @@ void GameRun::movePanelAction() {
         engine::MoveTo::create(kPanelMoveSeconds, {visible_.width / 2, visible_.height / 2}),
         engine::CallFunc::create([this] {
             driver_.addStuckBoardBonus();
-            showExtraCredit("+1000", [this] { resumeGame(false); });
+            showExtraCredit(formatText("+%d", {BoardModel::kStuckBoardBonus}), [this] { resumeGame(false); });
         }),
         engine::DelayTime::create(kBonusPanelStay),
         engine::MoveTo::create(kPanelMoveSeconds, {-visible_.width / 2, visible_.height / 2}),
@@ -555,14 +516,7 @@ void GameRun::gameOverAction(float) {
     if (gameOverCount_ > 0) {
         const int cell = gameOverList_[static_cast<size_t>(gameOverCount_ - 1)];
         --gameOverCount_;
-        auto mark = engine::Sprite::create("res/common/failure.png");
-        if (mark) {
-            mark->setPosition(cellPosition(cell));
-            mark->setScale(0.8f);
-            mark->runAction(engine::EaseElasticOut::create(engine::ScaleTo::create(1.0, 1.0f)));
-            failureMarks_.push_back(mark.get());
-            board_->addChild(mark, 1000);
-        }
+        view_.addFailureMark(cell);
         return;
     }
     unschedule(kGameOverKey);
@@ -601,20 +555,13 @@ void GameRun::gameOverAction(float) {
 void GameRun::loadGameOverUI() {
     after(kGameOverScreenDelay, [this] {
         openGameOverScreen();
-        removeFailureMarks();
+        view_.removeFailureMarks();
     });
 }
 
 void GameRun::openGameOverScreen() {
-    overlay_ = Navigator::instance().openGameOver(*this, kOverlayZ, driver_.state().score,
-                                                  [this](GameOverChoice choice) { onGameOverChoice(choice); });
-}
-
-void GameRun::removeFailureMarks() {
-    for (engine::Node* mark : failureMarks_) {
-        mark->removeFromParent();
-    }
-    failureMarks_.clear();
+    overlay_ = Navigator::instance().openGameOver(
+        *this, kOverlayZ, driver_.state().score, [this](GameOverChoice choice) { onGameOverChoice(choice); });
 }
 
 void GameRun::characterPeekLater() {
@@ -707,10 +654,7 @@ void GameRun::vacancyMarkersShown(const VacancyList&) {
 }
 
 void GameRun::vacancyMarkersRemoved() {
-    for (engine::Node* marker : vacancyMarkers_) {
-        marker->removeFromParent();
-    }
-    vacancyMarkers_.clear();
+    view_.removeVacancyMarkers();
 }
 
 void GameRun::boardShown() {

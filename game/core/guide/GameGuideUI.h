@@ -2,7 +2,8 @@
 
 #include "engine/scene/Geometry.h"
 #include "game/core/board/TurnDriver.h"
-#include "game/core/gamerun/BoardGeometry.h"
+#include "game/core/boardview/BoardGeometry.h"
+#include "game/core/boardview/BoardView.h"
 #include "game/core/ui/BaseLayer.h"
 
 #include <array>
@@ -41,9 +42,9 @@ public:
     static constexpr int kTitleZ = 10;
     static constexpr int kTextPanelZ = 100;
     static constexpr int kCharacterZ = 101;
-    static constexpr int kRingTag = 1235;
-    static constexpr int kTrailTag = 2256;
-    static constexpr int kBlockTagBase = 255;
+    static constexpr int kRingTag = kTutorialBoardView.ringTag;
+    static constexpr int kTrailTag = BoardView::kTrailTag;
+    static constexpr int kBlockTagBase = BoardView::kBlockTagBase;
     // The step after which the tutorial ends, and the last step a touch on the character can reach.
     static constexpr int kLastStep = 12;
     static constexpr int kLastReachableStep = 13;
@@ -86,7 +87,7 @@ public:
     engine::Node* boardImage() const;
     engine::Sprite* blockSprite(int cell) const;
     engine::ui::Widget* touchArea(int cell) const;
-    size_t perchBarCount() const { return perchBars_.size(); }
+    size_t perchBarCount() const { return view_.perchBars().bars().size(); }
     // Board position of cell n's sprite.
     static engine::Vec2 cellPosition(int cell);
 
@@ -111,9 +112,6 @@ private:
     void onFrameEvent(const std::string& name);
     void onBackKey(engine::KeyEvent& event);
     void exitClicked();
-    void slideArrived(int cell, bool last);
-    void addPerchBars(int cell);
-    void removePerchBars();
     void setTextPanelTouch(bool enabled);
     void showStepText();
     // The next step number; never past the last step a touch on the character can reach.
@@ -127,8 +125,6 @@ private:
     void finish();
     void leave();
     void playEffect(const std::string& path) const;
-    std::string blockImage() const;
-    engine::Color3B themeColor() const;
 
     const bool firstTime_;
     int step_ = 1;
@@ -136,16 +132,13 @@ private:
     bool boomOnce_ = false;
     bool finished_ = false;
     TurnDriver driver_;
+    BoardView view_;
     engine::Size visible_;
-    std::vector<engine::Node*> perchBars_;
 
     // Layout nodes (owned by the layout).
     engine::Node* root_ = nullptr;
     std::shared_ptr<engine::Timeline> timeline_;
     engine::ui::ImageView* board_ = nullptr;
-    std::array<engine::Sprite*, kBoardCells> blocks_{};
-    std::array<engine::ui::Text*, kBoardCells> values_{};
-    std::array<engine::ui::Widget*, kBoardCells> touchAreas_{};
     engine::ui::Panel* textLayout_ = nullptr;
     engine::Node* textPanel_ = nullptr;
     engine::ui::Text* textStep_ = nullptr;

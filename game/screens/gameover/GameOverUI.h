@@ -3,6 +3,7 @@
 #include "game/core/navigation/OverlayChoices.h"
 #include "game/core/ui/ChoiceOverlay.h"
 #include "game/progress/Achievement.h"
+#include "game/screens/gameover/ScoreLayout.h"
 
 #include <memory>
 #include <string>
@@ -27,7 +28,6 @@ enum class TouchEventType;
 // menu in lives mode itself.
 class GameOverUI : public ChoiceOverlay<GameOverUI, GameOverChoice> {
 public:
-    static constexpr const char* kLayout = "res/scene/Score.csb";
     static constexpr const char* kLeaderboardId = "Ranking_list";
 
     // Tags of the image buttons.
@@ -79,15 +79,7 @@ private:
     std::vector<Achievement> achievements_;
 
     std::shared_ptr<engine::Timeline> timeline_;
-    engine::Node* layout_ = nullptr;
-    engine::Node* root_ = nullptr;
-    engine::Node* center_ = nullptr;
-    engine::Node* follow_ = nullptr;
-    engine::ui::Text* followText_ = nullptr;
-    engine::ui::Text* livesNumber_ = nullptr;
-    engine::ui::Text* best_ = nullptr;
-    engine::Node* newRecord_ = nullptr;
-    engine::ui::Widget* videoButton_ = nullptr;
+    ScoreLayout nodes_;
     ImageViewToButton* returnButton_ = nullptr;
     ImageViewToButton* playAgainButton_ = nullptr;
     ImageViewToButton* shareButton_ = nullptr;

@@ -25,6 +25,7 @@
 #include "game/core/ui/BaseUI.h"
 #include "game/core/ui/LayoutLookup.h"
 #include "game/core/ui/ScreenLayout.h"
+#include "game/core/ui/SpeechBubble.h"
 #include "game/core/ui/ThemeColor.h"
 #include "game/data/SoundMgr.h"
 #include "game/data/TextMgr.h"
@@ -830,23 +831,10 @@ void GameStart::showFollowMessage(const std::string& text) {
     if (followBubble_ == nullptr) {
         return;
     }
-    followBubble_->stopAllActions();
-    followBubble_->setOpacity(255);
-    followBubble_->setVisible(true);
-    followBubble_->setScale(0.8f);
-    if (followBubbleBg_ != nullptr) {
-        followBubbleBg_->setColor(themeColor());
-    }
     if (followBubbleText_ != nullptr) {
         followBubbleText_->setString(text);
     }
-    engine::Node* bubble = followBubble_;
-    followBubble_->runAction(
-        engine::Sequence::create(engine::EaseElasticOut::create(engine::ScaleTo::create(1.5, 1.0f)),
-                                 engine::FadeOut::create(1.5), engine::CallFunc::create([bubble] {
-                                     bubble->setOpacity(255);
-                                     bubble->setVisible(false);
-                                 })));
+    popSpeechBubble(*followBubble_, followBubbleBg_, themeColor());
 }
 
 void GameStart::onBackStart() {

@@ -18,10 +18,10 @@
 #include "game/core/navigation/ScreenEvents.h"
 #include "game/core/theme/GameHerlper.h"
 #include "game/core/ui/BaseUI.h"
-#include "game/core/ui/FollowBubble.h"
 #include "game/core/ui/ImageViewToButton.h"
 #include "game/core/ui/LayoutBinding.h"
 #include "game/core/ui/LayoutLookup.h"
+#include "game/core/ui/SpeechBubble.h"
 #include "game/core/ui/ThemeColor.h"
 #include "game/data/SoundMgr.h"
 #include "game/data/TextFormat.h"
@@ -384,8 +384,13 @@ void GameThemesUI::share() {
 }
 
 void GameThemesUI::showFollowBubble(const std::string& text) {
-    FollowBubble::show(nodes_.follow, nodes_.followBackground, nodes_.followText, text,
-                       [this] { touchEnabled_ = true; });
+    if (nodes_.follow == nullptr) {
+        return;
+    }
+    if (nodes_.followText != nullptr) {
+        nodes_.followText->setString(text);
+    }
+    popSpeechBubble(*nodes_.follow, nodes_.followBackground, themeColor(), [this] { touchEnabled_ = true; });
 }
 
 void GameThemesUI::switchTheme(int theme) {

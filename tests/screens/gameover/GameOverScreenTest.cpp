@@ -11,17 +11,24 @@
 #include "game/progress/AchievementMgr.h"
 #include "game/progress/UserData.h"
 #include "game/screens/gameover/GameOverUI.h"
+#include "game/screens/gameover/ScoreLayout.h"
 #include "game/screens/pause/PauseLayout.h"
 #include "game/services/AdsBridge.h"
 #include "game/services/CommunityService.h"
 #include "game/services/LeaderboardStore.h"
 #include "game/services/bridge/Host.h"
 #include "tests/screens/gameover/OverlayFixture.h"
+#include "tests/support/FakeAds.h"
 
 #include <algorithm>
 #include <gmock/gmock.h>
 
 namespace {
+
+// A node of the game-over screen by its role, from the screen's root.
+std::string inScore(const char* path) {
+    return std::string("Score/") + path;
+}
 
 // A node of the pause screen by its role, from the screen's root.
 std::string inPause(const char* path) {
@@ -30,23 +37,6 @@ std::string inPause(const char* path) {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-
-// Rewarded videos that are ready or not, and a record of those shown.
-class FakeAds final : public AdsBridge {
-public:
-    void init(const std::string&) override {}
-    void showBanner(bool, const std::string&) override {}
-    void hideBanner(const std::string&) override {}
-    bool interstitialReady(const std::string&) override { return false; }
-    void showInterstitial(const std::string&) override {}
-    bool isVideoReady(const std::string&) override { return ready; }
-
-    bool ready = true;
-    std::vector<std::string> shown;
-
-protected:
-    void playVideo(const std::string& network) override { shown.push_back(network); }
-};
 
 constexpr double kOpening = 0.75; // "LineOnce" up to its "runLoop"
 
@@ -72,11 +62,10 @@ protected:
         driver->clearRecords();
         return screen;
     }
-    std::optional<std::string> text(const std::string& path) const {
-        return driver->textOf("Score/Panel_1/center/" + path);
-    }
-    engine::Node* node(const std::string& path) const { return driver->find("Score/Panel_1/center/" + path); }
-    bool tap(const std::string& path) { return driver->tap("Score/Panel_1/center/" + path); }
+    // The screen's nodes by their roles (ScoreLayout).
+    std::optional<std::string> text(const char* role) const { return driver->textOf(inScore(role)); }
+    engine::Node* node(const char* role) const { return driver->find(inScore(role)); }
+    bool tap(const char* role) { return driver->tap(inScore(role)); }
     int played(const std::string& sound) const {
         const auto sounds = driver->soundsPlayed();
         return static_cast<int>(std::count(sounds.begin(), sounds.end(), sound));
@@ -104,17 +93,17 @@ TEST_F(GameOverScreenTest, ShowsTheGameAndReportsTheScore) {
     GameHerlper::getInstance()->setInGame(true);
     open(1234);
     EXPECT_FALSE(GameHerlper::getInstance()->isInGame());
-    EXPECT_EQ(text("RedPanel/center/Score_Mine"), "1234");
-    EXPECT_EQ(text("RedPanel/center/RedPanel_Text_Best"), "Best: 300");
-    EXPECT_EQ(text("RedPanel/center/RedPanel_Text_Dsb"), "Amazing! I'm so proud of you!");
-    EXPECT_EQ(text("Button_Resume/Lives_Number"), "3");
-    EXPECT_EQ(text("Button_Return/Button_Return_Text"), "Menu");
-    EXPECT_EQ(text("Button_Resume/Button_Resume_Text"), "Play Again");
-    EXPECT_EQ(text("Button_Ads/Ads_Text"), "Watch a video: +1 life");
-    auto* face = driver->find<engine::ui::ImageView>("Score/Panel_1/center/centerBig/BigFace");
+    EXPECT_EQ(text(ScoreLayout::kScore), "1234");
+    EXPECT_EQ(text(ScoreLayout::kBest), "Best: 300");
+    EXPECT_EQ(text(ScoreLayout::kCharacterLine), "Amazing! I'm so proud of you!");
+    EXPECT_EQ(text(ScoreLayout::kLivesCount), "3");
+    EXPECT_EQ(text(ScoreLayout::kReturnLabel), "Menu");
+    EXPECT_EQ(text(ScoreLayout::kPlayAgainLabel), "Play Again");
+    EXPECT_EQ(text(ScoreLayout::kVideoLabel), "Watch a video: +1 life");
+    auto* face = driver->find<engine::ui::ImageView>(inScore(ScoreLayout::kCharacter));
     ASSERT_NE(face, nullptr);
     EXPECT_EQ(face->getPictureName(), "character_2.png");
-    EXPECT_EQ(driver->find<engine::ui::Panel>("Score/Panel_1/center/RedPanel")->getBackgroundColor(),
+    EXPECT_EQ(driver->find<engine::ui::Panel>(inScore(ScoreLayout::kScoreCard))->getBackgroundColor(),
               themeColour());
     EXPECT_EQ(played("Music/Throw.mp3"), 1);
     EXPECT_TRUE(audioCalled(engine::RecordingAudioEngine::Op::ResumeAll)) << "music is on";
@@ -139,7 +128,7 @@ TEST_F(GameOverScreenTest, TheCharacterCheersOnlyABeatenBest) {
         for (int draw = 0; draw < 6; ++draw) {
             UserData::getInstance()->setHighScore(1, c.best);
             GameOverUI* screen = open(c.score);
-            const std::optional<std::string> line = text("RedPanel/center/RedPanel_Text_Dsb");
+            const std::optional<std::string> line = text(ScoreLayout::kCharacterLine);
             ASSERT_TRUE(line.has_value());
             if (c.cheer) {
                 EXPECT_EQ(*line, lines[0]);
@@ -157,9 +146,9 @@ TEST_F(GameOverScreenTest, NothingAnswersBeforeTheOpeningHasPlayed) {
     GameOverUI* screen = open(10);
     driver->advance(kOpening - 0.05);
     EXPECT_FALSE(screen->areButtonsEnabled());
-    tap("Button_Resume/Button_Resume_2");
-    tap("Button_Return/Button_Return_2");
-    tap("ButtonShare/Button_Share_1");
+    tap(ScoreLayout::kPlayAgainButton);
+    tap(ScoreLayout::kReturnButton);
+    tap(ScoreLayout::kShareButton);
     EXPECT_TRUE(driver->pressBack()) << "kept from the screens below, and ignored";
     driver->advance(1.0);
     EXPECT_EQ(UserData::getInstance()->getHP(), 3);
@@ -179,8 +168,8 @@ TEST_F(GameOverScreenTest, ANewBestIsCelebratedAndStored) {
         driver->clearRecords();
         GameOverUI* screen = open(c.score);
         driver->advance(kOpening + 0.05);
-        engine::Node* best = node("RedPanel/center/RedPanel_Text_Best");
-        engine::Node* badge = node("RedPanel/center/new_record");
+        engine::Node* best = node(ScoreLayout::kBest);
+        engine::Node* badge = node(ScoreLayout::kNewRecord);
         ASSERT_NE(best, nullptr);
         ASSERT_NE(badge, nullptr);
         driver->advance(0.2);
@@ -189,7 +178,7 @@ TEST_F(GameOverScreenTest, ANewBestIsCelebratedAndStored) {
         EXPECT_EQ(best->isVisible(), !c.record);
         EXPECT_EQ(badge->getPosition() == best->getPosition(), c.record);
         if (c.record) {
-            EXPECT_EQ(text("RedPanel/center/new_record/Text"), "New Best!");
+            EXPECT_EQ(text(ScoreLayout::kNewRecordText), "New Best!");
         }
         screen->removeFromParent();
         driver->step();
@@ -201,18 +190,18 @@ TEST_F(GameOverScreenTest, PlayAgainSpendsALifeAndAsksForANewGame) {
         choices.clear();
         UserData::getInstance()->setHP(lives);
         GameOverUI* screen = openAndWait(10);
-        engine::Node* icon = node("Button_Resume/Lives_Icon");
-        ASSERT_TRUE(tap("Button_Resume/Button_Resume_2"));
+        engine::Node* icon = node(ScoreLayout::kLivesIcon);
+        ASSERT_TRUE(tap(ScoreLayout::kPlayAgainButton));
         EXPECT_EQ(played("Music/Button.mp3"), 1);
         EXPECT_EQ(UserData::getInstance()->getHP(), lives - 1) << "the life is paid at once";
         EXPECT_FALSE(screen->areButtonsEnabled());
-        tap("Button_Resume/Button_Resume_2");
+        tap(ScoreLayout::kPlayAgainButton);
         EXPECT_EQ(UserData::getInstance()->getHP(), lives - 1);
 
         driver->advance(0.09);
-        EXPECT_EQ(text("Button_Resume/Lives_Number"), std::to_string(lives));
+        EXPECT_EQ(text(ScoreLayout::kLivesCount), std::to_string(lives));
         driver->advance(0.01);
-        EXPECT_EQ(text("Button_Resume/Lives_Number"), std::to_string(lives - 1));
+        EXPECT_EQ(text(ScoreLayout::kLivesCount), std::to_string(lives - 1));
         EXPECT_NEAR(icon->getScale(), 0.65f, 0.001f);
         driver->advance(0.29);
         EXPECT_THAT(choices, IsEmpty());
@@ -227,7 +216,7 @@ TEST_F(GameOverScreenTest, PlayAgainSpendsALifeAndAsksForANewGame) {
 TEST_F(GameOverScreenTest, PlayAgainWithNoLifeOpensTheMenuInLivesMode) {
     UserData::getInstance()->setHP(0);
     openAndWait(10);
-    tap("Button_Resume/Button_Resume_2");
+    tap(ScoreLayout::kPlayAgainButton);
     EXPECT_EQ(UserData::getInstance()->getHP(), 0);
     driver->step();
     ASSERT_NE(runningMenu(), nullptr);
@@ -237,8 +226,8 @@ TEST_F(GameOverScreenTest, PlayAgainWithNoLifeOpensTheMenuInLivesMode) {
 
 TEST_F(GameOverScreenTest, ReturnPlaysItsAnimationThenAsksForTheMainMenu) {
     openAndWait(10);
-    tap("Button_Return/Button_Return_2");
-    tap("Button_Resume/Button_Resume_2");
+    tap(ScoreLayout::kReturnButton);
+    tap(ScoreLayout::kPlayAgainButton);
     EXPECT_EQ(UserData::getInstance()->getHP(), 5) << "one press disables the others";
     driver->advance(0.25);
     EXPECT_THAT(choices, IsEmpty());
@@ -249,7 +238,7 @@ TEST_F(GameOverScreenTest, ReturnPlaysItsAnimationThenAsksForTheMainMenu) {
 TEST_F(GameOverScreenTest, ShareWritesTheScoreCardAndHandsItToTheHost) {
     UserData::getInstance()->setThemesColor(4);
     GameOverUI* screen = openAndWait(4321);
-    tap("ButtonShare/Button_Share_1");
+    tap(ScoreLayout::kShareButton);
     EXPECT_FALSE(screen->areButtonsEnabled());
     engine::Node* card = screen->getChildByName("Share");
     ASSERT_NE(card, nullptr);
@@ -303,7 +292,7 @@ TEST_F(GameOverScreenTest, AVideoWatchedToTheEndGivesOneLife) {
     for (const Case c : {Case{2, true, 3}, Case{2, false, 2}, Case{5, true, 5}}) {
         UserData::getInstance()->setHP(c.lives);
         GameOverUI* screen = openAndWait(10);
-        engine::Node* button = node("Button_Ads");
+        engine::Node* button = node(ScoreLayout::kVideoButton);
         ASSERT_NE(button, nullptr);
         driver->touchDown(button->getWorldCenter());
         EXPECT_FLOAT_EQ(button->getScale(), 1.05f);
@@ -323,7 +312,7 @@ TEST_F(GameOverScreenTest, AVideoWatchedToTheEndGivesOneLife) {
         EXPECT_EQ(played("Music/ThemesTurn.mp3"), c.completed ? 1 : 0);
         driver->advance(0.12);
         EXPECT_EQ(UserData::getInstance()->getHP(), c.after);
-        EXPECT_EQ(text("Button_Resume/Lives_Number"), std::to_string(c.after));
+        EXPECT_EQ(text(ScoreLayout::kLivesCount), std::to_string(c.after));
         EXPECT_TRUE(screen->areButtonsEnabled());
 
         // A later close without a completion pays nothing more.
@@ -338,14 +327,14 @@ TEST_F(GameOverScreenTest, AVideoWatchedToTheEndGivesOneLife) {
 TEST_F(GameOverScreenTest, NoVideoSaysSoInTheBubble) {
     ads->ready = false;
     openAndWait(10);
-    engine::Node* bubble = node("follow");
+    engine::Node* bubble = node(ScoreLayout::kBubble);
     ASSERT_NE(bubble, nullptr);
     EXPECT_FALSE(bubble->isVisible());
-    tap("Button_Ads");
+    tap(ScoreLayout::kVideoButton);
     EXPECT_THAT(ads->shown, IsEmpty());
     EXPECT_FALSE(audioCalled(engine::RecordingAudioEngine::Op::PauseAll));
     EXPECT_TRUE(bubble->isVisible());
-    EXPECT_EQ(text("follow/Text"), "No video right now. Try again later!");
+    EXPECT_EQ(text(ScoreLayout::kBubbleText), "No video right now. Try again later!");
     EXPECT_NEAR(bubble->getScale(), 0.8f, 0.001f);
     driver->advance(1.5);
     EXPECT_NEAR(bubble->getScale(), 1.0f, 0.001f);
@@ -375,9 +364,9 @@ TEST_F(GameOverScreenTest, ARewardBeingClaimedIsShownNotPaid) {
         UserData::getInstance()->setLastClaimedAchievementID(c.id);
         driver->director().customEvents().dispatch(ScreenEvents::kAchievementRewardTaken);
         EXPECT_EQ(played("Music/ThemesTurn.mp3"), 1);
-        EXPECT_EQ(text("follow/Text"), c.message);
-        EXPECT_EQ(text("Button_Resume/Lives_Number"), c.livesShown);
-        EXPECT_EQ(node("follow")->isVisible(), c.bubble);
+        EXPECT_EQ(text(ScoreLayout::kBubbleText), c.message);
+        EXPECT_EQ(text(ScoreLayout::kLivesCount), c.livesShown);
+        EXPECT_EQ(node(ScoreLayout::kBubble)->isVisible(), c.bubble);
         EXPECT_EQ(UserData::getInstance()->getHP(), c.lives) << "the popup pays, not this screen";
         screen->removeFromParent();
         driver->step();
@@ -393,8 +382,8 @@ TEST_F(GameOverScreenTest, AThemeRewardHidesTheBubble) {
     openAndWait(10);
     UserData::getInstance()->setLastClaimedAchievementID(theme->ID);
     driver->director().customEvents().dispatch(ScreenEvents::kAchievementRewardTaken);
-    EXPECT_FALSE(node("follow")->isVisible());
-    EXPECT_EQ(node("follow")->getOpacity(), 255);
+    EXPECT_FALSE(node(ScoreLayout::kBubble)->isVisible());
+    EXPECT_EQ(node(ScoreLayout::kBubble)->getOpacity(), 255);
 }
 
 TEST_F(GameOverScreenTest, TheLivesLabelFollowsTheClaimedLives) {
@@ -402,7 +391,7 @@ TEST_F(GameOverScreenTest, TheLivesLabelFollowsTheClaimedLives) {
     openAndWait(10);
     UserData::getInstance()->setHP(4);
     driver->director().customEvents().dispatch(ScreenEvents::kAchievementLivesReceived);
-    EXPECT_EQ(text("Button_Resume/Lives_Number"), "4");
+    EXPECT_EQ(text(ScoreLayout::kLivesCount), "4");
 }
 
 TEST_F(GameOverScreenTest, AThemeChangeRecoloursAndTellsTheGameScreen) {
@@ -410,31 +399,31 @@ TEST_F(GameOverScreenTest, AThemeChangeRecoloursAndTellsTheGameScreen) {
     UserData::getInstance()->setThemesColor(5);
     driver->director().customEvents().dispatch(ScreenEvents::kThemeChanged);
     EXPECT_EQ(posted(ScreenEvents::kThemeChangedUnderOverlay), 1);
-    EXPECT_EQ(driver->find<engine::ui::ImageView>("Score/Panel_1/center/centerBig/BigFace")->getPictureName(),
+    EXPECT_EQ(driver->find<engine::ui::ImageView>(inScore(ScoreLayout::kCharacter))->getPictureName(),
               "character_5.png");
-    for (const char* panel : {"RedPanel", "Button_Ads"}) {
+    for (const char* panel : {ScoreLayout::kScoreCard, ScoreLayout::kVideoButton}) {
         EXPECT_EQ(dynamic_cast<engine::ui::Panel*>(node(panel))->getBackgroundColor(), themeColour(5))
             << panel;
     }
-    for (const char* image : {"Button_Return/Button_Return_2", "Button_Resume/Button_Resume_2",
-                              "ButtonShare/Button_Share_1", "Line_1", "Line_2"}) {
+    for (const char* image : {ScoreLayout::kReturnButton, ScoreLayout::kPlayAgainButton,
+                              ScoreLayout::kShareButton, ScoreLayout::kLines[0], ScoreLayout::kLines[1]}) {
         EXPECT_EQ(node(image)->getColor(), themeColour(5)) << image;
     }
     const RgbColor button = GameHerlper::getInstance()->getButtonColor(5);
     for (const char* image :
-         {"Button_Return/Button_Return_1", "Button_Resume/Button_Resume_1", "ButtonShare/Button_Share_2"}) {
+         {ScoreLayout::kReturnShade, ScoreLayout::kPlayAgainShade, ScoreLayout::kShareShade}) {
         EXPECT_EQ(node(image)->getColor(), (engine::Color3B{button.r, button.g, button.b})) << image;
     }
 }
 
 TEST_F(GameOverScreenTest, TheLeaderboardClosingBringsTheScreenBack) {
     openAndWait(10);
-    engine::Node* root = driver->find("Score/Panel_1");
+    engine::Node* root = driver->find(inScore(ScoreLayout::kRoot));
     ASSERT_NE(root, nullptr);
     root->addChild(engine::Node::create(), 100, GameOverUI::kTagLeaderboard);
-    driver->find("Score/Panel_1/center")->setVisible(false);
+    driver->find(inScore(ScoreLayout::kColumn))->setVisible(false);
     driver->director().customEvents().dispatch(ScreenEvents::kLeaderboardClosedOverGameOver);
-    EXPECT_TRUE(driver->find("Score/Panel_1/center")->isVisible());
+    EXPECT_TRUE(driver->find(inScore(ScoreLayout::kColumn))->isVisible());
     EXPECT_EQ(root->getChildByTag(GameOverUI::kTagLeaderboard), nullptr);
 }
 
@@ -506,9 +495,9 @@ TEST_F(GameOverScreenTest, TheGameScreenTakesPlayAgainAndTheMainMenu) {
         driver->advance(1.0);
         if (choice == GameOverChoice::PlayAgain) {
             saveScreenshot("gameover-screen");
-            ASSERT_TRUE(tap("Button_Resume/Button_Resume_2"));
+            ASSERT_TRUE(tap(ScoreLayout::kPlayAgainButton));
         } else {
-            ASSERT_TRUE(tap("Button_Return/Button_Return_2"));
+            ASSERT_TRUE(tap(ScoreLayout::kReturnButton));
         }
         driver->advance(1.0);
         EXPECT_TRUE(watched.expired() || watched.lock()->getParent() == nullptr) << static_cast<int>(choice);
@@ -528,12 +517,12 @@ TEST_F(GameOverScreenTest, SpeaksChineseAndSharesTheChineseMarketPage) {
     UserData::getInstance()->setHighScore(1, 900);
     runGameScreen();
     openAndWait(1460);
-    EXPECT_EQ(text("Button_Return/Button_Return_Text"), "主菜单");
-    EXPECT_EQ(text("Button_Resume/Button_Resume_Text"), "再来一局");
-    EXPECT_EQ(text("RedPanel/center/new_record/Text"), "新纪录！");
+    EXPECT_EQ(text(ScoreLayout::kReturnLabel), "主菜单");
+    EXPECT_EQ(text(ScoreLayout::kPlayAgainLabel), "再来一局");
+    EXPECT_EQ(text(ScoreLayout::kNewRecordText), "新纪录！");
     driver->advance(0.3);
     saveScreenshot("gameover-screen-zh");
-    tap("ButtonShare/Button_Share_1");
+    tap(ScoreLayout::kShareButton);
     driver->advance(0.81);
     ASSERT_EQ(host->shares.size(), 1u);
     EXPECT_EQ(host->shares[0].title, "六六方块");
@@ -552,7 +541,8 @@ TEST_F(GameOverWideWindowTest, KeepsItsColumnTogetherInTheMiddle) {
     ASSERT_GT(middle, 900.0f);
     for (const char* part :
          {"Button_Return", "ButtonShare", "Button_Resume", "RedPanel", "Button_Ads", "centerBig"}) {
-        EXPECT_NEAR(node(part)->getWorldCenter().x, middle, 200.0f) << part;
+        const engine::Node* group = driver->find(inScore(ScoreLayout::kColumn) + "/" + part);
+        EXPECT_NEAR(group->getWorldCenter().x, middle, 200.0f) << part;
     }
     saveScreenshot("gameover-wide");
 }

@@ -18,6 +18,7 @@
 #include "game/screens/pause/GamePauseUI.h"
 #include "game/services/AdsBridge.h"
 #include "tests/screens/gamerun/GameRunFixture.h"
+#include "tests/support/FakeAds.h"
 
 #include <algorithm>
 
@@ -443,20 +444,6 @@ TEST_F(GameRunTest, TheBubbleGivesTapsBackWhenItEndsEvenDuringASlide) {
     EXPECT_NE(game->blockSprite(0)->getPosition(), GameRun::cellPosition(0));
 }
 
-class ReadyVideo final : public AdsBridge {
-public:
-    void init(const std::string&) override {}
-    void showBanner(bool, const std::string&) override {}
-    void hideBanner(const std::string&) override {}
-    bool interstitialReady(const std::string&) override { return false; }
-    void showInterstitial(const std::string&) override {}
-    bool isVideoReady(const std::string&) override { return true; }
-    int played = 0;
-
-protected:
-    void playVideo(const std::string&) override { ++played; }
-};
-
 TEST_F(GameRunTest, AVideoGivesALifeWhileTheGameRuns) {
     open();
     UserData::getInstance()->setHP(2);
@@ -467,10 +454,10 @@ TEST_F(GameRunTest, AVideoGivesALifeWhileTheGameRuns) {
     events.dispatch(ScreenEvents::kVideoLifeAccepted);
     EXPECT_EQ(driver->textOf("Panel_4/follow/Text"), "No video right now. Try again later!");
 
-    auto bridge = std::make_shared<ReadyVideo>();
+    auto bridge = std::make_shared<FakeAds>();
     AdsBridge::install(bridge);
     events.dispatch(ScreenEvents::kVideoLifeAccepted);
-    EXPECT_EQ(bridge->played, 1);
+    EXPECT_EQ(bridge->shown.size(), 1U);
 
     // Closed without finishing: nothing. Finished: one life.
     notifications.post(Notifications::kVideoClosed);

@@ -5,6 +5,7 @@
 #include "game/core/ui/RippleLayout.h"
 #include "game/screens/community/CommunityLayout.h"
 #include "game/screens/community/NoticeLayout.h"
+#include "game/screens/gameover/ScoreLayout.h"
 #include "game/screens/leaderboard/RanklistLayout.h"
 #include "game/screens/pause/PauseLayout.h"
 #include "game/screens/themes/ThemesLayout.h"
@@ -16,8 +17,8 @@ namespace {
 
 template <typename Binding> class LayoutBindingsTest : public testsupport::ScreenTest {};
 
-using Bindings =
-    ::testing::Types<RippleLayout, PauseLayout, ThemesLayout, RanklistLayout, CommunityLayout, NoticeLayout>;
+using Bindings = ::testing::Types<RippleLayout, PauseLayout, ScoreLayout, ThemesLayout, RanklistLayout,
+                                  CommunityLayout, NoticeLayout>;
 TYPED_TEST_SUITE(LayoutBindingsTest, Bindings);
 
 TYPED_TEST(LayoutBindingsTest, EveryRoleIsInTheLayoutFileWithItsKind) {

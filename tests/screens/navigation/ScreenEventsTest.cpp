@@ -1,12 +1,13 @@
 // The catalogue of screen events and notifications against the sources that use it: every name is
 // spelt in the catalogue only, and every name a screen hears is posted somewhere, except the few
 // that screens still to come will post.
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -32,18 +33,21 @@ std::string readFile(const fs::path& path) {
 
 // "ScreenEvents::kBackToMenu" -> "back_start_event", for every name the catalogue declares.
 std::map<std::string, std::string> catalogue() {
-    const std::string text = readFile(kCatalogue);
+    const std::string spaceStart = "namespace ";
+    const std::string constantStart = "inline constexpr const char* ";
     std::map<std::string, std::string> names;
-    const std::regex space(R"(namespace (\w+) \{)");
-    const std::regex constant(R"re(inline constexpr const char\* (k\w+) = "([^"]+)";)re");
     std::string currentSpace;
-    std::istringstream lines(text);
+    std::istringstream lines(readFile(kCatalogue));
     for (std::string line; std::getline(lines, line);) {
-        std::smatch match;
-        if (std::regex_search(line, match, space)) {
-            currentSpace = match[1];
-        } else if (std::regex_search(line, match, constant)) {
-            names[currentSpace + "::" + match[1].str()] = match[2];
+        if (line.starts_with(spaceStart) && line.ends_with(" {")) {
+            currentSpace = line.substr(spaceStart.size(), line.size() - spaceStart.size() - 2);
+        } else if (line.starts_with(constantStart)) {
+            const size_t nameEnd = line.find(" = \"");
+            const size_t textEnd = line.rfind('"');
+            if (nameEnd != std::string::npos && textEnd > nameEnd + 4) {
+                const std::string name = line.substr(constantStart.size(), nameEnd - constantStart.size());
+                names[currentSpace + "::" + name] = line.substr(nameEnd + 4, textEnd - nameEnd - 4);
+            }
         }
     }
     return names;
@@ -64,17 +68,56 @@ std::map<fs::path, std::string> gameSources() {
     return sources;
 }
 
-std::string escaped(const std::string& name) {
-    return std::regex_replace(name, std::regex(R"(:)"), R"(\:)");
+bool isIdentifierChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
 }
 
-bool anySourceMatches(const std::map<fs::path, std::string>& sources, const std::regex& pattern) {
-    for (const auto& [path, text] : sources) {
-        if (std::regex_search(text, pattern)) {
-            return true;
+// The function whose call's arguments hold `at`: the name before the innermost unclosed "(".
+std::string calleeAt(const std::string& text, size_t at) {
+    int depth = 0;
+    for (size_t i = at; i-- > 0;) {
+        if (text[i] == ')') {
+            ++depth;
+        } else if (text[i] == '(' && depth-- == 0) {
+            size_t end = i;
+            while (end > 0 && std::isspace(static_cast<unsigned char>(text[end - 1])) != 0) {
+                --end;
+            }
+            size_t begin = end;
+            while (begin > 0 && isIdentifierChar(text[begin - 1])) {
+                --begin;
+            }
+            return text.substr(begin, end - begin);
+        } else if (text[i] == ';' || text[i] == '{' || text[i] == '}') {
+            break;
         }
     }
-    return false;
+    return "";
+}
+
+// The functions `name` is handed to anywhere in `sources`.
+std::set<std::string> calleesOf(const std::map<fs::path, std::string>& sources, const std::string& name) {
+    std::set<std::string> callees;
+    for (const auto& [path, text] : sources) {
+        for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+            const size_t end = at + name.size();
+            if (end < text.size() && isIdentifierChar(text[end])) {
+                continue;
+            }
+            callees.insert(calleeAt(text, at));
+        }
+    }
+    return callees;
+}
+
+bool isHeardBy(const std::set<std::string>& callees) {
+    return callees.contains("addListener") || callees.contains("addObserver");
+}
+
+bool isPostedBy(const std::set<std::string>& callees) {
+    return std::any_of(callees.begin(), callees.end(), [](const std::string& callee) {
+        return callee == "dispatch" || callee.starts_with("post");
+    });
 }
 
 TEST(ScreenEventsTest, TheCatalogueDeclaresEachTextOnce) {
@@ -101,16 +144,12 @@ TEST(ScreenEventsTest, EveryNameHeardIsPosted) {
     std::vector<std::string> heardNeverPosted;
     std::vector<std::string> postedButStillListed;
     for (const auto& [name, text] : catalogue()) {
-        const std::string use = escaped(name) + R"(\b)";
-        const std::regex heard(R"((addListener\(\s*|addObserver\(\s*[^,;]+,\s*))" + use);
-        const std::regex posted(R"((dispatch|[pP]ost\w*)\(\s*)" + use);
-        const bool isHeard = anySourceMatches(sources, heard);
-        const bool isPosted = anySourceMatches(sources, posted);
+        const std::set<std::string> callees = calleesOf(sources, name);
         const bool toCome = kPostedByScreensToCome.contains(name);
-        if (isHeard && !isPosted && !toCome) {
+        if (isHeardBy(callees) && !isPostedBy(callees) && !toCome) {
             heardNeverPosted.push_back(name);
         }
-        if (isPosted && toCome) {
+        if (isPostedBy(callees) && toCome) {
             postedButStillListed.push_back(name);
         }
     }
@@ -124,8 +163,7 @@ TEST(ScreenEventsTest, TheNamesStillToBePostedAreHeard) {
     const auto sources = gameSources();
     for (const std::string& name : kPostedByScreensToCome) {
         ASSERT_TRUE(names.contains(name)) << name;
-        const std::regex heard(R"((addListener\(\s*|addObserver\(\s*[^,;]+,\s*))" + escaped(name) + R"(\b)");
-        EXPECT_TRUE(anySourceMatches(sources, heard)) << name << " is heard nowhere: take it off the list";
+        EXPECT_TRUE(isHeardBy(calleesOf(sources, name))) << name << " is heard nowhere: take it off the list";
     }
 }
 

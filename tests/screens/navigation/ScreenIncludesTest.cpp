@@ -4,7 +4,6 @@
 #include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -26,20 +25,33 @@ std::string readFile(const fs::path& path) {
 // The headers of screens: those that declare a class built on BaseLayer (directly or through
 // ChoiceOverlay), relative to the source tree.
 std::set<std::string> screenHeaders() {
-    const std::regex screenClass(R"re(\nclass \w+ : public (BaseLayer|ChoiceOverlay<))re");
     std::set<std::string> headers;
     for (const auto& entry : fs::recursive_directory_iterator(kSourceDir / "game")) {
-        if (entry.path().extension() == ".h" && std::regex_search(readFile(entry.path()), screenClass)) {
-            headers.insert(entry.path().lexically_relative(kSourceDir).string());
+        if (entry.path().extension() != ".h") {
+            continue;
+        }
+        std::istringstream lines(readFile(entry.path()));
+        for (std::string line; std::getline(lines, line);) {
+            if (line.starts_with("class ") && (line.find(" : public BaseLayer") != std::string::npos ||
+                                               line.find(" : public ChoiceOverlay<") != std::string::npos)) {
+                headers.insert(entry.path().lexically_relative(kSourceDir).string());
+            }
         }
     }
     return headers;
 }
 
+// The header a line includes with quotes, or empty.
+std::string includedHeader(const std::string& line) {
+    const std::string start = "#include \"";
+    const size_t end = line.find('"', start.size());
+    return line.starts_with(start) && end != std::string::npos ? line.substr(start.size(), end - start.size())
+                                                               : std::string();
+}
+
 TEST(ScreenIncludesTest, NoScreenIncludesAnotherScreen) {
     const std::set<std::string> screens = screenHeaders();
     ASSERT_GE(screens.size(), 8U);
-    const std::regex include(R"re(#include "([^"]+)\.h")re");
     std::vector<std::string> crossings;
     for (const std::string& screen : screens) {
         const fs::path header = kSourceDir / screen;
@@ -48,11 +60,7 @@ TEST(ScreenIncludesTest, NoScreenIncludesAnotherScreen) {
         for (const fs::path& file : {header, source}) {
             std::istringstream lines(fs::exists(file) ? readFile(file) : std::string());
             for (std::string line; std::getline(lines, line);) {
-                std::smatch match;
-                if (!std::regex_search(line, match, include)) {
-                    continue;
-                }
-                const std::string included = match[1].str() + ".h";
+                const std::string included = includedHeader(line);
                 if (included != screen && screens.contains(included)) {
                     crossings.push_back(file.lexically_relative(kSourceDir).string() + ": " + line);
                 }

@@ -6,7 +6,7 @@ package com.framework.common;
  */
 public final class AdsMgr {
     /** How long a pretend video lasts. */
-    public static volatile long videoMillis = 20;
+    private static final long VIDEO_MILLIS = 20;
 
     private AdsMgr() {}
 
@@ -34,7 +34,7 @@ public final class AdsMgr {
 
     public static void showVideo(String network) {
         HostCalls.record("AdsMgr.showVideo", network);
-        HostCalls.later("video-" + network, videoMillis, AdsMgr::nativeOnVideoClosed);
+        HostCalls.later("video-" + network, VIDEO_MILLIS, AdsMgr::nativeOnVideoClosed);
     }
 
     public static native void nativeOnVideoClosed();

@@ -2,18 +2,18 @@ package com.framework.common;
 
 /** What the app knows of its installed package. */
 public final class PackageUtil {
-    public static volatile String versionName = "1.4.2";
-    public static volatile String packageName = "com.sixfold.game";
+    private static final String VERSION_NAME = "1.4.2";
+    private static final String PACKAGE_NAME = "com.sixfold.game";
 
     private PackageUtil() {}
 
     public static String versionName() {
         HostCalls.record("PackageUtil.versionName");
-        return versionName;
+        return VERSION_NAME;
     }
 
     public static String packageName() {
         HostCalls.record("PackageUtil.packageName");
-        return packageName;
+        return PACKAGE_NAME;
     }
 }

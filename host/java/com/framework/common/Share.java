@@ -2,9 +2,6 @@ package com.framework.common;
 
 /** Sharing, the clipboard and the messaging app. */
 public final class Share {
-    /** What openWechat answers: whether the messaging app could be opened. */
-    public static volatile boolean messagingAppInstalled = true;
-
     private Share() {}
 
     /** Shares the picture `image` (a name in the game's writable directory); success is reported from the share's own thread. */
@@ -17,9 +14,10 @@ public final class Share {
         HostCalls.record("Share.copyMgr", text);
     }
 
+    /** Whether the messaging app could be opened: here it always can. */
     public static boolean openWechat() {
         HostCalls.record("Share.openWechat");
-        return messagingAppInstalled;
+        return true;
     }
 
     public static native void nativeShareSuccessNotification();

@@ -12,7 +12,7 @@ import java.util.Map;
  *
  * <p>As a program it plays a whole game with the game's own bot:
  * {@code java -Djava.library.path=build/lib -cp build/java/sixfold-host.jar:build/java/sixfold-app-standins.jar
- * com.sixfold.host.HeadlessGame --assets assets --data-dir /tmp/sixfold --autoplay 400}
+ * com.sixfold.host.HeadlessGame --assets assets --autoplay 400 [--lang zh] [--seed N] [--data-dir DIR] [--shots DIR]}
  */
 public final class HeadlessGame {
     /** What to start. */
@@ -86,6 +86,11 @@ public final class HeadlessGame {
         nativeCallBridge(operation, arguments, true);
     }
 
+    /** Draws the current frame and saves it as a PNG. */
+    public static boolean saveFrame(String path) {
+        return nativeSaveFrame(path);
+    }
+
     public static void enterBackground() {
         nativeEnterBackground();
     }
@@ -96,10 +101,6 @@ public final class HeadlessGame {
 
     public static void stop() {
         nativeStop();
-    }
-
-    public static Thread gameThread() {
-        return gameThread;
     }
 
     public static synchronized List<String> notifications() {
@@ -154,6 +155,8 @@ public final class HeadlessGame {
 
     private static native void nativeCallBridge(String operation, String[] arguments, boolean fromNativeThread);
 
+    private static native boolean nativeSaveFrame(String path);
+
     private static native void nativeEnterBackground();
 
     private static native void nativeEnterForeground();
@@ -163,6 +166,7 @@ public final class HeadlessGame {
     /** Plays a whole game; without --data-dir, in a fresh temporary folder removed at the end. */
     public static void main(String[] arguments) throws java.io.IOException {
         Options options = new Options();
+        java.nio.file.Path shotsDir = null;
         for (int i = 0; i + 1 < arguments.length; i += 2) {
             String value = arguments[i + 1];
             switch (arguments[i]) {
@@ -171,6 +175,7 @@ public final class HeadlessGame {
                 case "--lang" -> options.language = value;
                 case "--seed" -> options.seed = Long.parseLong(value);
                 case "--autoplay" -> options.autoplayTaps = Integer.parseInt(value);
+                case "--shots" -> shotsDir = java.nio.file.Path.of(value);
                 default -> {
                     System.err.println("HeadlessGame: unknown option " + arguments[i]);
                     System.exit(2);
@@ -194,8 +199,23 @@ public final class HeadlessGame {
             if (!start(options)) {
                 System.err.println("HeadlessGame: the game did not start");
             } else {
+                // The bot plays until its taps are spent and a game has ended; a new screen is shot
+                // once it has shown for a whole second.
+                String screen = "";
+                boolean shot = true;
+                int shots = 0;
+                if (shotsDir != null) {
+                    java.nio.file.Files.createDirectories(shotsDir);
+                }
                 while (step(60)) {
-                    // The bot plays until its taps are spent and a game has ended.
+                    String now = status().get("screen");
+                    if (!now.equals(screen)) {
+                        screen = now;
+                        shot = now.equals("-");
+                    } else if (!shot && shotsDir != null) {
+                        shot = true;
+                        saveFrame(shotsDir.resolve(String.format("%02d-%s.png", ++shots, screen)).toString());
+                    }
                 }
                 Map<String, String> status = status();
                 stop();

@@ -1,8 +1,8 @@
-#include "game/core/gamerun/PerchBars.h"
+#include "game/core/boardview/PerchBars.h"
 
 #include "engine/actions/Tweens.h"
 #include "game/core/board/BoardState.h"
-#include "game/core/gamerun/BoardGeometry.h"
+#include "game/core/boardview/BoardGeometry.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "game/core/gamerun/SlideGeometry.h"
+#include "game/core/boardview/SlideGeometry.h"
 
 #include <algorithm>
 #include <cmath>

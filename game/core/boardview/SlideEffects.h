@@ -2,7 +2,7 @@
 
 #include "engine/render/Sprite.h"
 #include "engine/scene/Geometry.h"
-#include "game/core/gamerun/SlideGeometry.h"
+#include "game/core/boardview/SlideGeometry.h"
 
 #include <memory>
 

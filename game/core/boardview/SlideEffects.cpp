@@ -1,4 +1,4 @@
-#include "game/core/gamerun/SlideEffects.h"
+#include "game/core/boardview/SlideEffects.h"
 
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
