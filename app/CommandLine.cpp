@@ -45,8 +45,12 @@ const char* CommandLine::usage() {
            "  --fullscreen         fill the screen\n"
            "  --headless           run offscreen, without a window or sound\n"
            "  --autoplay N         headless: a bot plays N taps on the board, then goes home\n"
+           "  --tour               headless: open every screen and window from its button, leave each\n"
+           "                       by its close button and by Back (in a fresh data folder unless\n"
+           "                       --data-dir is given)\n"
            "  --shots DIR          headless: save a PNG of every new screen and of the first slide,\n"
-           "                       blast and game-over sequence into DIR\n";
+           "                       blast and game-over sequence into DIR (with --tour: of each\n"
+           "                       screen of the tour)\n";
 }
 
 CommandLine CommandLine::parse(const std::vector<std::string>& args) {
@@ -68,6 +72,8 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
             line.fullscreen = true;
         } else if (flag == "--headless") {
             line.headless = true;
+        } else if (flag == "--tour") {
+            line.tour = true;
         } else if (!hasValue && (flag == "--lang" || flag == "--data-dir" || flag == "--seed" ||
                                  flag == "--size" || flag == "--autoplay" || flag == "--shots")) {
             return failure(flag + " needs a value");
@@ -99,8 +105,11 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
             return failure("unknown flag " + flag);
         }
     }
-    if (!line.headless && (line.autoplayTaps > 0 || line.shotsDir)) {
-        return failure("--autoplay and --shots need --headless");
+    if (!line.headless && (line.autoplayTaps > 0 || line.shotsDir || line.tour)) {
+        return failure("--autoplay, --tour and --shots need --headless");
+    }
+    if (line.tour && line.autoplayTaps > 0) {
+        return failure("--tour and --autoplay go one at a time");
     }
     return line;
 }

@@ -20,6 +20,8 @@ struct CommandLine {
     bool fullscreen = false;
     bool headless = false;
     int autoplayTaps = 0;
+    // Headless: visit every screen and window from its button instead of playing.
+    bool tour = false;
     std::optional<std::filesystem::path> shotsDir;
 
     static CommandLine parse(const std::vector<std::string>& args);

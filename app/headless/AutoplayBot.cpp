@@ -1,6 +1,6 @@
 #include "app/headless/AutoplayBot.h"
 
-#include "app/host/VideoOverlay.h"
+#include "app/headless/ScreenNames.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/events/TouchDispatcher.h"
@@ -8,17 +8,9 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/TextSource.h"
 #include "game/core/board/BoardModel.h"
-#include "game/core/gamerun/GameRun.h"
-#include "game/core/guide/GameGuideUI.h"
-#include "game/core/startup/gameLogo.h"
 #include "game/progress/UserData.h"
-#include "game/screens/gameover/GameOverUI.h"
 #include "game/screens/gameover/ScoreLayout.h"
-#include "game/screens/mainmenu/GameStart.h"
-#include "game/screens/messagebox/MessageBoxUI.h"
-#include "game/screens/pause/GamePauseUI.h"
 #include "game/screens/pause/PauseLayout.h"
-#include "game/screens/rate/GamePromotionUI.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -47,40 +39,6 @@ private:
     engine::Random& random_;
 };
 
-std::string screenName(engine::Node* node) {
-    if (dynamic_cast<gameLogo*>(node)) {
-        return "gameLogo";
-    }
-    if (dynamic_cast<GameStart*>(node)) {
-        return "GameStart";
-    }
-    if (dynamic_cast<GameGuideUI*>(node)) {
-        return "GameGuideUI";
-    }
-    if (dynamic_cast<GameRun*>(node)) {
-        return "GameRun";
-    }
-    if (dynamic_cast<GamePauseUI*>(node)) {
-        return "GamePauseUI";
-    }
-    if (dynamic_cast<GameOverUI*>(node)) {
-        return "GameOverUI";
-    }
-    if (dynamic_cast<MessageBoxUI*>(node)) {
-        return "MessageBoxUI";
-    }
-    if (dynamic_cast<GamePromotionUI*>(node)) {
-        return "GamePromotionUI";
-    }
-    if (dynamic_cast<VideoOverlay*>(node)) {
-        return "VideoOverlay";
-    }
-    if (dynamic_cast<BaseLayer*>(node)) {
-        return "BaseLayer";
-    }
-    return {};
-}
-
 std::string textOf(const engine::Node* node) {
     const auto* source = dynamic_cast<const engine::TextSource*>(node);
     return source != nullptr ? source->text() : std::string();
@@ -90,23 +48,6 @@ std::string textOf(const engine::Node* node) {
 
 AutoplayBot::AutoplayBot(engine::Director& director, engine::Random& random, int taps)
     : director_(director), random_(random), tapBudget_(taps) {}
-
-engine::Node* AutoplayBot::findTopScreen() {
-    engine::Scene* scene = director_.getRunningScene();
-    if (scene == nullptr) {
-        return nullptr;
-    }
-    // The last screen drawn is the one on top.
-    engine::Node* top = nullptr;
-    scene->forEachInDrawOrder(
-        [&top](engine::Node& node) {
-            if (dynamic_cast<BaseLayer*>(&node) != nullptr || dynamic_cast<VideoOverlay*>(&node) != nullptr) {
-                top = &node;
-            }
-        },
-        true);
-    return top;
-}
 
 std::string AutoplayBot::takeMoment() {
     std::string moment;
@@ -153,7 +94,7 @@ void AutoplayBot::beforeFrame(double now) {
         moment_ = pendingMoment_;
         pendingMoment_.clear();
     }
-    engine::Node* top = findTopScreen();
+    engine::Node* top = findTopScreen(director_);
     const std::string name = screenName(top);
     if (top != topNode_ || name != top_) {
         topNode_ = top;

@@ -40,7 +40,6 @@ public:
     std::string takeMoment();
 
 private:
-    engine::Node* findTopScreen();
     bool tapNamed(const char* name);
     // Taps the node at a layout binding's `path` in the screen on top, when it shows.
     bool tapRole(std::string_view path);

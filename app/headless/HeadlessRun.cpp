@@ -2,9 +2,11 @@
 
 #include "app/headless/AutoplayBot.h"
 #include "app/headless/FrameStats.h"
+#include "app/headless/TourBot.h"
 #include "engine/backends/headless/OffscreenGraphics.h"
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
+#include "engine/core/Log.h"
 #include "engine/scene/Director.h"
 
 #include <SDL.h>
@@ -37,6 +39,8 @@ public:
             std::filesystem::create_directories(*dir_);
         }
     }
+    // The shots written.
+    int saved() const { return saved_; }
     void take(const std::string& what) {
         if (!dir_) {
             return;
@@ -45,6 +49,7 @@ public:
         std::snprintf(name, sizeof name, "%02d-", ++count_);
         const std::filesystem::path path = *dir_ / (name + what + ".png");
         if (graphics_.saveFrame(path.string())) {
+            ++saved_;
             std::printf("autoplay: shot %s\n", path.string().c_str());
         }
     }
@@ -53,6 +58,7 @@ private:
     engine::OffscreenGraphics& graphics_;
     std::optional<std::filesystem::path> dir_;
     int count_ = 0;
+    int saved_ = 0;
 };
 
 } // namespace
@@ -66,7 +72,17 @@ int runHeadless(engine::Application& application, engine::Director& director,
         return 1;
     }
     AutoplayBot bot(director, random, options.taps);
+    TourBot tour(director, random);
     ShotTaker shots(graphics, options.shotsDir);
+    // The tour counts what the game lacked on the way; the lines still go to stderr.
+    int faultLines = 0;
+    if (options.tour) {
+        engine::setLogSink([&faultLines](const std::string& line) {
+            std::fprintf(stderr, "%s\n", line.c_str());
+            faultLines += engine::isFaultLine(line) ? 1 : 0;
+        });
+    }
+    const bool playing = options.taps > 0;
     FrameStats all;
     FrameStats gameScreen;
     FrameStats gameUpdate;
@@ -78,29 +94,44 @@ int runHeadless(engine::Application& application, engine::Director& director,
     const auto dt = static_cast<float>(director.getAnimationInterval());
     double now = 0.0;
     while (!quitRequested && now < kLongestRun) {
-        if (options.taps > 0 ? bot.finished() : now >= kSecondsWithoutBot) {
+        if (options.tour ? tour.finished() : playing ? bot.finished() : now >= kSecondsWithoutBot) {
             break;
         }
-        if (options.taps > 0) {
+        if (options.tour) {
+            tour.beforeFrame(now);
+        } else if (playing) {
             bot.beforeFrame(now);
         }
         clock.advance(dt);
         const SteadyClock::time_point start = SteadyClock::now();
         director.step(dt);
         const SteadyClock::time_point updated = SteadyClock::now();
-        graphics.drawFrame(director);
+        // A tour draws only the frames it shoots: the games in between would take minutes drawn.
+        const bool draw = !options.tour || tour.shotDue();
+        if (draw) {
+            graphics.drawFrame(director);
+        }
         const SteadyClock::time_point end = SteadyClock::now();
         // Outside the measured time: the measure is update and submission, as on a real screen.
-        graphics.finishFrame();
+        if (draw) {
+            graphics.finishFrame();
+        }
         now += dt;
         if (firstFrameMs < 0.0) {
             firstFrameMs = milliseconds(end - options.processStart);
         }
         all.add(milliseconds(end - start));
-        if (bot.topScreen() == "GameRun") {
+        const std::string& top = options.tour ? tour.topScreen() : bot.topScreen();
+        if (top == "GameRun") {
             gameScreen.add(milliseconds(end - start));
             gameUpdate.add(milliseconds(updated - start));
             gameDraw.add(milliseconds(end - updated));
+        }
+        if (options.tour) {
+            if (const std::string shot = tour.takeShot(); !shot.empty()) {
+                shots.take(shot);
+            }
+            continue;
         }
         // A new screen is shot once it has settled; the bot's moments at once.
         if (bot.topScreen() != shotScreen) {
@@ -117,6 +148,12 @@ int runHeadless(engine::Application& application, engine::Director& director,
             shots.take(moment);
         }
     }
+    if (options.tour) {
+        engine::setLogSink({});
+        const int faults = faultLines + tour.faults() + (tour.finished() ? 0 : 1);
+        std::printf("tour: screens %d, shots %d, faults %d\n", tour.screensSeen(), shots.saved(), faults);
+        return faults == 0 ? 0 : 1;
+    }
     std::printf(
         "autoplay: game screen: update p99 %.3f ms, max %.3f ms; draw submission p99 %.3f ms, max %.3f ms; "
         "both p99 %.3f ms, max %.3f ms\n",
@@ -127,5 +164,5 @@ int runHeadless(engine::Application& application, engine::Director& director,
         "peak memory %.1f MB\n",
         bot.tapsMade(), bot.games(), bot.bestScore(), all.count(), all.mean(), all.percentile(0.99),
         firstFrameMs, peakMegabytes());
-    return options.taps > 0 && !bot.finished() ? 1 : 0;
+    return playing && !bot.finished() ? 1 : 0;
 }

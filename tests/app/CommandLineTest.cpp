@@ -26,6 +26,8 @@ TEST(CommandLineTest, FlagsAreReadWithTheirValues) {
     EXPECT_EQ(plain.action, Action::Run);
     EXPECT_FALSE(plain.language.has_value());
     EXPECT_FALSE(plain.headless);
+    EXPECT_FALSE(plain.tour);
+    EXPECT_TRUE(CommandLine::parse({"--headless", "--tour"}).tour);
 }
 
 TEST(CommandLineTest, BadFlagsAreRefusedWithAReason) {
@@ -41,6 +43,8 @@ TEST(CommandLineTest, BadFlagsAreRefusedWithAReason) {
         {"--headless", "--autoplay", "many"},
         {"--bogus"},
         {"--shots", "/tmp/s"},
+        {"--tour"},
+        {"--headless", "--tour", "--autoplay", "10"},
     };
     for (const auto& args : cases) {
         const CommandLine line = CommandLine::parse(args);

@@ -86,6 +86,9 @@ bool GameThemesUI::init() {
     engine::Director::instance().customEvents().addListener(
         ScreenEvents::kThemeChanged,
         [this] {
+            // The new-theme box switched themes: its theme is the current one now, and the one
+            // left becomes a theme to switch back to.
+            currentTheme_ = UserData::getInstance()->getThemesColor();
             recolour();
             refreshPanels();
         },

@@ -305,7 +305,7 @@ TEST_F(ThemesScreenTest, LeavingFromTheMenuAndFromThePauseScreen) {
     EXPECT_FALSE(isOpen());
 }
 
-TEST_F(ThemesScreenTest, ANewThemeAppliedElsewhereRecoloursTheScreen) {
+TEST_F(ThemesScreenTest, ANewThemeAppliedByTheBoxRecoloursTheScreenAndBecomesCurrent) {
     open();
     UserData::getInstance()->unlockPlayer(6);
     UserData::getInstance()->setThemesColor(6);
@@ -315,6 +315,11 @@ TEST_F(ThemesScreenTest, ANewThemeAppliedElsewhereRecoloursTheScreen) {
               (engine::Color3B{green.r, green.g, green.b}));
     EXPECT_FALSE(visible(inThemes(6, ThemesLayout::kHint)));
     EXPECT_TRUE(visible(inThemes(6, ThemesLayout::kMark)));
+
+    // The theme it left is one to switch back to.
+    ASSERT_TRUE(driver->tap(inThemes(2)));
+    EXPECT_TRUE(loadingShown());
+    EXPECT_EQ(UserData::getInstance()->getThemesColor(), 2);
 }
 
 } // namespace
