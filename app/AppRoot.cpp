@@ -14,13 +14,16 @@
 #include "engine/core/Random.h"
 #include "engine/core/Services.h"
 #include "engine/device/Device.h"
+#include "engine/platform/AtomicFile.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/QuitSignals.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "game/core/startup/AppDelegate.h"
 #include "game/data/SoundMgr.h"
 #include "game/data/TextMgr.h"
+#include "game/progress/UserData.h"
 #include "game/services/AdsBridge.h"
 #include "game/services/bridge/Host.h"
 #include "game/services/bridge/NativeEntryPoints.h"
@@ -39,6 +42,7 @@ constexpr int kHeadlessHeight = 1136;
 
 std::filesystem::path defaultWritableDir() {
     char* prefPath = SDL_GetPrefPath("sixfold", "sixfold");
+    // Without a per-user folder (no HOME), a folder in the working directory; made absolute below.
     std::filesystem::path path = prefPath != nullptr ? prefPath : "sixfold-data";
     SDL_free(prefPath);
     return path;
@@ -69,6 +73,7 @@ std::filesystem::path findAssetDir() {
             return std::filesystem::weakly_canonical(candidate);
         }
     }
+    engine::debugLog("sixfold: no content beside the binary; using the source tree's %s", SIXFOLD_ASSET_DIR);
     return SIXFOLD_ASSET_DIR;
 }
 
@@ -85,12 +90,12 @@ AppRoot::AppRoot(const CommandLine& options, std::chrono::steady_clock::time_poi
         options_.dataDir    ? *options_.dataDir
         : !tourDir_.empty() ? tourDir_
                             : engine::FileUtils::chooseWritableDir(std::nullopt, defaultWritableDir());
-    std::error_code error;
-    std::filesystem::create_directories(writable, error);
     files_ = std::make_unique<engine::FileUtils>(findAssetDir(), writable);
+    const std::filesystem::path& dataDir = files_->writablePath();
     engine::debugLog("sixfold: content from %s, progress in %s", files_->assetRoot().c_str(),
-                     writable.c_str());
-    settings_ = std::make_unique<engine::SettingsStore>(writable / kSettingsFile);
+                     dataDir.c_str());
+    engine::removeStaleTemporaries(dataDir);
+    settings_ = std::make_unique<engine::SettingsStore>(dataDir / kSettingsFile);
     if (options_.headless) {
         // Headless time is game time: every frame moves the wall clock by one frame interval.
         auto manual = std::make_unique<engine::ManualClock>();
@@ -139,7 +144,18 @@ AppRoot::~AppRoot() {
 }
 
 int AppRoot::run() {
-    return options_.headless ? runHeadless() : runWindow();
+    const int code = options_.headless ? runHeadless() : runWindow();
+    finishSession();
+    return code;
+}
+
+void AppRoot::finishSession() {
+    // Every saving change is on disk already; this writes what waits for the next save.
+    if (UserData::hasInstance()) {
+        UserData::getInstance()->record();
+    }
+    settings_->flush();
+    audio_->stopAll();
 }
 
 int AppRoot::runWindow() {
@@ -162,6 +178,8 @@ int AppRoot::runWindow() {
 }
 
 int AppRoot::runHeadless() {
+    // Before SDL starts, which then leaves these handlers in place.
+    engine::QuitSignals::install();
     engine::Director& director = *director_;
     const int width = options_.width > 0 ? options_.width : kHeadlessWidth;
     const int height = options_.height > 0 ? options_.height : kHeadlessHeight;
@@ -174,13 +192,20 @@ int AppRoot::runHeadless() {
         return 1;
     }
     director.setFrameSize({static_cast<float>(width), static_cast<float>(height)});
-    setMainLoopEnd([this] { quitRequested_ = true; });
+    setMainLoopEnd([this] {
+        if (options_.monkeyEvents > 0) {
+            engine::debugLog("monkey: the exit box ends the game; the monkey plays on");
+        } else {
+            quitRequested_ = true;
+        }
+    });
     if (options_.tour) {
         TourBot::prepareDataDir(files_->writablePath());
     }
-    const int code = ::runHeadless(*app_, director, *graphics, *manualClock_, *random_,
-                                   {options_.autoplayTaps, options_.tour, options_.shotsDir, processStart_},
-                                   quitRequested_);
+    const int code = ::runHeadless(
+        *app_, director, *graphics, *manualClock_, *random_,
+        {options_.autoplayTaps, options_.monkeyEvents, options_.tour, options_.shotsDir, processStart_},
+        quitRequested_);
     dropScenes(director);
     return code;
 }

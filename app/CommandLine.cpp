@@ -50,7 +50,9 @@ const char* CommandLine::usage() {
            "                       --data-dir is given)\n"
            "  --shots DIR          headless: save a PNG of every new screen and of the first slide,\n"
            "                       blast and game-over sequence into DIR (with --tour: of each\n"
-           "                       screen of the tour)\n";
+           "                       screen of the tour)\n"
+           "  --monkey N           headless: N random taps, drags, two-finger touches and Back presses\n"
+           "                       on whatever screen shows; fails on a screen nothing can leave\n";
 }
 
 CommandLine CommandLine::parse(const std::vector<std::string>& args) {
@@ -74,8 +76,9 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
             line.headless = true;
         } else if (flag == "--tour") {
             line.tour = true;
-        } else if (!hasValue && (flag == "--lang" || flag == "--data-dir" || flag == "--seed" ||
-                                 flag == "--size" || flag == "--autoplay" || flag == "--shots")) {
+        } else if (!hasValue &&
+                   (flag == "--lang" || flag == "--data-dir" || flag == "--seed" || flag == "--size" ||
+                    flag == "--autoplay" || flag == "--shots" || flag == "--monkey")) {
             return failure(flag + " needs a value");
         } else if (flag == "--lang") {
             const std::string& language = value();
@@ -99,17 +102,25 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
                 return failure("--autoplay takes a number of taps from 0 to 1000000");
             }
             line.autoplayTaps = static_cast<int>(number);
+        } else if (flag == "--monkey") {
+            if (!parseNumber(value(), number) || number < 1 || number > 1000000000LL) {
+                return failure("--monkey takes a number of events from 1 to 1000000000");
+            }
+            line.monkeyEvents = number;
         } else if (flag == "--shots") {
             line.shotsDir = std::filesystem::path(value());
         } else {
             return failure("unknown flag " + flag);
         }
     }
-    if (!line.headless && (line.autoplayTaps > 0 || line.shotsDir || line.tour)) {
-        return failure("--autoplay, --tour and --shots need --headless");
+    if (!line.headless && (line.autoplayTaps > 0 || line.shotsDir || line.monkeyEvents > 0 || line.tour)) {
+        return failure("--autoplay, --tour, --shots and --monkey need --headless");
     }
-    if (line.tour && line.autoplayTaps > 0) {
-        return failure("--tour and --autoplay go one at a time");
+    if ((line.autoplayTaps > 0) + (line.monkeyEvents > 0) + line.tour > 1) {
+        return failure("--autoplay, --monkey and --tour go one at a time");
+    }
+    if (line.headless && (line.width > kLargestHeadlessSide || line.height > kLargestHeadlessSide)) {
+        return failure("--size takes at most 4096x4096 with --headless");
     }
     return line;
 }

@@ -22,7 +22,11 @@ struct CommandLine {
     int autoplayTaps = 0;
     // Headless: visit every screen and window from its button instead of playing.
     bool tour = false;
+    long long monkeyEvents = 0;
     std::optional<std::filesystem::path> shotsDir;
+
+    // The largest headless frame side: the frame and its copies are held in memory.
+    static constexpr int kLargestHeadlessSide = 4096;
 
     static CommandLine parse(const std::vector<std::string>& args);
     static const char* usage();

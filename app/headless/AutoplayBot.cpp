@@ -8,6 +8,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/TextSource.h"
 #include "game/core/board/BoardModel.h"
+#include "game/core/gamerun/GameLayout.h"
 #include "game/progress/UserData.h"
 #include "game/screens/gameover/ScoreLayout.h"
 #include "game/screens/pause/PauseLayout.h"
@@ -74,19 +75,26 @@ bool AutoplayBot::tapNamed(const char* name) {
     return true;
 }
 
-bool AutoplayBot::tapRole(std::string_view path) {
+engine::Node* AutoplayBot::roleNode(const engine::Node* screen, std::string_view path) {
     // A binding's paths start below its layout's root, which is a child of the screen.
-    if (topNode_ == nullptr) {
-        return false;
+    if (screen == nullptr) {
+        return nullptr;
     }
-    for (const auto& layout : topNode_->getChildren()) {
-        engine::Node* node = layout->findByPath(path);
-        if (node != nullptr && node->isVisibleOnScreen()) {
-            tapNode(node);
-            return true;
+    for (const auto& layout : screen->getChildren()) {
+        if (engine::Node* node = layout->findByPath(path)) {
+            return node;
         }
     }
-    return false;
+    return nullptr;
+}
+
+bool AutoplayBot::tapRole(std::string_view path) {
+    engine::Node* node = roleNode(topNode_, path);
+    if (node == nullptr || !node->isVisibleOnScreen()) {
+        return false;
+    }
+    tapNode(node);
+    return true;
 }
 
 void AutoplayBot::beforeFrame(double now) {
@@ -186,18 +194,18 @@ void AutoplayBot::playTutorial(engine::Node* screen, double now) {
 
 bool AutoplayBot::readBoard(engine::Node* screen, BoardState& state) const {
     for (int n = 0; n < kBoardCells; ++n) {
-        engine::Node* block = screen->findDescendantByName("color_" + std::to_string(n));
+        engine::Node* block = roleNode(screen, GameLayout::block(n));
         if (block == nullptr) {
             return false;
         }
         int level = 0;
         if (block->isVisible()) {
-            const std::string text = textOf(block->getChildByName("value"));
+            const std::string text = textOf(roleNode(screen, GameLayout::blockValue(n)));
             level = std::atoi(text.c_str());
         }
         state.board[static_cast<size_t>(n)] = level;
     }
-    state.score = std::atoi(textOf(screen->findDescendantByName("Text_score")).c_str());
+    state.score = std::atoi(textOf(roleNode(screen, GameLayout::kScore)).c_str());
     return true;
 }
 
@@ -235,7 +243,7 @@ void AutoplayBot::playBoard(engine::Node* screen, double now) {
             pausedOnce_ = true;
             goingHome_ = done;
             lastAction_ = now;
-            tapNamed("Button_stop");
+            tapRole(GameLayout::kPauseButton);
         }
         return;
     }
@@ -244,8 +252,7 @@ void AutoplayBot::playBoard(engine::Node* screen, double now) {
         return;
     }
     const int cell = choices[static_cast<int>(random_.below(static_cast<uint32_t>(choices.size())))];
-    const std::string area = "touchLayout_" + std::to_string(cell);
-    if (!tapNamed(area.c_str())) {
+    if (!tapRole(GameLayout::touchArea(cell))) {
         return;
     }
     if (!inGame_) {

@@ -41,6 +41,8 @@ public:
 
 private:
     bool tapNamed(const char* name);
+    // The node at a layout binding's `path` in `screen`, or null.
+    static engine::Node* roleNode(const engine::Node* screen, std::string_view path);
     // Taps the node at a layout binding's `path` in the screen on top, when it shows.
     bool tapRole(std::string_view path);
     void tapNode(const engine::Node* node);

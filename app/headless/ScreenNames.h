@@ -8,7 +8,6 @@ class Node;
 } // namespace engine
 
 // What the headless bots see of the running scene: the screen on top (the last screen or window
-// drawn) and its class name ("GameStart", "GameThemesUI", ...; "BaseLayer" for a screen without a
-// name of its own, empty for no screen).
+// drawn) and its class as the code names it ("GameStart", "GameThemesUI", ...; empty for none).
 engine::Node* findTopScreen(engine::Director& director);
-std::string screenName(engine::Node* node);
+std::string screenName(const engine::Node* node);

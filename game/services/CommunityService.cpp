@@ -1,5 +1,6 @@
 #include "game/services/CommunityService.h"
 
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/Random.h"
@@ -54,8 +55,12 @@ void CommunityService::post(std::function<void()> call) const {
 }
 
 LeaderboardStore* CommunityService::store() {
-    if (!storeOpened_) {
-        storeOpened_ = true;
+    // A database that could not be opened (locked, unwritable, damaged) is tried again later: the
+    // cause may pass within the session.
+    const double now = engine::clock().wallSeconds();
+    if (!store_ &&
+        (!lastOpenAttempt_ || now - *lastOpenAttempt_ >= kReopenSeconds || now < *lastOpenAttempt_)) {
+        lastOpenAttempt_ = now;
         store_ = LeaderboardStore::open(engine::files().writablePath() / kDatabase);
     }
     return store_.get();

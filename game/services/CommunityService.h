@@ -30,6 +30,8 @@ public:
     static constexpr size_t kLongestNickname = 12;
 
     enum class NicknameCheck { kFine, kEmpty, kTooLong };
+    // How long after a failed opening of the database the next request tries again.
+    static constexpr double kReopenSeconds = 30.0;
 
     using Poster = std::function<void(std::function<void()>)>;
     // Shows the community window; calls `closed` when the player leaves it.
@@ -48,7 +50,7 @@ public:
 
     void post(std::function<void()> call) const;
 
-    // The store; nullptr (and every leaderboard request fails) when the database cannot be opened.
+    // The store; nullptr (and every leaderboard request fails) while the database cannot be opened.
     LeaderboardStore* store();
     std::string nickname() const;
     // A name as it would be stored: the blanks at either end dropped.
@@ -75,7 +77,7 @@ private:
 
     LocalServiceConfig config_;
     std::unique_ptr<LeaderboardStore> store_;
-    bool storeOpened_ = false;
+    std::optional<double> lastOpenAttempt_;
     std::set<std::string> available_;
     bool reportedActivity_ = false;
     KTActivityStatusChangedCallback activityChanged_;

@@ -123,9 +123,14 @@ TEST_F(FontResolution, AssetsThenAliasesThenTheDefaultFontLoggedOnce) {
     ASSERT_TRUE(fallback.has_value());
     EXPECT_EQ(fallback->path, "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc");
     EXPECT_EQ(fallback->faceIndex, 2);
-    EXPECT_NE(fonts.font("Broken.ttf", 20), nullptr);
-    EXPECT_NE(fonts.font("Broken.ttf", 20), fonts.font("Broken.ttf", 21));
-    EXPECT_EQ(fonts.font("Broken.ttf", 20), fonts.font("Broken.ttf", 20));
+    TTF_Font* small = fonts.font("Broken.ttf", 20);
+    ASSERT_NE(small, nullptr);
+    const int smallHeight = TTF_FontHeight(small);
+    // One face per file, its size set at each use.
+    TTF_Font* large = fonts.font("Broken.ttf", 40);
+    EXPECT_EQ(large, small);
+    EXPECT_GT(TTF_FontHeight(large), smallHeight);
+    EXPECT_EQ(TTF_FontHeight(fonts.font("Broken.ttf", 20)), smallHeight);
     fonts.resolve("Broken.ttf");
     engine::setLogSink({});
     int mentions = 0;

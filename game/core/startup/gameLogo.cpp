@@ -25,12 +25,14 @@ bool gameLogo::init() {
         return false;
     }
     const engine::Size visible = engine::Director::instance().getVisibleSize();
-    // Stretched to the visible area, wider screens included.
-    auto logo = engine::Sprite::create("res/common/logo.png");
-    logo->setPosition(visible.width / 2, visible.height / 2);
-    logo->setScaleX(visible.width / engine::Director::kDesignWidth);
-    logo->setScaleY(visible.height / engine::Director::kDesignHeight);
-    addChild(logo);
+    // Stretched to the visible area, wider screens included. Without the picture (logged as missing)
+    // the screen stays blank for its time and the game goes on.
+    if (auto logo = engine::Sprite::create("res/common/logo.png")) {
+        logo->setPosition(visible.width / 2, visible.height / 2);
+        logo->setScaleX(visible.width / engine::Director::kDesignWidth);
+        logo->setScaleY(visible.height / engine::Director::kDesignHeight);
+        addChild(logo);
+    }
     engine::debugLog("----------------logo--------------------------");
     scheduleOnce([this](float) { showMainMenu(); }, kShowSeconds, "logo");
     return true;

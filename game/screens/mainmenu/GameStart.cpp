@@ -753,6 +753,10 @@ void GameStart::update(float dt) {
     if (Lives::regenerationStep(menuLives_)) {
         refreshLivesLabel();
     }
+    // A damaged progress file kept aside, or progress that cannot be saved.
+    if (const std::string notice = UserData::getInstance()->takePlayerNotice(); !notice.empty()) {
+        showFollowMessage(TextMgr::VALUE(notice));
+    }
     if (!starting_ && dialogueAllowed_ && dialogueTimerAllowed_) {
         dialogueTime_ += dt;
         if (dialogueTime_ >= kDialogueSeconds) {

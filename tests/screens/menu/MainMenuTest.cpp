@@ -2,6 +2,7 @@
 #include "engine/core/Clock.h"
 #include "engine/events/CustomEventDispatcher.h"
 #include "engine/layout/LayoutLoader.h"
+#include "engine/platform/AtomicFile.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/TransitionFade.h"
@@ -13,11 +14,13 @@
 #include "game/core/guide/GameGuideUI.h"
 #include "game/core/navigation/ScreenEvents.h"
 #include "game/core/theme/GameHerlper.h"
+#include "game/data/GameSingletons.h"
 #include "game/data/TextMgr.h"
 #include "game/progress/UserData.h"
 #include "game/screens/mainmenu/GameStart.h"
 #include "game/screens/messagebox/MessageBoxUI.h"
 #include "tests/support/ScreenTestFixture.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -266,6 +269,44 @@ TEST_F(MainMenuTest, FollowHintOpensTheFollowBoxAndAFailureIsShownInTheBubble) {
     EXPECT_TRUE(driver->find("Center/follow")->isVisible());
     driver->advance(3.1);
     EXPECT_FALSE(driver->find("Center/follow")->isVisible());
+}
+
+// The player hears of a damaged progress file once the menu is up, and of progress that cannot be
+// saved once a session, in the follow bubble and in both languages.
+TEST_F(MainMenuTest, ADamagedProgressFileAndProgressThatCannotBeSavedAreToldInTheBubble) {
+    for (const char* deviceLanguage : {"en", "zh"}) {
+        SCOPED_TRACE(deviceLanguage);
+        language = deviceLanguage;
+        start();
+        testsupport::writeFile(driver->writableDir() / UserData::kFileName, "damaged");
+        GameSingletons::resetForTesting();
+        openMenu();
+        settle();
+        EXPECT_EQ(driver->textOf("Center/follow/Text"), TextMgr::VALUE(UserData::kDamagedNoticeText));
+        EXPECT_FALSE(TextMgr::VALUE(UserData::kDamagedNoticeText).empty());
+        EXPECT_TRUE(driver->find("Center/follow")->isVisible());
+        driver->advance(0.5);
+        saveScreenshot(std::string("menu-progress-damaged-") + deviceLanguage);
+        driver->advance(3.0);
+        EXPECT_FALSE(driver->find("Center/follow")->isVisible()) << "told once";
+
+        engine::setAtomicWriteFaultForTesting(0);
+        UserData::getInstance()->setHP(4);
+        UserData::getInstance()->setHP(3);
+        engine::setAtomicWriteFaultForTesting(std::nullopt);
+        driver->step();
+        EXPECT_EQ(driver->textOf("Center/follow/Text"), TextMgr::VALUE(UserData::kNotSavedNoticeText));
+        EXPECT_FALSE(TextMgr::VALUE(UserData::kNotSavedNoticeText).empty());
+        driver->advance(0.5);
+        saveScreenshot(std::string("menu-progress-not-saved-") + deviceLanguage);
+        driver->advance(3.0);
+        engine::setAtomicWriteFaultForTesting(0);
+        UserData::getInstance()->setHP(2);
+        engine::setAtomicWriteFaultForTesting(std::nullopt);
+        driver->advance(0.2);
+        EXPECT_FALSE(driver->find("Center/follow")->isVisible()) << "once a session";
+        EXPECT_TRUE(missingLines().empty());
+    }
 }
 
 TEST_F(MainMenuTest, CharacterSaysALineEveryTenSeconds) {

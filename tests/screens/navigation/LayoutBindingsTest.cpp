@@ -1,6 +1,7 @@
 // Every layout binding against the shipped layout file it binds: each role's node is there, at its
 // path, of its kind.
 #include "engine/layout/LayoutLoader.h"
+#include "game/core/gamerun/GameLayout.h"
 #include "game/core/ui/LayoutBinding.h"
 #include "game/core/ui/RippleLayout.h"
 #include "game/screens/community/CommunityLayout.h"
@@ -17,8 +18,8 @@ namespace {
 
 template <typename Binding> class LayoutBindingsTest : public testsupport::ScreenTest {};
 
-using Bindings = ::testing::Types<RippleLayout, PauseLayout, ScoreLayout, ThemesLayout, RanklistLayout,
-                                  CommunityLayout, NoticeLayout>;
+using Bindings = ::testing::Types<RippleLayout, GameLayout, PauseLayout, ScoreLayout, ThemesLayout,
+                                  RanklistLayout, CommunityLayout, NoticeLayout>;
 TYPED_TEST_SUITE(LayoutBindingsTest, Bindings);
 
 TYPED_TEST(LayoutBindingsTest, EveryRoleIsInTheLayoutFileWithItsKind) {
