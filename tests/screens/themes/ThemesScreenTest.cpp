@@ -13,6 +13,7 @@
 #include "game/screens/themes/GameThemesUI.h"
 #include "game/screens/themes/ThemesLayout.h"
 #include "game/services/AdsBridge.h"
+#include "tests/support/FakeAds.h"
 #include "tests/support/ScreenTestFixture.h"
 
 #include <gmock/gmock.h>
@@ -27,30 +28,13 @@ constexpr const char* kButtonSound = "Music/Button.mp3";
 constexpr const char* kTurnSound = "Music/ThemesTurn.mp3";
 constexpr const char* kUnlockSound = "Music/Unlock.mp3";
 
-// Videos are always ready; each one played is written down.
-class ReadyAds final : public AdsBridge {
-public:
-    void init(const std::string&) override {}
-    void showBanner(bool, const std::string&) override {}
-    void hideBanner(const std::string&) override {}
-    bool interstitialReady(const std::string&) override { return false; }
-    void showInterstitial(const std::string&) override {}
-    bool isVideoReady(const std::string&) override { return ready; }
-
-    bool ready = true;
-    int played = 0;
-
-protected:
-    void playVideo(const std::string&) override { ++played; }
-};
-
 // The shipped catalogue: 1 Red, 3 videos; 2 Orange, from the start; 3 Yellow, by sharing; 4 Blue,
 // 5 videos; 5 Purple, by an achievement; 6 Green, by the lottery.
 class ThemesScreenTest : public testsupport::ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
-        ads = std::make_shared<ReadyAds>();
+        ads = std::make_shared<FakeAds>();
         AdsBridge::install(ads);
     }
     void TearDown() override {
@@ -96,7 +80,7 @@ protected:
         return boxes;
     }
 
-    std::shared_ptr<ReadyAds> ads;
+    std::shared_ptr<FakeAds> ads;
     std::weak_ptr<GameThemesUI> watched;
 };
 
@@ -200,7 +184,7 @@ TEST_F(ThemesScreenTest, TheCurrentThemeOnlyHopsAndAnUnlockButtonReactsWhileBusy
     driver->tap(inThemes(4));
     ASSERT_TRUE(loadingShown());
     ASSERT_TRUE(driver->tap(unlockButton(1)));
-    EXPECT_EQ(ads->played, 1) << "the unlock button still starts a video";
+    EXPECT_EQ(ads->shown.size(), 1u) << "the unlock button still starts a video";
 }
 
 struct VideoCase {
@@ -215,13 +199,13 @@ TEST_F(ThemesScreenTest, VideosCountTowardsTheirThemeAndTheLastOneUnlocksIt) {
         language = "en";
         start();
         AdsBridge::install(ads);
-        ads->played = 0;
+        ads->shown.clear();
         for (int k = 0; k < c.watchedBefore; ++k) {
             PlayerMgr::getInstance()->watchedVideos(1);
         }
         open();
         ASSERT_TRUE(driver->tap(unlockButton(1)));
-        EXPECT_EQ(ads->played, 1);
+        EXPECT_EQ(ads->shown.size(), 1u);
         post(Notifications::kVideoCompleted);
         post(Notifications::kVideoClosed);
         EXPECT_EQ(PlayerMgr::getInstance()->getWatchedVideos(1), c.watchedBefore + 1);
@@ -247,7 +231,7 @@ TEST_F(ThemesScreenTest, WithoutAVideoTheBubbleSaysSoAndNothingCounts) {
     ads->ready = false;
     open();
     ASSERT_TRUE(driver->tap(inThemes(4)));
-    EXPECT_EQ(ads->played, 0);
+    EXPECT_TRUE(ads->shown.empty());
     EXPECT_TRUE(visible(inThemes(ThemesLayout::kFollow)));
     EXPECT_EQ(driver->textOf(inThemes(ThemesLayout::kFollowText)), "No video right now. Try again later!");
     driver->advance(3.1);
