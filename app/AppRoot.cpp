@@ -25,6 +25,7 @@
 #include "game/data/TextMgr.h"
 #include "game/progress/UserData.h"
 #include "game/services/AdsBridge.h"
+#include "game/services/CommunityService.h"
 #include "game/services/bridge/Host.h"
 #include "game/services/bridge/NativeEntryPoints.h"
 
@@ -126,6 +127,7 @@ AppRoot::AppRoot(const CommandLine& options, std::chrono::steady_clock::time_poi
     ads_ = std::make_shared<DesktopAds>();
     Host::install(host_);
     AdsBridge::install(ads_);
+    CommunityService::setServerUrl(options_.serverUrl.value_or(""));
     director_ = std::make_unique<engine::Director>();
     app_ = std::make_unique<AppDelegate>();
 }

@@ -52,7 +52,9 @@ const char* CommandLine::usage() {
            "                       blast and game-over sequence into DIR (with --tour: of each\n"
            "                       screen of the tour)\n"
            "  --monkey N           headless: N random taps, drags, two-finger touches and Back presses\n"
-           "                       on whatever screen shows; fails on a screen nothing can leave\n";
+           "                       on whatever screen shows; fails on a screen nothing can leave\n"
+           "  --server URL         the leaderboard server, such as http://127.0.0.1:8080 (default: the\n"
+           "                       setting \"leaderboard_url\", else the boards kept on this machine)\n";
 }
 
 CommandLine CommandLine::parse(const std::vector<std::string>& args) {
@@ -78,7 +80,7 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
             line.tour = true;
         } else if (!hasValue &&
                    (flag == "--lang" || flag == "--data-dir" || flag == "--seed" || flag == "--size" ||
-                    flag == "--autoplay" || flag == "--shots" || flag == "--monkey")) {
+                    flag == "--autoplay" || flag == "--shots" || flag == "--monkey" || flag == "--server")) {
             return failure(flag + " needs a value");
         } else if (flag == "--lang") {
             const std::string& language = value();
@@ -109,6 +111,12 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
             line.monkeyEvents = number;
         } else if (flag == "--shots") {
             line.shotsDir = std::filesystem::path(value());
+        } else if (flag == "--server") {
+            const std::string& url = value();
+            if (!url.starts_with("http://") && !url.starts_with("https://")) {
+                return failure("--server takes a URL such as http://127.0.0.1:8080, not " + url);
+            }
+            line.serverUrl = url;
         } else {
             return failure("unknown flag " + flag);
         }

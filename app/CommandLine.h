@@ -24,6 +24,9 @@ struct CommandLine {
     bool tour = false;
     long long monkeyEvents = 0;
     std::optional<std::filesystem::path> shotsDir;
+    // The leaderboard server (http://HOST:PORT); none: the settings value "leaderboard_url", else
+    // the local boards.
+    std::optional<std::string> serverUrl;
 
     // The largest headless frame side: the frame and its copies are held in memory.
     static constexpr int kLargestHeadlessSide = 4096;

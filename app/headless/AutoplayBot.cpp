@@ -10,7 +10,20 @@
 #include "game/core/board/BoardModel.h"
 #include "game/core/gamerun/GameLayout.h"
 #include "game/progress/UserData.h"
+#include "game/screens/about/AboutLayout.h"
+#include "game/screens/about/GameAboutUI.h"
+#include "game/screens/achievements/AchievementLayout.h"
+#include "game/screens/achievements/AchievementUnlockUI.h"
+#include "game/screens/achievements/GameAchievementUI.h"
+#include "game/screens/achievements/UnlockPopupLayout.h"
+#include "game/screens/gameover/GameOverUI.h"
 #include "game/screens/gameover/ScoreLayout.h"
+#include "game/screens/lives/GameHpUI.h"
+#include "game/screens/lives/LivesLayout.h"
+#include "game/screens/mainmenu/GameStart.h"
+#include "game/screens/mainmenu/MenuLayout.h"
+#include "game/screens/messagebox/MessageBoxUI.h"
+#include "game/screens/pause/GamePauseUI.h"
 #include "game/screens/pause/PauseLayout.h"
 
 #include <algorithm>
@@ -44,6 +57,18 @@ std::string textOf(const engine::Node* node) {
     const auto* source = dynamic_cast<const engine::TextSource*>(node);
     return source != nullptr ? source->text() : std::string();
 }
+
+// The menu's screens visited on the way home: the settings panel's button that opens each (none: the
+// bottom panel's lives button).
+struct MenuVisit {
+    const char* screen;
+    const char* squareButton;
+};
+constexpr std::array<MenuVisit, 3> kMenuVisits{{
+    {"GameHpUI", nullptr},
+    {"GameAboutUI", "But_More"},
+    {"GameAchievementUI", "But_Achivement"},
+}};
 
 } // namespace
 
@@ -105,6 +130,9 @@ void AutoplayBot::beforeFrame(double now) {
     engine::Node* top = findTopScreen(director_);
     const std::string name = screenName(top);
     if (top != topNode_ || name != top_) {
+        if (goingHome_ && menuVisits_ < kMenuVisits.size() && name == kMenuVisits[menuVisits_].screen) {
+            ++menuVisits_;
+        }
         topNode_ = top;
         top_ = name;
         topSince_ = now;
@@ -118,9 +146,14 @@ void AutoplayBot::beforeFrame(double now) {
     }
     const bool due = lastAction_ < 0.0 || now - lastAction_ >= kRetry;
     if (name == "GameStart") {
-        if (goingHome_) {
+        if (goingHome_ && menuVisits_ >= kMenuVisits.size()) {
             finished_ = true;
-        } else if (due && tapNamed("butStart")) {
+        } else if (goingHome_) {
+            if (due) {
+                lastAction_ = now;
+                visitFromMenu(top);
+            }
+        } else if (due && tapRole(MenuLayout::kStartButton)) {
             lastAction_ = now;
         }
     } else if (name == "GamePromotionUI") {
@@ -152,6 +185,22 @@ void AutoplayBot::beforeFrame(double now) {
         if (due && tapNamed("anniu1")) {
             lastAction_ = now;
         }
+    } else if (name == "AchievementUnlockUI") {
+        // Each reward in turn.
+        if (due && tapRole(UnlockPopupLayout::kClaimButton)) {
+            lastAction_ = now;
+        }
+    } else if (name == "GameAboutUI" || name == "GameAchievementUI") {
+        if (due &&
+            tapRole(name == "GameAboutUI" ? AboutLayout::kExitButton : AchievementLayout::kExitButton)) {
+            lastAction_ = now;
+        }
+    } else if (name == "GameHpUI") {
+        // With no life left a video brings one; then the screen closes.
+        if (due && tapRole(UserData::getInstance()->getHP() > 0 ? LivesLayout::kCloseButton
+                                                                : LivesLayout::kVideoButton)) {
+            lastAction_ = now;
+        }
     }
 }
 
@@ -164,6 +213,23 @@ void AutoplayBot::onGameOverScreen() {
         tapRole(ScoreLayout::kVideoButton);
     } else {
         tapRole(ScoreLayout::kPlayAgainButton);
+    }
+}
+
+void AutoplayBot::visitFromMenu(engine::Node* screen) {
+    auto* menu = dynamic_cast<GameStart*>(screen);
+    if (menu == nullptr || !menu->buttonsEnabled()) {
+        return;
+    }
+    const MenuVisit& visit = kMenuVisits[menuVisits_];
+    if (menu->isBottomPanelClosed()) {
+        tapNamed("But_Up");
+    } else if (visit.squareButton == nullptr) {
+        tapNamed("But_Lives");
+    } else if (!menu->isSettingsPanelShown()) {
+        tapNamed("But_Option");
+    } else {
+        tapNamed(visit.squareButton);
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <json/writer.h>
 
 namespace {
 
@@ -19,6 +20,7 @@ struct Hooks {
     CommunityService::Poster poster;
     CommunityService::WindowPresenter window;
     CommunityService::NoticePresenter notice;
+    std::string serverUrl;
 };
 
 Hooks& hooks() {
@@ -38,13 +40,61 @@ void CommunityService::setNoticePresenter(NoticePresenter presenter) {
     hooks().notice = std::move(presenter);
 }
 
+void CommunityService::setServerUrl(std::string url) {
+    hooks().serverUrl = std::move(url);
+}
+
 CommunityService& CommunityService::instance() {
     static std::unique_ptr<CommunityService> slot;
     return *GameSingletons::instance(
         slot, [] { return std::unique_ptr<CommunityService>(new CommunityService()); });
 }
 
-CommunityService::CommunityService() : config_(LocalServiceConfig::load()) {}
+CommunityService::CommunityService() : config_(LocalServiceConfig::load()) {
+    const std::string url =
+        hooks().serverUrl.empty() ? engine::settings().getString(kServerUrlKey) : hooks().serverUrl;
+    if (url.empty()) {
+        return;
+    }
+    engine::debugLog("community: leaderboards from %s", url.c_str());
+    online_ = std::make_unique<OnlineCommunity>(url, engine::files().writablePath(), nickname(),
+                                                [this](std::function<void()> call) { post(std::move(call)); });
+    online_->fetchConfig(nickname(), [this](const Json::Value& config) { configArrived(config); });
+}
+
+void CommunityService::configArrived(const Json::Value& config) {
+    Json::StreamWriterBuilder styled;
+    if (!engine::files().writeWritableFile(LocalServiceConfig::kFileName,
+                                           Json::writeString(styled, config))) {
+        engine::debugLog("community: cannot keep the online configuration for the next start");
+    }
+    config_ = LocalServiceConfig::load();
+    const std::set<std::string> asked = requested_;
+    for (const std::string& id : asked) {
+        requestNotice(id);
+    }
+}
+
+void CommunityService::keepGameRecord(long long score, std::string record) {
+    if (!online_) {
+        return;
+    }
+    records_.emplace_back(score, std::move(record));
+    while (records_.size() > kKeptRecords) {
+        records_.pop_front();
+    }
+}
+
+std::optional<std::string> CommunityService::takeGameRecord(long long score) {
+    for (auto kept = records_.rbegin(); kept != records_.rend(); ++kept) {
+        if (kept->first == score) {
+            std::string record = std::move(kept->second);
+            records_.erase(std::next(kept).base());
+            return record;
+        }
+    }
+    return std::nullopt;
+}
 
 void CommunityService::post(std::function<void()> call) const {
     if (hooks().poster) {
@@ -136,6 +186,10 @@ void CommunityService::setViewDidDisappearCallback(KTViewDidDisappearCallback ca
 }
 
 void CommunityService::requestNotice(const std::string& id) {
+    if (online_ && !id.empty()) {
+        // The server's notices may arrive later; those asked for by then become available then.
+        requested_.insert(id);
+    }
     if (id.empty() || !config_.notice(id)) {
         return;
     }
