@@ -7,12 +7,16 @@
 #include "engine/events/TouchDispatcher.h"
 #include "engine/scene/Director.h"
 #include "game/data/TextMgr.h"
+#include "game/screens/about/AboutLayout.h"
+#include "game/screens/achievements/AchievementLayout.h"
 #include "game/screens/community/CommunityLayout.h"
 #include "game/screens/community/NoticeLayout.h"
 #include "game/screens/gameover/ScoreLayout.h"
 #include "game/screens/leaderboard/LBUI.h"
 #include "game/screens/leaderboard/RanklistLayout.h"
+#include "game/screens/lives/LivesLayout.h"
 #include "game/screens/mainmenu/GameStart.h"
+#include "game/screens/mainmenu/MenuLayout.h"
 #include "game/screens/pause/PauseLayout.h"
 #include "game/screens/themes/GameThemesUI.h"
 #include "game/screens/themes/ThemesLayout.h"
@@ -48,6 +52,10 @@ constexpr const char* kPause = "GamePauseUI";
 constexpr const char* kGameOver = "GameOverUI";
 constexpr const char* kTutorial = "GameGuideUI";
 constexpr const char* kVideo = "VideoOverlay";
+constexpr const char* kLives = "GameHpUI";
+constexpr const char* kAbout = "GameAboutUI";
+constexpr const char* kAchievements = "GameAchievementUI";
+constexpr const char* kUnlockPopup = "AchievementUnlockUI";
 // Menu buttons, by their layout names.
 constexpr const char* kOpenPanel = "But_Up";
 constexpr const char* kOpenSettings = "But_Option";
@@ -127,6 +135,11 @@ void TourBot::buildSteps() {
     add(Kind::Back, kCommunity);
 
     visit(kMenu, {kBottomPanel, kLeaderboardButton}, kLeaderboard, "leaderboard", leaderboardExit);
+    visit(kMenu, {kBottomPanel, MenuLayout::kLivesButton}, kLives, "lives", LivesLayout::kCloseButton);
+    visit(kMenu, {kBottomPanel, kSettingsPanel, MenuLayout::kAboutSquare}, kAbout, "about",
+          AboutLayout::kExitButton);
+    visit(kMenu, {kBottomPanel, kSettingsPanel, MenuLayout::kAchievementsSquare}, kAchievements,
+          "achievements", AchievementLayout::kExitButton);
     visit(kMenu, {kBottomPanel, kSettingsPanel, kHelpButton}, kTutorial, "help", kTutorialClose);
 
     // The themes screen and its unlock paths: a video for a theme won by videos, a share for the one
@@ -153,6 +166,10 @@ void TourBot::buildSteps() {
     add(Kind::Shot, kPause, "pause");
     visit(kPause, {PauseLayout::kThemesButton}, kThemes, "themes-over-pause", themesExit);
     add(Kind::TapPoint, kPause);
+    // A first game reaches the first level of the score chain: the unlock popup comes over the
+    // game-over screen, and the autoplay bot takes its rewards.
+    add(Kind::Play, std::string(kUnlockPopup) + "|" + kGameOver);
+    add(Kind::ShotIf, kUnlockPopup, "unlock-popup");
     add(Kind::Play, kGameOver);
     add(Kind::Shot, kGameOver, "game-over");
     visit(kGameOver, {ScoreLayout::kLeaderboardButton}, kLeaderboard, "leaderboard-over-game-over",
@@ -236,8 +253,12 @@ void TourBot::beforeFrame(double now) {
              " (on top: " + (top_.empty() ? "nothing" : top_) + ")");
         return;
     }
+    if (step.kind == Kind::ShotIf && top_ != step.screen && now - topSince_ >= kSettle) {
+        advance();
+        return;
+    }
     if (step.kind == Kind::Play) {
-        if (top_ == step.screen && now - topSince_ >= kSettle) {
+        if (isOneOf(top_, step.screen) && now - topSince_ >= kSettle && isReady(topNode_)) {
             advance();
         } else {
             player_.beforeFrame(now);
@@ -280,9 +301,24 @@ void TourBot::advance() {
     tried_ = false;
 }
 
+bool TourBot::isOneOf(const std::string& screen, const std::string& screens) {
+    size_t start = 0;
+    for (size_t bar = screens.find('|'); start <= screens.size(); bar = screens.find('|', start)) {
+        if (screens.compare(start, bar == std::string::npos ? std::string::npos : bar - start, screen) == 0) {
+            return true;
+        }
+        if (bar == std::string::npos) {
+            break;
+        }
+        start = bar + 1;
+    }
+    return false;
+}
+
 bool TourBot::act(const Step& step) {
     switch (step.kind) {
     case Kind::Shot:
+    case Kind::ShotIf:
         shot_ = step.target;
         return true;
     case Kind::Wait:

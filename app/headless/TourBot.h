@@ -16,9 +16,10 @@ struct Vec2;
 } // namespace engine
 
 // Visits every screen and window of the game from its real button, headless: the notice and the
-// community window, the leaderboard, the themes screen and its unlock paths (a video, a share and
-// the new-theme box), the help-mode tutorial and the exit box from the menu; the pause screen and
-// the themes screen over it; the game-over screen and the leaderboard over it. It waits for each to
+// community window, the leaderboard, the lives, about and achievements screens, the themes screen
+// and its unlock paths (a video, a share and the new-theme box), the help-mode tutorial and the
+// exit box from the menu; the pause screen and the themes screen over it; the unlock popup, the
+// game-over screen and the leaderboard over it. It waits for each to
 // settle, asks for a shot of it, and leaves it by its close button and, opened again, by Back. The
 // games in between are played by the autoplay bot.
 //
@@ -48,11 +49,11 @@ public:
     int faults() const { return faults_; }
 
 private:
-    // Shot: a picture of the screen once settled. Tap: a node (or a point, TapPoint) of the screen.
-    // Open and Back leave the screen, tried again until another is on top. Type: text and Enter into
-    // the field with the focus. Wait: until the screen is on top. Play: the autoplay bot plays until
-    // the screen is on top.
-    enum class Kind { Shot, Tap, TapPoint, Open, Back, Type, Wait, Play };
+    // Shot: a picture of the screen once settled (ShotIf: when it is the one on top, else nothing). Tap: a
+    // node (or a point, TapPoint) of the screen. Open and Back leave the screen, tried again until another is
+    // on top. Type: text and Enter into the field with the focus. Wait: until the screen is on top. Play: the
+    // autoplay bot plays until the screen (or one of "A|B") is on top.
+    enum class Kind { Shot, ShotIf, Tap, TapPoint, Open, Back, Type, Wait, Play };
     struct Step {
         Kind kind;
         std::string screen;
@@ -68,6 +69,7 @@ private:
     engine::Node* findInTop(const std::string& path) const;
     // Whether a screen is done with what it does by itself (animations in, a spinner, a switch).
     static bool isReady(engine::Node* screen);
+    static bool isOneOf(const std::string& screen, const std::string& screens);
     void tapPoint(engine::Vec2 point);
     void fail(const std::string& why);
     void advance();

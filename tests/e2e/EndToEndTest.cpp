@@ -102,8 +102,9 @@ TEST(EndToEndTest, TheTourVisitsEveryScreenWithNothingMissing) {
                     ::testing::MatchesRegex("tour: screens [0-9]+, shots [0-9]+, faults 0"));
 
         const std::vector<std::string> screens = screensShown(run, "tour: screen ");
-        for (const char* screen : {"NoticeWindow", "CommunityWindow", "LBUI", "GameThemesUI", "VideoOverlay",
-                                   "MessageBoxUI", "GameGuideUI", "GamePauseUI", "GameOverUI"}) {
+        for (const char* screen : {"NoticeWindow", "CommunityWindow", "LBUI", "GameHpUI", "GameAboutUI",
+                                   "GameAchievementUI", "GameThemesUI", "VideoOverlay", "MessageBoxUI",
+                                   "GameGuideUI", "GamePauseUI", "AchievementUnlockUI", "GameOverUI"}) {
             EXPECT_THAT(screens, ::testing::Contains(screen));
         }
         EXPECT_TRUE(testsupport::inOrder(screens, {"GamePauseUI", "GameThemesUI", "GamePauseUI", "GameOverUI",
@@ -113,7 +114,7 @@ TEST(EndToEndTest, TheTourVisitsEveryScreenWithNothingMissing) {
         for (const auto& entry : std::filesystem::directory_iterator(dir / "shots")) {
             shots += entry.path().extension() == ".png" ? 1 : 0;
         }
-        EXPECT_GE(shots, 16u);
+        EXPECT_GE(shots, 20u);
         EXPECT_THAT(run.lines.back(), ::testing::HasSubstr("shots " + std::to_string(shots) + ","));
     }
 }
