@@ -20,8 +20,13 @@ struct CommandLine {
     bool fullscreen = false;
     bool headless = false;
     int autoplayTaps = 0;
+    // Headless: visit every screen and window from its button instead of playing.
+    bool tour = false;
     long long monkeyEvents = 0;
     std::optional<std::filesystem::path> shotsDir;
+    // The leaderboard server (http://HOST:PORT); none: the settings value "leaderboard_url", else
+    // the local boards.
+    std::optional<std::string> serverUrl;
 
     // The largest headless frame side: the frame and its copies are held in memory.
     static constexpr int kLargestHeadlessSide = 4096;

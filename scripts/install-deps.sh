@@ -10,6 +10,7 @@ build_packages=(
     libgl1-mesa-dri libegl1 libgles2
     libjsoncpp-dev libssl-dev openssl libsqlite3-dev
     libgtest-dev libgmock-dev libbenchmark-dev
+    libcpp-httplib-dev libhiredis-dev redis-server
     default-jdk-headless
     fonts-noto-cjk fonts-wqy-microhei fonts-dejavu-core
 )

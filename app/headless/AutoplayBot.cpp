@@ -1,6 +1,6 @@
 #include "app/headless/AutoplayBot.h"
 
-#include "app/host/VideoOverlay.h"
+#include "app/headless/ScreenNames.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/events/TouchDispatcher.h"
@@ -9,17 +9,22 @@
 #include "engine/scene/TextSource.h"
 #include "game/core/board/BoardModel.h"
 #include "game/core/gamerun/GameLayout.h"
-#include "game/core/gamerun/GameRun.h"
-#include "game/core/guide/GameGuideUI.h"
-#include "game/core/startup/gameLogo.h"
 #include "game/progress/UserData.h"
+#include "game/screens/about/AboutLayout.h"
+#include "game/screens/about/GameAboutUI.h"
+#include "game/screens/achievements/AchievementLayout.h"
+#include "game/screens/achievements/AchievementUnlockUI.h"
+#include "game/screens/achievements/GameAchievementUI.h"
+#include "game/screens/achievements/UnlockPopupLayout.h"
 #include "game/screens/gameover/GameOverUI.h"
 #include "game/screens/gameover/ScoreLayout.h"
+#include "game/screens/lives/GameHpUI.h"
+#include "game/screens/lives/LivesLayout.h"
 #include "game/screens/mainmenu/GameStart.h"
+#include "game/screens/mainmenu/MenuLayout.h"
 #include "game/screens/messagebox/MessageBoxUI.h"
 #include "game/screens/pause/GamePauseUI.h"
 #include "game/screens/pause/PauseLayout.h"
-#include "game/screens/rate/GamePromotionUI.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -48,66 +53,27 @@ private:
     engine::Random& random_;
 };
 
-std::string screenName(engine::Node* node) {
-    if (dynamic_cast<gameLogo*>(node)) {
-        return "gameLogo";
-    }
-    if (dynamic_cast<GameStart*>(node)) {
-        return "GameStart";
-    }
-    if (dynamic_cast<GameGuideUI*>(node)) {
-        return "GameGuideUI";
-    }
-    if (dynamic_cast<GameRun*>(node)) {
-        return "GameRun";
-    }
-    if (dynamic_cast<GamePauseUI*>(node)) {
-        return "GamePauseUI";
-    }
-    if (dynamic_cast<GameOverUI*>(node)) {
-        return "GameOverUI";
-    }
-    if (dynamic_cast<MessageBoxUI*>(node)) {
-        return "MessageBoxUI";
-    }
-    if (dynamic_cast<GamePromotionUI*>(node)) {
-        return "GamePromotionUI";
-    }
-    if (dynamic_cast<VideoOverlay*>(node)) {
-        return "VideoOverlay";
-    }
-    if (dynamic_cast<BaseLayer*>(node)) {
-        return "BaseLayer";
-    }
-    return {};
-}
-
 std::string textOf(const engine::Node* node) {
     const auto* source = dynamic_cast<const engine::TextSource*>(node);
     return source != nullptr ? source->text() : std::string();
 }
 
+// The menu's screens visited on the way home: the settings panel's button that opens each (none: the
+// bottom panel's lives button).
+struct MenuVisit {
+    const char* screen;
+    const char* squareButton;
+};
+constexpr std::array<MenuVisit, 3> kMenuVisits{{
+    {"GameHpUI", nullptr},
+    {"GameAboutUI", "But_More"},
+    {"GameAchievementUI", "But_Achivement"},
+}};
+
 } // namespace
 
 AutoplayBot::AutoplayBot(engine::Director& director, engine::Random& random, int taps)
     : director_(director), random_(random), tapBudget_(taps) {}
-
-engine::Node* AutoplayBot::findTopScreen() {
-    engine::Scene* scene = director_.getRunningScene();
-    if (scene == nullptr) {
-        return nullptr;
-    }
-    // The last screen drawn is the one on top.
-    engine::Node* top = nullptr;
-    scene->forEachInDrawOrder(
-        [&top](engine::Node& node) {
-            if (dynamic_cast<BaseLayer*>(&node) != nullptr || dynamic_cast<VideoOverlay*>(&node) != nullptr) {
-                top = &node;
-            }
-        },
-        true);
-    return top;
-}
 
 std::string AutoplayBot::takeMoment() {
     std::string moment;
@@ -161,9 +127,12 @@ void AutoplayBot::beforeFrame(double now) {
         moment_ = pendingMoment_;
         pendingMoment_.clear();
     }
-    engine::Node* top = findTopScreen();
+    engine::Node* top = findTopScreen(director_);
     const std::string name = screenName(top);
     if (top != topNode_ || name != top_) {
+        if (goingHome_ && menuVisits_ < kMenuVisits.size() && name == kMenuVisits[menuVisits_].screen) {
+            ++menuVisits_;
+        }
         topNode_ = top;
         top_ = name;
         topSince_ = now;
@@ -177,9 +146,14 @@ void AutoplayBot::beforeFrame(double now) {
     }
     const bool due = lastAction_ < 0.0 || now - lastAction_ >= kRetry;
     if (name == "GameStart") {
-        if (goingHome_) {
+        if (goingHome_ && menuVisits_ >= kMenuVisits.size()) {
             finished_ = true;
-        } else if (due && tapNamed("butStart")) {
+        } else if (goingHome_) {
+            if (due) {
+                lastAction_ = now;
+                visitFromMenu(top);
+            }
+        } else if (due && tapRole(MenuLayout::kStartButton)) {
             lastAction_ = now;
         }
     } else if (name == "GamePromotionUI") {
@@ -211,6 +185,22 @@ void AutoplayBot::beforeFrame(double now) {
         if (due && tapNamed("anniu1")) {
             lastAction_ = now;
         }
+    } else if (name == "AchievementUnlockUI") {
+        // Each reward in turn.
+        if (due && tapRole(UnlockPopupLayout::kClaimButton)) {
+            lastAction_ = now;
+        }
+    } else if (name == "GameAboutUI" || name == "GameAchievementUI") {
+        if (due &&
+            tapRole(name == "GameAboutUI" ? AboutLayout::kExitButton : AchievementLayout::kExitButton)) {
+            lastAction_ = now;
+        }
+    } else if (name == "GameHpUI") {
+        // With no life left a video brings one; then the screen closes.
+        if (due && tapRole(UserData::getInstance()->getHP() > 0 ? LivesLayout::kCloseButton
+                                                                : LivesLayout::kVideoButton)) {
+            lastAction_ = now;
+        }
     }
 }
 
@@ -223,6 +213,23 @@ void AutoplayBot::onGameOverScreen() {
         tapRole(ScoreLayout::kVideoButton);
     } else {
         tapRole(ScoreLayout::kPlayAgainButton);
+    }
+}
+
+void AutoplayBot::visitFromMenu(engine::Node* screen) {
+    auto* menu = dynamic_cast<GameStart*>(screen);
+    if (menu == nullptr || !menu->buttonsEnabled()) {
+        return;
+    }
+    const MenuVisit& visit = kMenuVisits[menuVisits_];
+    if (menu->isBottomPanelClosed()) {
+        tapNamed("But_Up");
+    } else if (visit.squareButton == nullptr) {
+        tapNamed("But_Lives");
+    } else if (!menu->isSettingsPanelShown()) {
+        tapNamed("But_Option");
+    } else {
+        tapNamed(visit.squareButton);
     }
 }
 

@@ -36,6 +36,18 @@ void debugLog(const char* format, ...) {
     }
 }
 
-void setLogSink(LogSink sink) { currentSink() = std::move(sink); }
+void setLogSink(LogSink sink) {
+    currentSink() = std::move(sink);
+}
+
+bool isFaultLine(std::string_view line) {
+    static constexpr std::string_view kFaultPrefixes[] = {"missing ", "layout ", "atlas ", "render: "};
+    for (const std::string_view prefix : kFaultPrefixes) {
+        if (line.starts_with(prefix)) {
+            return true;
+        }
+    }
+    return false;
+}
 
 } // namespace engine

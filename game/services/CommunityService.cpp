@@ -10,7 +10,9 @@
 #include "engine/scene/Director.h"
 #include "game/data/GameSingletons.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <json/writer.h>
 
 namespace {
 
@@ -18,6 +20,7 @@ struct Hooks {
     CommunityService::Poster poster;
     CommunityService::WindowPresenter window;
     CommunityService::NoticePresenter notice;
+    std::string serverUrl;
 };
 
 Hooks& hooks() {
@@ -37,13 +40,61 @@ void CommunityService::setNoticePresenter(NoticePresenter presenter) {
     hooks().notice = std::move(presenter);
 }
 
+void CommunityService::setServerUrl(std::string url) {
+    hooks().serverUrl = std::move(url);
+}
+
 CommunityService& CommunityService::instance() {
     static std::unique_ptr<CommunityService> slot;
     return *GameSingletons::instance(
         slot, [] { return std::unique_ptr<CommunityService>(new CommunityService()); });
 }
 
-CommunityService::CommunityService() : config_(LocalServiceConfig::load()) {}
+CommunityService::CommunityService() : config_(LocalServiceConfig::load()) {
+    const std::string url =
+        hooks().serverUrl.empty() ? engine::settings().getString(kServerUrlKey) : hooks().serverUrl;
+    if (url.empty()) {
+        return;
+    }
+    engine::debugLog("community: leaderboards from %s", url.c_str());
+    online_ = std::make_unique<OnlineCommunity>(url, engine::files().writablePath(), nickname(),
+                                                [this](std::function<void()> call) { post(std::move(call)); });
+    online_->fetchConfig(nickname(), [this](const Json::Value& config) { configArrived(config); });
+}
+
+void CommunityService::configArrived(const Json::Value& config) {
+    Json::StreamWriterBuilder styled;
+    if (!engine::files().writeWritableFile(LocalServiceConfig::kFileName,
+                                           Json::writeString(styled, config))) {
+        engine::debugLog("community: cannot keep the online configuration for the next start");
+    }
+    config_ = LocalServiceConfig::load();
+    const std::set<std::string> asked = requested_;
+    for (const std::string& id : asked) {
+        requestNotice(id);
+    }
+}
+
+void CommunityService::keepGameRecord(long long score, std::string record) {
+    if (!online_) {
+        return;
+    }
+    records_.emplace_back(score, std::move(record));
+    while (records_.size() > kKeptRecords) {
+        records_.pop_front();
+    }
+}
+
+std::optional<std::string> CommunityService::takeGameRecord(long long score) {
+    for (auto kept = records_.rbegin(); kept != records_.rend(); ++kept) {
+        if (kept->first == score) {
+            std::string record = std::move(kept->second);
+            records_.erase(std::next(kept).base());
+            return record;
+        }
+    }
+    return std::nullopt;
+}
 
 void CommunityService::post(std::function<void()> call) const {
     if (hooks().poster) {
@@ -67,6 +118,37 @@ LeaderboardStore* CommunityService::store() {
 
 std::string CommunityService::nickname() const {
     return engine::settings().getString(kNicknameKey, kDefaultNickname);
+}
+
+std::string CommunityService::tidyNickname(const std::string& name) {
+    const size_t first = name.find_first_not_of(" \t");
+    if (first == std::string::npos) {
+        return {};
+    }
+    const size_t last = name.find_last_not_of(" \t");
+    return name.substr(first, last - first + 1);
+}
+
+CommunityService::NicknameCheck CommunityService::checkNickname(const std::string& name) {
+    const std::string tidy = tidyNickname(name);
+    if (tidy.empty()) {
+        return NicknameCheck::kEmpty;
+    }
+    // Characters are counted by their first bytes, whatever their length in UTF-8.
+    const auto characters = std::count_if(tidy.begin(), tidy.end(), [](char byte) {
+        return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+    });
+    return static_cast<size_t>(characters) > kLongestNickname ? NicknameCheck::kTooLong
+                                                              : NicknameCheck::kFine;
+}
+
+CommunityService::NicknameCheck CommunityService::setNickname(const std::string& name) {
+    const NicknameCheck check = checkNickname(name);
+    if (check == NicknameCheck::kFine) {
+        engine::settings().setString(kNicknameKey, tidyNickname(name));
+        engine::settings().flush();
+    }
+    return check;
 }
 
 std::string CommunityService::playerId() {
@@ -104,6 +186,10 @@ void CommunityService::setViewDidDisappearCallback(KTViewDidDisappearCallback ca
 }
 
 void CommunityService::requestNotice(const std::string& id) {
+    if (online_ && !id.empty()) {
+        // The server's notices may arrive later; those asked for by then become available then.
+        requested_.insert(id);
+    }
     if (id.empty() || !config_.notice(id)) {
         return;
     }
@@ -116,6 +202,10 @@ void CommunityService::requestNotice(const std::string& id) {
 
 bool CommunityService::hasNotice(const std::string& id) const {
     return available_.count(id) != 0;
+}
+
+std::optional<LocalServiceConfig::Notice> CommunityService::notice(const std::string& id) const {
+    return config_.notice(id);
 }
 
 void CommunityService::showNotice(const std::string& id, KTNoticeClosedCallback closed) {

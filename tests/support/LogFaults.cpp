@@ -1,18 +1,16 @@
 #include "tests/support/LogFaults.h"
 
+#include "engine/core/Log.h"
+
 #include <algorithm>
 
 namespace testsupport {
 
 std::vector<std::string> faultLines(const std::vector<std::string>& logLines) {
-    static const char* const kFaultPrefixes[] = {"missing ", "layout ", "atlas ", "render: "};
     std::vector<std::string> faults;
     for (const std::string& line : logLines) {
-        for (const char* prefix : kFaultPrefixes) {
-            if (line.starts_with(prefix)) {
-                faults.push_back(line);
-                break;
-            }
+        if (engine::isFaultLine(line)) {
+            faults.push_back(line);
         }
     }
     return faults;

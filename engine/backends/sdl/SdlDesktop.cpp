@@ -4,6 +4,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
+#include "engine/events/TextInput.h"
 #include "engine/scene/Director.h"
 
 #include <algorithm>
@@ -98,6 +99,11 @@ int SdlDesktop::run(Application& application) {
     SDL_GetRendererInfo(sdl_, &info);
     const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     SdlEventTranslator events(director_, graphics_->renderer(), &application);
+    // The system's text input (and its input-method window) is on only while a text field has the
+    // focus.
+    SDL_StopTextInput();
+    director_.textInput().setFocusObserver(
+        [](bool active) { active ? SDL_StartTextInput() : SDL_StopTextInput(); });
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     while (!quitRequested_) {
@@ -132,6 +138,7 @@ int SdlDesktop::run(Application& application) {
             }
         }
     }
+    director_.textInput().setFocusObserver({});
     return 0;
 }
 

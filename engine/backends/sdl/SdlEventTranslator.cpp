@@ -2,6 +2,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/events/KeyDispatcher.h"
+#include "engine/events/TextInput.h"
 #include "engine/events/TouchDispatcher.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
@@ -15,6 +16,11 @@ constexpr int kMouseTouchId = 0;
 
 bool isBackKey(SDL_Keycode key) {
     return key == SDLK_ESCAPE || key == SDLK_AC_BACK || key == SDLK_BACKSPACE;
+}
+
+// While a text field has the focus these edit its text instead.
+bool isEditingKey(SDL_Keycode key) {
+    return key == SDLK_BACKSPACE || key == SDLK_RETURN || key == SDLK_KP_ENTER;
 }
 
 } // namespace
@@ -81,8 +87,18 @@ bool SdlEventTranslator::handle(const SDL_Event& event, SDL_Window* window) {
         }
         break;
     }
+    case SDL_TEXTINPUT:
+        director_.textInput().insertText(event.text.text);
+        break;
     case SDL_KEYDOWN:
-        if (event.key.repeat == 0) {
+        if (director_.textInput().isActive() && isEditingKey(event.key.keysym.sym)) {
+            if (event.key.keysym.sym == SDLK_BACKSPACE) {
+                director_.textInput().deleteBackward();
+            } else {
+                director_.textInput().submit();
+            }
+            editingKeyDown_ = true;
+        } else if (event.key.repeat == 0) {
             if (isBackKey(event.key.keysym.sym)) {
                 director_.keys().keyPressed(KeyCode::Back);
             } else if (event.key.keysym.sym == SDLK_MENU) {
@@ -91,7 +107,10 @@ bool SdlEventTranslator::handle(const SDL_Event& event, SDL_Window* window) {
         }
         break;
     case SDL_KEYUP:
-        if (isBackKey(event.key.keysym.sym)) {
+        if (editingKeyDown_ && isEditingKey(event.key.keysym.sym)) {
+            // The release of a key that edited text is no Back key.
+            editingKeyDown_ = false;
+        } else if (isBackKey(event.key.keysym.sym)) {
             director_.keys().keyReleased(KeyCode::Back);
         } else if (event.key.keysym.sym == SDLK_MENU) {
             director_.keys().keyReleased(KeyCode::Menu);

@@ -9,7 +9,8 @@ class Director;
 class Renderer;
 
 // Turns SDL events into the engine's: the left mouse button and fingers become touches, Escape,
-// Backspace and the Android back key become the Back key, and a window that is minimised or loses
+// Backspace and the Android back key become the Back key (while a text field has the focus, typed
+// text goes to it and Backspace and Enter edit it), and a window that is minimised or loses
 // focus puts the app in the background until it is restored or focused again (touches cancelled,
 // didEnterBackground, the director paused; then the director resumed, willEnterForeground).
 class SdlEventTranslator {
@@ -31,6 +32,7 @@ private:
     Renderer& renderer_;
     Application* application_;
     bool mouseDown_ = false;
+    bool editingKeyDown_ = false;
     bool background_ = false;
 };
 

@@ -34,6 +34,7 @@
 #include "game/progress/PlayerMgr.h"
 #include "game/progress/UserData.h"
 #include "game/services/AdsMgr.h"
+#include "game/services/CommunityService.h"
 
 #include <algorithm>
 
@@ -552,6 +553,8 @@ void GameRun::loadGameOverUI() {
 }
 
 void GameRun::openGameOverScreen() {
+    // The score goes to the leaderboard with the game's record, so that a server can replay it.
+    CommunityService::instance().keepGameRecord(driver_.state().score, writeGameRecord(driver_.record()));
     overlay_ = Navigator::instance().openGameOver(
         *this, kOverlayZ, driver_.state().score, [this](GameOverChoice choice) { onGameOverChoice(choice); });
 }

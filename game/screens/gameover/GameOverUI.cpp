@@ -21,7 +21,6 @@
 #include "game/core/ui/BaseUI.h"
 #include "game/core/ui/ImageViewToButton.h"
 #include "game/core/ui/LayoutBinding.h"
-#include "game/core/ui/ScreenLayout.h"
 #include "game/core/ui/SpeechBubble.h"
 #include "game/core/ui/ThemeColor.h"
 #include "game/data/SoundMgr.h"
@@ -42,6 +41,7 @@ namespace {
 constexpr int kLayoutZ = 10;
 constexpr int kCenterZ = 2;
 constexpr int kFollowZ = 1000;
+constexpr int kUnlockPopupZ = 100;
 constexpr float kEnglishButtonFontSize = 26.0f;
 constexpr float kEnglishDialogueFontSize = 38.0f;
 constexpr float kEnglishRecordFontSize = 26.0f;
@@ -82,13 +82,7 @@ bool GameOverUI::initWithScore(int score) {
 }
 
 bool GameOverUI::loadLayout() {
-    engine::LoadedLayout layout = addScreenLayout(*this, ScoreLayout::kFile, kLayoutZ);
-    if (!layout) {
-        return false;
-    }
-    timeline_ = layout.timeline;
-    nodes_ = bindLayout<ScoreLayout>(layout.root.get());
-    if (nodes_.root == nullptr || nodes_.column == nullptr) {
+    if (!addBoundLayout(nodes_, kLayoutZ) || nodes_.root == nullptr || nodes_.column == nullptr) {
         return false;
     }
     nodes_.column->setLocalZOrder(kCenterZ);
@@ -129,9 +123,8 @@ void GameOverUI::fill() {
     const int line = beaten ? 1 : 2 + static_cast<int>(engine::random().below(2));
     setText(nodes_.characterLine, themes->getScoreDialogue(line), english ? kEnglishDialogueFontSize : 0.0f);
 
-    // The leaderboard screen it opens is not part of the game yet; until it is, the button only
-    // pulses.
     if (nodes_.leaderboardButton != nullptr) {
+        nodes_.leaderboardButton->addClickEventListener([this](engine::ui::Widget*) { openLeaderboard(); });
         nodes_.leaderboardButton->runAction(engine::RepeatForever::create(
             engine::Sequence::create(engine::ScaleTo::create(0.1, 1.1f), engine::ScaleTo::create(0.1, 0.9f),
                                      engine::ScaleTo::create(0.1, 1.1f), engine::ScaleTo::create(0.1, 1.0f),
@@ -241,9 +234,11 @@ void GameOverUI::onOpeningEnded() {
     if (timeline_) {
         timeline_->play("LineLoop", true);
     }
-    // The reached levels are listed here, before this game's score can become the best. Showing
-    // them to be claimed is the unlock popup's work, which the game does not have yet.
+    // The reached levels are listed here, before this game's score can become the best.
     checkIsUnlockAchievement();
+    if (nodes_.root != nullptr) {
+        Navigator::instance().openAchievementUnlock(*nodes_.root, kUnlockPopupZ, achievements_);
+    }
     if (UserData::getInstance()->getHighScore(1) < static_cast<long long>(score_)) {
         celebrateRecord();
     }
@@ -405,6 +400,13 @@ void GameOverUI::showFollowMessage() {
 void GameOverUI::onThemeChanged() {
     recolour();
     engine::Director::instance().customEvents().dispatch(ScreenEvents::kThemeChangedUnderOverlay);
+}
+
+void GameOverUI::openLeaderboard() {
+    SoundMgr::getInstance()->playEffect(kButtonSound);
+    if (Navigator::instance().openLeaderboardOverGameOver(*nodes_.root, kTagLeaderboard)) {
+        nodes_.column->setVisible(false);
+    }
 }
 
 void GameOverUI::onLeaderboardClosed() {

@@ -66,6 +66,8 @@ private:
     void onVideoClosed();
     void onRewardTaken();
     void onThemeChanged();
+    // The single-page leaderboard over this screen, on the rank button.
+    void openLeaderboard();
     void onLeaderboardClosed();
     void onBack(engine::KeyEvent& event);
     void showFollowMessage();
@@ -76,7 +78,6 @@ private:
     bool videoCompleted_ = false;
     std::vector<Achievement> achievements_;
 
-    std::shared_ptr<engine::Timeline> timeline_;
     ScoreLayout nodes_;
     ImageViewToButton* returnButton_ = nullptr;
     ImageViewToButton* playAgainButton_ = nullptr;

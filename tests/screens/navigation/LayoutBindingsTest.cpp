@@ -4,8 +4,17 @@
 #include "game/core/gamerun/GameLayout.h"
 #include "game/core/ui/LayoutBinding.h"
 #include "game/core/ui/RippleLayout.h"
+#include "game/screens/about/AboutLayout.h"
+#include "game/screens/achievements/AchievementLayout.h"
+#include "game/screens/achievements/UnlockPopupLayout.h"
+#include "game/screens/community/CommunityLayout.h"
+#include "game/screens/community/NoticeLayout.h"
 #include "game/screens/gameover/ScoreLayout.h"
+#include "game/screens/leaderboard/RanklistLayout.h"
+#include "game/screens/lives/LivesLayout.h"
+#include "game/screens/mainmenu/MenuLayout.h"
 #include "game/screens/pause/PauseLayout.h"
+#include "game/screens/themes/ThemesLayout.h"
 #include "tests/support/ScreenTestFixture.h"
 
 #include <gmock/gmock.h>
@@ -14,7 +23,10 @@ namespace {
 
 template <typename Binding> class LayoutBindingsTest : public testsupport::ScreenTest {};
 
-using Bindings = ::testing::Types<RippleLayout, GameLayout, PauseLayout, ScoreLayout>;
+using Bindings =
+    ::testing::Types<RippleLayout, GameLayout, MenuLayout, FollowHintLayout, PauseLayout, ScoreLayout,
+                     LivesLayout, AchievementLayout, UnlockPopupLayout, AboutLayout, ThemesLayout,
+                     RanklistLayout, CommunityLayout, NoticeLayout>;
 TYPED_TEST_SUITE(LayoutBindingsTest, Bindings);
 
 TYPED_TEST(LayoutBindingsTest, EveryRoleIsInTheLayoutFileWithItsKind) {
