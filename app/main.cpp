@@ -1,5 +1,6 @@
 #include "app/AppRoot.h"
 #include "app/CommandLine.h"
+#include "engine/platform/MallocTuning.h"
 
 #include <chrono>
 #include <cstdio>
@@ -8,6 +9,7 @@
 
 int main(int argc, char** argv) {
     const auto processStart = std::chrono::steady_clock::now();
+    engine::tuneMallocForFrames();
     const CommandLine options = CommandLine::parse(std::vector<std::string>(argv + 1, argv + argc));
     switch (options.action) {
     case CommandLine::Action::Help:

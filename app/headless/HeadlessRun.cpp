@@ -95,6 +95,8 @@ int runHeadless(engine::Application& application, engine::Director& director,
     FrameStats gameScreen;
     FrameStats gameUpdate;
     FrameStats gameDraw;
+    FrameStats gameDrawCalls;
+    FrameStats gameQuads;
     double firstFrameMs = -1.0;
     std::string shotScreen;
     double screenSince = 0.0;
@@ -145,6 +147,10 @@ int runHeadless(engine::Application& application, engine::Director& director,
             gameScreen.add(milliseconds(end - start));
             gameUpdate.add(milliseconds(updated - start));
             gameDraw.add(milliseconds(end - updated));
+            if (drawn) {
+                gameDrawCalls.add(graphics.renderer().stats().drawCalls);
+                gameQuads.add(graphics.renderer().stats().quads);
+            }
         }
         if (options.tour) {
             if (const std::string shot = tour.takeShot(); !shot.empty()) {
@@ -196,6 +202,11 @@ int runHeadless(engine::Application& application, engine::Director& director,
         "both p99 %.3f ms, max %.3f ms\n",
         gameUpdate.percentile(0.99), gameUpdate.max(), gameDraw.percentile(0.99), gameDraw.max(),
         gameScreen.percentile(0.99), gameScreen.max());
+    std::printf(
+        "autoplay: game screen: frames %zu, draw calls median %.0f, max %.0f; quads median %.0f, max %.0f; "
+        "update median %.3f ms; draw submission median %.3f ms\n",
+        gameDraw.count(), gameDrawCalls.percentile(0.5), gameDrawCalls.max(), gameQuads.percentile(0.5),
+        gameQuads.max(), gameUpdate.percentile(0.5), gameDraw.percentile(0.5));
     std::printf(
         "autoplay: taps %d, games %d, score %d, frames %zu, mean %.3f ms, p99 %.3f ms, first frame %.0f ms, "
         "peak memory %.1f MB\n",

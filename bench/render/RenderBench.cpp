@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/MallocTuning.h"
 #include "engine/render/GraphicsContext.h"
 #include "engine/render/Label.h"
 #include "engine/render/ParticleEmitter.h"
@@ -82,7 +83,9 @@ public:
 };
 
 BusyScreen& screen() {
+    // As the game is set up: the driver's per-draw buffers are not trimmed away after each draw.
     static const bool quiet = [] {
+        engine::tuneMallocForFrames();
         engine::setLogSink([](const std::string&) {});
         return true;
     }();

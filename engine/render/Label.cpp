@@ -3,6 +3,7 @@
 #include "engine/render/GraphicsContext.h"
 #include "engine/render/ImageFile.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextOutline.h"
 
 #include <SDL_ttf.h>
 #include <algorithm>
@@ -182,8 +183,34 @@ void Label::enableShadow(Color4B color, Size offset) {
     shadowOffset_ = offset;
 }
 
+void Label::setTextColor(Color4B color) {
+    const bool changed = !(color == textColor_);
+    textColor_ = color;
+    if (changed && outlineSize_ > 0) {
+        refresh();
+    }
+}
+
+void Label::enableOutline(Color4B color, int size) {
+    const int rim = size > 0 ? size : 0;
+    const bool changed = rim != outlineSize_ || (rim > 0 && !(color == outlineColor_));
+    outlineColor_ = color;
+    outlineSize_ = rim;
+    if (changed) {
+        refresh();
+    }
+}
+
+void Label::disableOutline() {
+    if (outlineSize_ > 0) {
+        outlineSize_ = 0;
+        refresh();
+    }
+}
+
 void Label::refresh() {
     texture_.reset();
+    rim_ = 0.0f;
     Size textSize;
     if (!text_.empty() && GraphicsContext::hasCurrent()) {
         GraphicsContext& graphics = GraphicsContext::current();
@@ -201,9 +228,16 @@ void Label::refresh() {
                                                                 SDL_Color{255, 255, 255, 255}, wrapWidth));
             if (surface) {
                 ++renderCount_;
-                texture_ = Texture::fromSurface(graphics.sdl(), surface.get(), "label:" + text_);
                 textSize =
                     Size{static_cast<float>(surface->w) / scale, static_cast<float>(surface->h) / scale};
+                if (outlineSize_ > 0) {
+                    const int rimPixels = std::max(1, static_cast<int>(std::lround(outlineSize_ * scale)));
+                    surface = bakeOutline(*surface, textColor_, outlineColor_, rimPixels);
+                    rim_ = static_cast<float>(rimPixels) / scale;
+                }
+                if (surface) {
+                    texture_ = Texture::fromSurface(graphics.sdl(), surface.get(), "label:" + text_);
+                }
             }
         }
     }
@@ -230,8 +264,9 @@ void Label::draw(Renderer& renderer, const Transform& world, const DrawState& st
     if (!texture_) {
         return;
     }
-    const float width = textSize_.width;
-    const float height = textSize_.height;
+    const float width = textSize_.width + 2.0f * rim_;
+    const float height = textSize_.height + 2.0f * rim_;
+    const Vec2 pictureOrigin = textOrigin_ - Vec2{rim_, rim_};
     static constexpr Renderer::Quad kUv{SDL_FPoint{0.0f, 1.0f}, SDL_FPoint{1.0f, 1.0f},
                                         SDL_FPoint{1.0f, 0.0f}, SDL_FPoint{0.0f, 0.0f}};
     const auto quadAt = [&](Vec2 origin) {
@@ -247,13 +282,14 @@ void Label::draw(Renderer& renderer, const Transform& world, const DrawState& st
     if (shadow_) {
         const uint8_t alpha = multiply(shadowColor_.a, state.opacity);
         renderer.drawQuad(texture_.get(),
-                          quadAt(textOrigin_ + Vec2{shadowOffset_.width, shadowOffset_.height}), kUv,
+                          quadAt(pictureOrigin + Vec2{shadowOffset_.width, shadowOffset_.height}), kUv,
                           SDL_Color{shadowColor_.r, shadowColor_.g, shadowColor_.b, alpha});
     }
-    renderer.drawQuad(texture_.get(), quadAt(textOrigin_), kUv,
-                      SDL_Color{multiply(textColor_.r, state.color.r), multiply(textColor_.g, state.color.g),
-                                multiply(textColor_.b, state.color.b),
-                                multiply(textColor_.a, state.opacity)});
+    // An outlined picture has its colours baked in: only the tint and opacity apply.
+    const Color4B color = outlineSize_ > 0 ? Color4B{255, 255, 255, 255} : textColor_;
+    renderer.drawQuad(texture_.get(), quadAt(pictureOrigin), kUv,
+                      SDL_Color{multiply(color.r, state.color.r), multiply(color.g, state.color.g),
+                                multiply(color.b, state.color.b), multiply(color.a, state.opacity)});
 }
 
 } // namespace engine

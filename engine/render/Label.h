@@ -52,12 +52,18 @@ public:
     void setLetterSpacing(float spacing);
     float getLetterSpacing() const { return letterSpacing_; }
 
-    // The glyphs' colour (and alpha), multiplied by the node's tint and opacity.
-    void setTextColor(Color4B color) { textColor_ = color; }
+    // The glyphs' colour (and alpha), multiplied by the node's tint and opacity. An outlined label
+    // has its colours in its picture: changing them renders the glyphs again.
+    void setTextColor(Color4B color);
     Color4B getTextColor() const { return textColor_; }
     // A copy of the glyphs drawn `offset` away (y up) under the text, in `color`.
     void enableShadow(Color4B color, Size offset);
     void disableShadow() { shadow_ = false; }
+    // A rim of `size` design units around the glyphs, in `color`, baked into the picture.
+    void enableOutline(Color4B color, int size);
+    void disableOutline();
+    Color4B getOutlineColor() const { return outlineColor_; }
+    int getOutlineSize() const { return outlineSize_; }
 
     // How many times glyphs were rendered into a texture: for tests and benchmarks.
     int renderCount() const { return renderCount_; }
@@ -82,9 +88,12 @@ private:
     bool shadow_ = false;
     Color4B shadowColor_{0, 0, 0, 128};
     Size shadowOffset_;
+    Color4B outlineColor_{0, 0, 0, 255};
+    int outlineSize_ = 0;
     TexturePtr texture_;
-    Vec2 textOrigin_; // bottom-left corner of the texture in the content rectangle
-    Size textSize_;   // the texture's size in design units
+    Vec2 textOrigin_;  // bottom-left corner of the texture in the content rectangle
+    Size textSize_;    // the glyphs' size in design units
+    float rim_ = 0.0f; // how far the picture reaches past the glyphs on each side (its outline)
     int renderCount_ = 0;
 };
 

@@ -143,6 +143,10 @@ void TextureCache::finishAsync(const std::string& key, const std::shared_ptr<SDL
     }
 }
 
+void TextureCache::removeTexture(const std::string& path) {
+    textures_.erase(resolve(path));
+}
+
 void TextureCache::removeUnusedTextures() {
     std::erase_if(textures_, [](const auto& entry) { return entry.second.use_count() == 1; });
 }

@@ -38,6 +38,8 @@ public:
     void addImageAsync(const std::string& path, Completion done);
     // The cached texture of `path`, without loading it.
     TexturePtr find(const std::string& path) const;
+    // Forgets the texture of `path`: it is freed once the sprites that show it are gone.
+    void removeTexture(const std::string& path);
     // Drops textures nothing else holds.
     void removeUnusedTextures();
     void removeAllTextures();

@@ -1,7 +1,5 @@
 #include "engine/ui/Text.h"
 
-#include <array>
-
 namespace engine::ui {
 
 std::shared_ptr<Text> Text::create() {
@@ -58,24 +56,7 @@ void Text::setTextAreaSize(Size size) {
     fitToLabel();
 }
 
-void Text::enableOutline(Color4B color, int size) {
-    outlineColor_ = color;
-    outlineSize_ = size > 0 ? size : 0;
-}
-
 void Text::draw(Renderer& renderer, const Transform& world, const DrawState& state) {
-    if (outlineSize_ > 0) {
-        // The glyphs drawn in the outline colour around the text, then the text over them.
-        const Color4B textColor = label_->getTextColor();
-        label_->setTextColor(outlineColor_);
-        const auto rim = static_cast<float>(outlineSize_);
-        static constexpr std::array<Vec2, 8> kDirections{Vec2{1, 0}, Vec2{-1, 0}, Vec2{0, 1},  Vec2{0, -1},
-                                                         Vec2{1, 1}, Vec2{1, -1}, Vec2{-1, 1}, Vec2{-1, -1}};
-        for (const Vec2 direction : kDirections) {
-            label_->draw(renderer, world * Transform::translation(direction * rim), state);
-        }
-        label_->setTextColor(textColor);
-    }
     label_->draw(renderer, world, state);
 }
 
@@ -92,8 +73,7 @@ void Text::copyProperties(const Widget& source) {
                              from.getHorizontalAlignment(), from.getVerticalAlignment());
     label_->setTextColor(from.getTextColor());
     label_->setLetterSpacing(from.getLetterSpacing());
-    outlineColor_ = text.outlineColor_;
-    outlineSize_ = text.outlineSize_;
+    label_->enableOutline(from.getOutlineColor(), from.getOutlineSize());
     fitToLabel();
 }
 

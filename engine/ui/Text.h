@@ -44,9 +44,9 @@ public:
     void setTextAreaSize(Size size);
     Size getTextAreaSize() const { return label_->getDimensions(); }
 
-    // A rim of `size` pixels around the glyphs.
-    void enableOutline(Color4B color, int size);
-    void disableOutline() { outlineSize_ = 0; }
+    // A rim of `size` pixels around the glyphs, baked into the label's picture.
+    void enableOutline(Color4B color, int size) { label_->enableOutline(color, size); }
+    void disableOutline() { label_->disableOutline(); }
     void enableShadow(Color4B color, Size offset) { label_->enableShadow(color, offset); }
 
     // The label that draws the glyphs (not a child of the widget).
@@ -62,8 +62,6 @@ private:
     void fitToLabel();
 
     std::shared_ptr<Label> label_;
-    Color4B outlineColor_{0, 0, 0, 255};
-    int outlineSize_ = 0;
 };
 
 } // namespace engine::ui

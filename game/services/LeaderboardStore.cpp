@@ -11,10 +11,12 @@ namespace {
 // backup tool) before it gives up; short, because it runs on the game's thread.
 constexpr int kBusyTimeoutMs = 250;
 
+// The page cache is capped at 16 MB: the rank queries walk the index in order, so a bigger cache
+// buys little, and uncapped it grows with every page a large board ever touched.
 constexpr const char* kSchema = R"sql(
 PRAGMA journal_mode = WAL;
 PRAGMA synchronous = NORMAL;
-PRAGMA cache_size = -262144;
+PRAGMA cache_size = -16384;
 CREATE TABLE IF NOT EXISTS scores (
     board    TEXT    NOT NULL,
     player   TEXT    NOT NULL,

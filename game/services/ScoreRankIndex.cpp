@@ -1,5 +1,6 @@
 #include "game/services/ScoreRankIndex.h"
 
+#include <algorithm>
 #include <bit>
 #include <cassert>
 
@@ -13,8 +14,6 @@ constexpr size_t kExactBuckets = 2 * kSubBuckets;
 constexpr size_t kBucketCount = 47 * kSubBuckets + kExactBuckets;
 
 } // namespace
-
-ScoreRankIndex::ScoreRankIndex() : tree_(kBucketCount + 1, 0) {}
 
 size_t ScoreRankIndex::bucketOf(int64_t score) {
     const auto value = static_cast<uint64_t>(score);
@@ -45,17 +44,39 @@ int64_t ScoreRankIndex::highestScoreOf(size_t bucket) {
 
 void ScoreRankIndex::add(int64_t score) {
     assert(score >= 0);
+    ++total_;
+    if (tree_.empty()) {
+        if (sorted_.size() < kSortedLimit) {
+            sorted_.insert(std::upper_bound(sorted_.begin(), sorted_.end(), score), score);
+            return;
+        }
+        tree_.assign(kBucketCount + 1, 0);
+        for (const int64_t kept : sorted_) {
+            addToTree(kept);
+        }
+        sorted_ = {};
+    }
+    addToTree(score);
+}
+
+void ScoreRankIndex::addToTree(int64_t score) {
     for (size_t i = bucketOf(score) + 1; i < tree_.size(); i += i & (~i + 1)) {
         ++tree_[i];
     }
     if (static_cast<uint64_t>(score) >= kExactBuckets) {
         ++wideCounts_[score];
     }
-    ++total_;
 }
 
 void ScoreRankIndex::remove(int64_t score) {
     assert(score >= 0 && total_ > 0);
+    --total_;
+    if (tree_.empty()) {
+        const auto found = std::lower_bound(sorted_.begin(), sorted_.end(), score);
+        assert(found != sorted_.end() && *found == score);
+        sorted_.erase(found);
+        return;
+    }
     for (size_t i = bucketOf(score) + 1; i < tree_.size(); i += i & (~i + 1)) {
         --tree_[i];
     }
@@ -66,7 +87,6 @@ void ScoreRankIndex::remove(int64_t score) {
             wideCounts_.erase(found);
         }
     }
-    --total_;
 }
 
 int64_t ScoreRankIndex::countUpTo(size_t bucket) const {
@@ -94,6 +114,9 @@ int64_t ScoreRankIndex::countAbove(int64_t score) const {
     if (score < 0) {
         return total_;
     }
+    if (tree_.empty()) {
+        return sorted_.end() - std::upper_bound(sorted_.begin(), sorted_.end(), score);
+    }
     const size_t bucket = bucketOf(score);
     int64_t above = total_ - countUpTo(bucket);
     if (bucket >= kExactBuckets) {
@@ -108,6 +131,10 @@ int64_t ScoreRankIndex::countAbove(int64_t score) const {
 
 ScoreRankIndex::Position ScoreRankIndex::at(int64_t position) const {
     assert(position >= 0 && position < total_);
+    if (tree_.empty()) {
+        const int64_t score = sorted_[sorted_.size() - 1 - static_cast<size_t>(position)];
+        return {score, position - countAbove(score)};
+    }
     const size_t bucket = bucketHolding(total_ - 1 - position);
     const int64_t aboveBucket = total_ - countUpTo(bucket);
     if (bucket < kExactBuckets) {

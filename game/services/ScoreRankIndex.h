@@ -16,10 +16,16 @@
 // one bucket are walked, which are few unless a very large number of players sit within 0.003 % of
 // each other's score.
 //
-// The tree takes 6.4 MB per leaderboard; it is rebuilt from the database when the store opens.
+// The tree takes 6.4 MB per leaderboard, which a board of a few players does not pay for: up to
+// kSortedLimit entries the scores are a sorted vector instead (binary searches, inserts that move
+// at most 32 KB), and the tree is built from it the first time the board grows past that. The index
+// is rebuilt from the database when the store opens.
 class ScoreRankIndex {
 public:
-    ScoreRankIndex();
+    // Entries kept as a sorted vector before the bucket tree takes over.
+    static constexpr size_t kSortedLimit = 4096;
+
+    ScoreRankIndex() = default;
 
     void add(int64_t score);
     // Forgets one player at `score`; the score must have been added before.
@@ -37,6 +43,9 @@ public:
     };
     Position at(int64_t position) const;
 
+    // True once the bucket tree holds the counts: for tests and benchmarks.
+    bool usesBucketTree() const { return !tree_.empty(); }
+
 private:
     static size_t bucketOf(int64_t score);
     static int64_t lowestScoreOf(size_t bucket);
@@ -46,7 +55,10 @@ private:
     int64_t countUpTo(size_t bucket) const;
     // The first bucket whose running count from bucket 0 exceeds `count`.
     size_t bucketHolding(int64_t count) const;
+    void addToTree(int64_t score);
 
+    // Ascending; empty once the tree is in use.
+    std::vector<int64_t> sorted_;
     std::vector<uint32_t> tree_;
     std::map<int64_t, uint32_t> wideCounts_;
     int64_t total_ = 0;

@@ -64,9 +64,12 @@ TEST_F(StartupTest, LogoHandsOverToTheMenuAfterTwoSecondsAndArmsTheRatePrompt) {
     launch();
     driver->advance(1.9);
     EXPECT_NE(find<gameLogo>(), nullptr);
+    EXPECT_NE(engine::GraphicsContext::current().textures().find("res/common/logo.png"), nullptr);
     driver->advance(0.2);
     EXPECT_EQ(find<gameLogo>(), nullptr);
     EXPECT_NE(find<GameStart>(), nullptr);
+    // The logo's picture is not kept for a screen that never comes back.
+    EXPECT_EQ(engine::GraphicsContext::current().textures().find("res/common/logo.png"), nullptr);
     EXPECT_EQ(driver->settings().getString("KEY_RATE_VERSION"), host->version);
     EXPECT_TRUE(driver->settings().getBool("KEY_RATE_ENABLE"));
     EXPECT_THAT(missingLines(), ElementsAre());

@@ -59,6 +59,78 @@ TEST_F(LabelRender, GlyphsRenderAgainOnlyWhenTextFontSizeOrLayoutChange) {
     EXPECT_EQ(label->renderCount(), first + 3);
 }
 
+// The outline baked into one picture against the way it used to be drawn: the glyphs in the outline
+// colour at the eight offsets of the rim, then the text over them, nine quads. Tinted as a block's
+// number is during its flash.
+TEST_F(LabelRender, AnOutlineBakedOnceLooksAsItsNineCopiesDidInOneQuad) {
+    const engine::Color4B text{250, 250, 245, 255};
+    const engine::Color4B rim{120, 60, 40, 255};
+    const engine::Color3B tint{255, 200, 160};
+    const engine::Vec2 centre{321.0f, 600.0f};
+    for (const int size : {1, 2, 3}) {
+        SCOPED_TRACE(size);
+        scene->removeAllChildren();
+        const engine::Vec2 offsets[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
+        for (const engine::Vec2 offset : offsets) {
+            auto copy = Label::createWithTTF("236", "Yuanti.ttf", 44.0f);
+            copy->setTextColor(rim);
+            copy->setColor(tint);
+            copy->setPosition(centre + offset * static_cast<float>(size));
+            scene->addChild(copy);
+        }
+        auto plain = Label::createWithTTF("236", "Yuanti.ttf", 44.0f);
+        plain->setTextColor(text);
+        plain->setColor(tint);
+        plain->setPosition(centre);
+        scene->addChild(plain);
+        const auto nineCopies = renderFrame();
+        EXPECT_EQ(offscreen->renderer().stats().quads, 9);
+
+        scene->removeAllChildren();
+        auto outlined = Label::createWithTTF("236", "Yuanti.ttf", 44.0f);
+        outlined->setTextColor(text);
+        outlined->enableOutline(rim, size);
+        outlined->setColor(tint);
+        outlined->setPosition(centre);
+        scene->addChild(outlined);
+        const auto baked = renderFrame();
+        EXPECT_EQ(offscreen->renderer().stats().quads, 1);
+        EXPECT_TRUE(outlined->getContentSize() == plain->getContentSize());
+
+        const engine::Rect box = plain->getWorldBoundingBox();
+        int differing = 0;
+        int inked = 0;
+        for (float y = box.getMinY() - 6.0f; y < box.getMaxY() + 6.0f; y += 1.0f) {
+            for (float x = box.getMinX() - 6.0f; x < box.getMaxX() + 6.0f; x += 1.0f) {
+                const SDL_Color before = at(nineCopies, x, y);
+                inked += before.r != 0 || before.g != 0 || before.b != 0 ? 1 : 0;
+                differing += near(at(baked, x, y), before, 2) ? 0 : 1;
+            }
+        }
+        EXPECT_GT(inked, 400);
+        EXPECT_EQ(differing, 0);
+    }
+}
+
+TEST_F(LabelRender, AnOutlinedLabelRendersAgainForItsColoursButNotForItsTint) {
+    auto label = Label::createWithTTF("12", "Yuanti.ttf", 40.0f);
+    label->enableOutline(engine::Color4B{90, 60, 50, 255}, 2);
+    const int first = label->renderCount();
+    label->enableOutline(engine::Color4B{90, 60, 50, 255}, 2);
+    label->setColor(engine::Color3B{10, 20, 30});
+    label->setOpacity(100);
+    EXPECT_EQ(label->renderCount(), first);
+    label->setTextColor(engine::Color4B{0, 0, 0, 255});
+    EXPECT_EQ(label->renderCount(), first + 1);
+    label->enableOutline(engine::Color4B{0, 60, 50, 255}, 2);
+    EXPECT_EQ(label->renderCount(), first + 2);
+    label->disableOutline();
+    EXPECT_EQ(label->renderCount(), first + 3);
+    // Without an outline the text colour is applied when drawing again.
+    label->setTextColor(engine::Color4B{255, 0, 0, 255});
+    EXPECT_EQ(label->renderCount(), first + 3);
+}
+
 TEST_F(LabelRender, LetterSpacingWidensEachLineByTheGapsBetweenItsCharacters) {
     auto plain = Label::createWithTTF("关注我们", "Yuanti.ttf", 30.0f);
     auto spaced = Label::createWithTTF("关注我们", "Yuanti.ttf", 30.0f);

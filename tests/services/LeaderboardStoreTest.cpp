@@ -16,36 +16,47 @@ namespace {
 using Report = LeaderboardStore::Report;
 
 // The index against a plain sorted list, over scores that hit the exact buckets, the wide buckets
-// (several scores sharing one) and the very top of the range, with ties, after adds and removes.
+// (several scores sharing one) and the very top of the range, with ties, after adds and removes:
+// on a board small enough for the sorted vector, and on one that grew past it into the tree.
 TEST(ScoreRankIndexTest, AgreesWithASortedListOfTheSameScores) {
-    engine::SeededRandom random(7);
-    ScoreRankIndex index;
-    std::vector<int64_t> scores;
-    const int64_t ranges[] = {10, 70'000, 5'000'000, int64_t{1} << 40, INT64_MAX};
-    for (int i = 0; i < 4000; ++i) {
-        const int64_t range = ranges[random.below(5)];
-        const auto score = static_cast<int64_t>((uint64_t{random.next()} << 32 | random.next()) %
-                                                static_cast<uint64_t>(range));
-        index.add(score);
-        scores.push_back(score);
-    }
-    for (int i = 0; i < 1000; ++i) {
-        const size_t victim = random.below(static_cast<uint32_t>(scores.size()));
-        index.remove(scores[victim]);
-        scores.erase(scores.begin() + static_cast<std::ptrdiff_t>(victim));
-    }
-    std::sort(scores.begin(), scores.end(), std::greater<>());
-    ASSERT_EQ(index.total(), static_cast<int64_t>(scores.size()));
-    for (size_t position = 0; position < scores.size(); position += 7) {
-        const int64_t score = scores[position];
-        const auto firstOfScore = std::find(scores.begin(), scores.end(), score) - scores.begin();
-        SCOPED_TRACE(score);
-        EXPECT_EQ(index.countAbove(score), firstOfScore);
-        EXPECT_EQ(index.countAbove(score + 1),
-                  std::count_if(scores.begin(), scores.end(), [&](int64_t s) { return s > score + 1; }));
-        const ScoreRankIndex::Position at = index.at(static_cast<int64_t>(position));
-        EXPECT_EQ(at.score, score);
-        EXPECT_EQ(at.tiesBefore, static_cast<int64_t>(position) - firstOfScore);
+    struct Case {
+        int adds;
+        int removes;
+        bool bucketTree;
+    };
+    for (const Case& test : {Case{4000, 1000, false}, Case{9000, 6000, true}}) {
+        SCOPED_TRACE(test.adds);
+        engine::SeededRandom random(7);
+        ScoreRankIndex index;
+        std::vector<int64_t> scores;
+        const int64_t ranges[] = {10, 70'000, 5'000'000, int64_t{1} << 40, INT64_MAX};
+        for (int i = 0; i < test.adds; ++i) {
+            const int64_t range = ranges[random.below(5)];
+            const auto score = static_cast<int64_t>((uint64_t{random.next()} << 32 | random.next()) %
+                                                    static_cast<uint64_t>(range));
+            index.add(score);
+            scores.push_back(score);
+        }
+        for (int i = 0; i < test.removes; ++i) {
+            const size_t victim = random.below(static_cast<uint32_t>(scores.size()));
+            index.remove(scores[victim]);
+            scores.erase(scores.begin() + static_cast<std::ptrdiff_t>(victim));
+        }
+        EXPECT_EQ(index.usesBucketTree(), test.bucketTree);
+        std::sort(scores.begin(), scores.end(), std::greater<>());
+        ASSERT_EQ(index.total(), static_cast<int64_t>(scores.size()));
+        EXPECT_EQ(index.countAbove(-1), index.total());
+        for (size_t position = 0; position < scores.size(); position += 7) {
+            const int64_t score = scores[position];
+            const auto firstOfScore = std::find(scores.begin(), scores.end(), score) - scores.begin();
+            SCOPED_TRACE(score);
+            EXPECT_EQ(index.countAbove(score), firstOfScore);
+            EXPECT_EQ(index.countAbove(score + 1),
+                      std::count_if(scores.begin(), scores.end(), [&](int64_t s) { return s > score + 1; }));
+            const ScoreRankIndex::Position at = index.at(static_cast<int64_t>(position));
+            EXPECT_EQ(at.score, score);
+            EXPECT_EQ(at.tiesBefore, static_cast<int64_t>(position) - firstOfScore);
+        }
     }
 }
 

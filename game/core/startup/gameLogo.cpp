@@ -1,11 +1,18 @@
 #include "game/core/startup/gameLogo.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/GraphicsContext.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "game/core/navigation/Navigator.h"
 #include "game/core/startup/StartupAtlases.h"
+
+namespace {
+
+constexpr const char* kLogoPicture = "res/common/logo.png";
+
+} // namespace
 
 std::shared_ptr<engine::Scene> gameLogo::createScene() {
     auto scene = engine::Scene::create();
@@ -27,7 +34,7 @@ bool gameLogo::init() {
     const engine::Size visible = engine::Director::instance().getVisibleSize();
     // Stretched to the visible area, wider screens included. Without the picture (logged as missing)
     // the screen stays blank for its time and the game goes on.
-    if (auto logo = engine::Sprite::create("res/common/logo.png")) {
+    if (auto logo = engine::Sprite::create(kLogoPicture)) {
         logo->setPosition(visible.width / 2, visible.height / 2);
         logo->setScaleX(visible.width / engine::Director::kDesignWidth);
         logo->setScaleY(visible.height / engine::Director::kDesignHeight);
@@ -50,6 +57,10 @@ void gameLogo::showMainMenu() {
             },
             "atlases");
         return;
+    }
+    // Shown once a run: the picture (2.9 MB of texture) goes with the screen.
+    if (engine::GraphicsContext::hasCurrent()) {
+        engine::GraphicsContext::current().textures().removeTexture(kLogoPicture);
     }
     Navigator::instance().leaveLogo();
 }

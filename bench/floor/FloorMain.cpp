@@ -1,0 +1,328 @@
+// The floor the game screen is measured against: the least a program can do to show the same frame
+// with the same renderer. SDL's offscreen OpenGL renderer, as the headless backend makes it; both
+// atlas pages decoded one at a time and uploaded; every frame the game screen's picture (the top bar,
+// the board, four characters, a board of blocks) with the block numbers drawn from one texture of
+// outlined digits, so each texture is one draw call. Prints one line of figures and exits.
+#include "engine/render/AtlasPlist.h"
+#include "engine/render/ImageFile.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <malloc.h>
+#include <map>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 1136;
+constexpr int kSide = 6;
+constexpr float kPitch = 91.0f;
+constexpr float kBoardLeft = 47.0f;
+constexpr float kBoardTop = 420.0f;
+constexpr int kDigitPixels = 48;
+constexpr int kOutline = 2;
+
+double milliseconds(SteadyClock::duration duration) {
+    return std::chrono::duration<double, std::milli>(duration).count();
+}
+
+double peakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+double percentile(std::vector<double> samples, double fraction) {
+    if (samples.empty()) {
+        return 0.0;
+    }
+    std::sort(samples.begin(), samples.end());
+    const auto rank = static_cast<size_t>(fraction * static_cast<double>(samples.size() - 1) + 0.5);
+    return samples[std::min(rank, samples.size() - 1)];
+}
+
+struct Page {
+    SDL_Texture* texture = nullptr;
+    int width = 0;
+    int height = 0;
+    std::map<std::string, engine::AtlasFrameEntry> frames;
+};
+
+bool loadPage(SDL_Renderer* renderer, const std::string& plistPath, Page& page) {
+    std::ifstream in(plistPath, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    const engine::AtlasDescription atlas = engine::parseAtlasPlist(text.str());
+    const std::string folder = plistPath.substr(0, plistPath.find_last_of('/') + 1);
+    // Decoded, uploaded and freed before the next page: one decoded page at a time.
+    engine::SurfacePtr pixels = engine::loadRgba(folder + atlas.textureFileName);
+    if (!pixels) {
+        return false;
+    }
+    page.texture = SDL_CreateTextureFromSurface(renderer, pixels.get());
+    page.width = pixels->w;
+    page.height = pixels->h;
+    pixels.reset();
+    // What the decoder and the driver freed goes back to the kernel before the next page.
+    malloc_trim(0);
+    for (const engine::AtlasFrameEntry& frame : atlas.frames) {
+        page.frames.emplace(frame.name, frame);
+    }
+    return page.texture != nullptr;
+}
+
+// Quads of one texture, submitted as one call.
+class Batch {
+public:
+    explicit Batch(SDL_Texture* texture, int width, int height)
+        : texture_(texture), width_(static_cast<float>(width)), height_(static_cast<float>(height)) {}
+
+    // The texture's pixel rectangle (x, y, w, h) drawn centred at (cx, cy), scaled.
+    void add(SDL_Rect source, float cx, float cy, float scale, SDL_Color color) {
+        const float w = static_cast<float>(source.w) * scale * 0.5f;
+        const float h = static_cast<float>(source.h) * scale * 0.5f;
+        const float u0 = static_cast<float>(source.x) / width_;
+        const float v0 = static_cast<float>(source.y) / height_;
+        const float u1 = static_cast<float>(source.x + source.w) / width_;
+        const float v1 = static_cast<float>(source.y + source.h) / height_;
+        const auto base = static_cast<int>(vertices_.size());
+        vertices_.push_back(SDL_Vertex{SDL_FPoint{cx - w, cy - h}, color, SDL_FPoint{u0, v0}});
+        vertices_.push_back(SDL_Vertex{SDL_FPoint{cx + w, cy - h}, color, SDL_FPoint{u1, v0}});
+        vertices_.push_back(SDL_Vertex{SDL_FPoint{cx + w, cy + h}, color, SDL_FPoint{u1, v1}});
+        vertices_.push_back(SDL_Vertex{SDL_FPoint{cx - w, cy + h}, color, SDL_FPoint{u0, v1}});
+        for (const int corner : {0, 1, 2, 0, 2, 3}) {
+            indices_.push_back(base + corner);
+        }
+    }
+    int quads() const { return static_cast<int>(vertices_.size() / 4); }
+    // One draw call; false when there was nothing to draw.
+    bool submit(SDL_Renderer* renderer) {
+        if (vertices_.empty()) {
+            return false;
+        }
+        SDL_RenderGeometry(renderer, texture_, vertices_.data(), static_cast<int>(vertices_.size()),
+                           indices_.data(), static_cast<int>(indices_.size()));
+        vertices_.clear();
+        indices_.clear();
+        return true;
+    }
+
+private:
+    SDL_Texture* texture_;
+    float width_;
+    float height_;
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+};
+
+// The digits 1 to 9 side by side, each with its outline baked in once.
+struct DigitStrip {
+    SDL_Texture* texture = nullptr;
+    int width = 0;
+    int height = 0;
+    std::array<SDL_Rect, 10> cells{};
+};
+
+DigitStrip makeDigits(SDL_Renderer* renderer, const std::string& fontPath) {
+    DigitStrip strip;
+    TTF_Font* font = TTF_OpenFont(fontPath.c_str(), kDigitPixels);
+    if (font == nullptr) {
+        return strip;
+    }
+    SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, 10 * (kDigitPixels + 2 * kOutline),
+                                                        kDigitPixels * 2, 32, SDL_PIXELFORMAT_RGBA32);
+    int x = 0;
+    for (int digit = 1; digit <= 9; ++digit) {
+        const char text[2] = {static_cast<char>('0' + digit), '\0'};
+        TTF_SetFontOutline(font, kOutline);
+        SDL_Surface* rim = TTF_RenderUTF8_Blended(font, text, SDL_Color{90, 60, 50, 255});
+        TTF_SetFontOutline(font, 0);
+        SDL_Surface* glyph = TTF_RenderUTF8_Blended(font, text, SDL_Color{255, 255, 255, 255});
+        if (rim != nullptr && glyph != nullptr) {
+            SDL_Rect at{x, 0, rim->w, rim->h};
+            SDL_BlitSurface(rim, nullptr, sheet, &at);
+            SDL_Rect inner{x + kOutline, kOutline, glyph->w, glyph->h};
+            SDL_BlitSurface(glyph, nullptr, sheet, &inner);
+            strip.cells[static_cast<size_t>(digit)] = at;
+            x += rim->w;
+        }
+        SDL_FreeSurface(rim);
+        SDL_FreeSurface(glyph);
+    }
+    TTF_CloseFont(font);
+    strip.texture = SDL_CreateTextureFromSurface(renderer, sheet);
+    strip.width = sheet->w;
+    strip.height = sheet->h;
+    SDL_FreeSurface(sheet);
+    return strip;
+}
+
+SDL_Rect sourceOf(const Page& page, const std::string& name) {
+    const auto found = page.frames.find(name);
+    if (found == page.frames.end()) {
+        return SDL_Rect{0, 0, 64, 64};
+    }
+    const engine::AtlasFrameEntry& frame = found->second;
+    return SDL_Rect{frame.x, frame.y, frame.rotated ? frame.height : frame.width,
+                    frame.rotated ? frame.width : frame.height};
+}
+
+std::string assetDir(int argc, char** argv) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--assets") == 0) {
+            return argv[i + 1];
+        }
+    }
+    return SIXFOLD_FLOOR_ASSET_DIR;
+}
+
+int framesToDraw(int argc, char** argv) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--frames") == 0) {
+            return std::max(1, std::atoi(argv[i + 1]));
+        }
+    }
+    return 600;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const SteadyClock::time_point processStart = SteadyClock::now();
+    const std::string assets = assetDir(argc, argv);
+    const int frames = framesToDraw(argc, argv);
+    if (std::getenv("SDL_VIDEODRIVER") == nullptr) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    }
+    if (SDL_Init(SDL_INIT_VIDEO) != 0 || TTF_Init() != 0) {
+        std::fprintf(stderr, "floor: cannot start SDL (%s)\n", SDL_GetError());
+        return 1;
+    }
+    SDL_Window* window =
+        SDL_CreateWindow("floor", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+    SDL_Renderer* renderer =
+        window == nullptr
+            ? nullptr
+            : SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (renderer == nullptr) {
+        std::fprintf(stderr, "floor: no OpenGL renderer (%s)\n", SDL_GetError());
+        return 1;
+    }
+    using GlFinish = void (*)();
+    const auto glFinish = reinterpret_cast<GlFinish>(SDL_GL_GetProcAddress("glFinish"));
+
+    std::array<Page, 2> pages;
+    if (!loadPage(renderer, assets + "/res/animation/animation.plist", pages[0]) ||
+        !loadPage(renderer, assets + "/res/animation/animation2.plist", pages[1])) {
+        std::fprintf(stderr, "floor: cannot load the atlas pages from %s\n", assets.c_str());
+        return 1;
+    }
+    DigitStrip digits = makeDigits(renderer, "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc");
+    if (digits.texture == nullptr) {
+        digits = makeDigits(renderer, "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc");
+    }
+    if (digits.texture == nullptr) {
+        std::fprintf(stderr, "floor: no font for the digits\n");
+        return 1;
+    }
+    const SDL_Rect block = sourceOf(pages[0], "color_01.png");
+    const std::array<SDL_Rect, 4> characters{
+        sourceOf(pages[0], "MainRed_0.png"), sourceOf(pages[0], "MainYellow_0.png"),
+        sourceOf(pages[0], "MainBlue_0.png"), sourceOf(pages[0], "MainPurple_0.png")};
+
+    // A fixed board: levels 1 to 3 on about two cells in three, a few changing each frame as
+    // taps would.
+    std::array<int, kSide * kSide> board{};
+    unsigned seed = 17;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7fffu;
+    };
+    for (int& level : board) {
+        level = next() % 3 == 0 ? 0 : static_cast<int>(next() % 3) + 1;
+    }
+
+    std::vector<double> submissions;
+    std::vector<double> updates;
+    submissions.reserve(static_cast<size_t>(frames));
+    double firstFrameMs = -1.0;
+    int drawCalls = 0;
+    int quads = 0;
+    Batch atlas(pages[0].texture, pages[0].width, pages[0].height);
+    Batch numbers(digits.texture, digits.width, digits.height);
+    for (int frame = 0; frame < frames; ++frame) {
+        const SteadyClock::time_point start = SteadyClock::now();
+        if (frame % 30 == 0) {
+            board[next() % board.size()] = static_cast<int>(next() % 4);
+        }
+        const float breath = 1.0f + 0.02f * static_cast<float>((frame % 60) - 30) / 30.0f;
+        const SteadyClock::time_point updated = SteadyClock::now();
+
+        SDL_SetRenderDrawColor(renderer, 240, 240, 235, 255);
+        SDL_RenderClear(renderer);
+        SDL_SetRenderDrawColor(renderer, 250, 110, 80, 255);
+        const SDL_FRect bar{0.0f, 0.0f, static_cast<float>(kWidth), 140.0f};
+        SDL_RenderFillRectF(renderer, &bar);
+        SDL_SetRenderDrawColor(renderer, 250, 215, 205, 255);
+        const SDL_FRect well{kBoardLeft - 12.0f, kBoardTop - 12.0f, kPitch * kSide + 24.0f,
+                             kPitch * kSide + 24.0f};
+        SDL_RenderFillRectF(renderer, &well);
+        drawCalls = 3;
+        quads = 3;
+        for (size_t i = 0; i < characters.size(); ++i) {
+            atlas.add(characters[i], 90.0f + 150.0f * static_cast<float>(i), 350.0f, 0.9f,
+                      SDL_Color{255, 255, 255, 255});
+        }
+        for (int n = 0; n < kSide * kSide; ++n) {
+            const int level = board[static_cast<size_t>(n)];
+            if (level == 0) {
+                continue;
+            }
+            const float cx = kBoardLeft + kPitch * (static_cast<float>(n % kSide) + 0.5f);
+            const float cy = kBoardTop + kPitch * (static_cast<float>(n / kSide) + 0.5f);
+            atlas.add(block, cx, cy, 0.95f * breath, SDL_Color{255, 255, 255, 255});
+            numbers.add(digits.cells[static_cast<size_t>(level)], cx, cy, 1.0f,
+                        SDL_Color{255, 255, 255, 255});
+        }
+        quads += atlas.quads() + numbers.quads();
+        drawCalls += (atlas.submit(renderer) ? 1 : 0) + (numbers.submit(renderer) ? 1 : 0);
+        const SteadyClock::time_point end = SteadyClock::now();
+        // Outside the measure, as in the game's headless run: the driver draws what was submitted.
+        SDL_RenderFlush(renderer);
+        if (glFinish != nullptr) {
+            glFinish();
+        }
+        if (firstFrameMs < 0.0) {
+            firstFrameMs = milliseconds(end - processStart);
+        }
+        updates.push_back(milliseconds(updated - start));
+        submissions.push_back(milliseconds(end - updated));
+    }
+    std::printf("floor: frames %d, draw calls %d, quads %d, submission median %.3f ms, p99 %.3f ms, "
+                "update max %.3f ms, first frame %.0f ms, peak memory %.1f MB\n",
+                frames, drawCalls, quads, percentile(submissions, 0.5), percentile(submissions, 0.99),
+                *std::max_element(updates.begin(), updates.end()), firstFrameMs, peakMegabytes());
+    for (Page& page : pages) {
+        SDL_DestroyTexture(page.texture);
+    }
+    SDL_DestroyTexture(digits.texture);
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    TTF_Quit();
+    SDL_Quit();
+    return 0;
+}

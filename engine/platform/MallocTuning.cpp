@@ -1,0 +1,20 @@
+#include "engine/platform/MallocTuning.h"
+
+#include <cstdlib>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace engine {
+
+void tuneMallocForFrames() {
+#if defined(__GLIBC__)
+    constexpr int kMapAbove = 16 * 1024 * 1024;
+    constexpr int kTrimAbove = 16 * 1024 * 1024;
+    mallopt(M_MMAP_THRESHOLD, kMapAbove);
+    mallopt(M_TRIM_THRESHOLD, kTrimAbove);
+#endif
+}
+
+} // namespace engine
