@@ -26,6 +26,7 @@
 
 #include <SDL.h>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <system_error>
 
@@ -78,8 +79,8 @@ AppRoot::AppRoot(const CommandLine& options, std::chrono::steady_clock::time_poi
     std::error_code error;
     std::filesystem::create_directories(writable, error);
     files_ = std::make_unique<engine::FileUtils>(findAssetDir(), writable);
-    engine::debugLog("sixfold: content from %s, progress in %s", files_->assetRoot().c_str(),
-                     writable.c_str());
+    engine::infoLog("sixfold: content from %s, progress in %s", files_->assetRoot().c_str(),
+                    writable.c_str());
     settings_ = std::make_unique<engine::SettingsStore>(writable / kSettingsFile);
     if (options_.headless) {
         // Headless time is game time: every frame moves the wall clock by one frame interval.
@@ -92,7 +93,7 @@ AppRoot::AppRoot(const CommandLine& options, std::chrono::steady_clock::time_poi
         audio_ = std::make_unique<engine::RecordingAudioEngine>([&files](const std::string& path) {
             const bool found = files.isFileExist(path);
             if (!found) {
-                engine::debugLog("missing sound %s", path.c_str());
+                engine::warningLog("missing sound %s", path.c_str());
             }
             return found;
         });
@@ -125,13 +126,22 @@ AppRoot::~AppRoot() {
 }
 
 int AppRoot::run() {
-    return options_.headless ? runHeadless() : runWindow();
+    const int code = options_.headless ? runHeadless() : runWindow();
+    // Settings written without a flush of their own (the full-screen choice, the first-game flag)
+    // are kept however the game ends: the close button, the exit box or a signal.
+    settings_->flush();
+    return code;
 }
 
 int AppRoot::runWindow() {
     auto desktop = engine::SdlDesktop::create(*files_, *director_, {"Sixfold", options_.height});
     if (!desktop) {
-        std::fprintf(stderr, "sixfold: cannot open the window: %s\n", SDL_GetError());
+        const char* display = std::getenv("WAYLAND_DISPLAY") != nullptr ? "WAYLAND_DISPLAY" : "DISPLAY";
+        const char* value = std::getenv(display);
+        std::fprintf(stderr,
+                     "sixfold: cannot open a window on %s=%s: %s (check that the display server runs, or run "
+                     "offscreen with --headless)\n",
+                     display, value != nullptr ? value : "", SDL_GetError());
         return 1;
     }
     if (options_.width > 0) {

@@ -44,6 +44,7 @@ const char* CommandLine::usage() {
            "  --size WxH           window size in pixels (headless: the frame size, default 640x1136)\n"
            "  --fullscreen         fill the screen\n"
            "  --headless           run offscreen, without a window or sound\n"
+           "  --verbose            show every log line (default: what a player needs, warnings, errors)\n"
            "  --autoplay N         headless: a bot plays N taps on the board, then goes home\n"
            "  --shots DIR          headless: save a PNG of every new screen and of the first slide,\n"
            "                       blast and game-over sequence into DIR\n";
@@ -68,6 +69,8 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
             line.fullscreen = true;
         } else if (flag == "--headless") {
             line.headless = true;
+        } else if (flag == "--verbose") {
+            line.verbose = true;
         } else if (!hasValue && (flag == "--lang" || flag == "--data-dir" || flag == "--seed" ||
                                  flag == "--size" || flag == "--autoplay" || flag == "--shots")) {
             return failure(flag + " needs a value");

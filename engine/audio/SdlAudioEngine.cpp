@@ -21,12 +21,12 @@ int mixerVolume(float volume) {
 
 std::unique_ptr<SdlAudioEngine> SdlAudioEngine::open(const FileUtils& files) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        debugLog("audio: no audio subsystem (%s), sounds are recorded only", SDL_GetError());
+        warningLog("audio: no audio subsystem (%s), sounds are recorded only", SDL_GetError());
         return nullptr;
     }
     Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        debugLog("audio: no audio device (%s), sounds are recorded only", Mix_GetError());
+        warningLog("audio: no audio device (%s), sounds are recorded only", Mix_GetError());
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
@@ -57,9 +57,9 @@ Mix_Chunk* SdlAudioEngine::chunkFor(const std::string& path) {
         if (!loggedMissing_[path]) {
             loggedMissing_[path] = true;
             if (fullPath) {
-                debugLog("audio: cannot load %s (%s)", path.c_str(), Mix_GetError());
+                warningLog("audio: cannot load %s (%s)", path.c_str(), Mix_GetError());
             } else {
-                debugLog("missing sound %s", path.c_str());
+                warningLog("missing sound %s", path.c_str());
             }
         }
         return nullptr;
@@ -82,7 +82,7 @@ int SdlAudioEngine::play(const std::string& path, bool loop, float volume) {
             music_.reset(music);
             Mix_VolumeMusic(mixerVolume(volume));
             if (Mix_PlayMusic(music, -1) != 0) {
-                debugLog("audio: cannot play %s (%s)", path.c_str(), Mix_GetError());
+                warningLog("audio: cannot play %s (%s)", path.c_str(), Mix_GetError());
                 return kInvalidAudioId;
             }
             const int id = nextId_++;
@@ -96,7 +96,7 @@ int SdlAudioEngine::play(const std::string& path, bool loop, float volume) {
     }
     const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
     if (channel < 0) {
-        debugLog("audio: no free channel for %s", path.c_str());
+        warningLog("audio: no free channel for %s", path.c_str());
         return kInvalidAudioId;
     }
     Mix_Volume(channel, mixerVolume(volume));

@@ -24,7 +24,7 @@ FontCache::FontCache(const FileUtils& files, std::string defaultFont)
     // SDL_ttf counts its users: every cache holds it open while it lives.
     ttfStarted_ = TTF_Init() == 0;
     if (!ttfStarted_) {
-        debugLog("render: cannot start the font renderer (%s)", TTF_GetError());
+        errorLog("render: cannot start the font renderer (%s)", TTF_GetError());
     }
 }
 
@@ -59,7 +59,7 @@ void FontCache::loadAliases() {
     Json::Value root;
     std::string errors;
     if (!parseJsonText(*text, root, &errors) || !root.isObject()) {
-        debugLog("render: fonts/aliases.json is not a JSON object: %s", errors.c_str());
+        warningLog("render: fonts/aliases.json is not a JSON object: %s", errors.c_str());
         return;
     }
     for (const std::string& name : root.getMemberNames()) {
@@ -108,7 +108,7 @@ std::optional<FontCache::FontFile> FontCache::resolve(const std::string& name) {
     }
     if (!result) {
         if (!name.empty() && logged_.insert(name).second) {
-            debugLog("render: font \"%s\" not found, using %s", name.c_str(), defaultFont_.path.c_str());
+            warningLog("render: font \"%s\" not found, using %s", name.c_str(), defaultFont_.path.c_str());
         }
         if (fileExists(defaultFont_.path)) {
             result = defaultFont_;
@@ -130,7 +130,7 @@ TTF_Font* FontCache::font(const std::string& name, int size) {
     TTF_Font* font = TTF_OpenFontIndex(file->path.c_str(), size, file->faceIndex);
     if (font == nullptr) {
         if (logged_.insert(file->path).second) {
-            debugLog("render: cannot open the font %s (%s)", file->path.c_str(), TTF_GetError());
+            warningLog("render: cannot open the font %s (%s)", file->path.c_str(), TTF_GetError());
         }
         return nullptr;
     }

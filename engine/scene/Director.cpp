@@ -28,7 +28,7 @@ Director::Director()
       touches_(std::make_unique<TouchDispatcher>(*this)), keys_(std::make_unique<KeyDispatcher>(*this)),
       animations_(std::make_unique<AnimationCache>()) {
     if (installedDirector != nullptr) {
-        debugLog("engine: a second director replaces the first");
+        warningLog("engine: a second director replaces the first");
     }
     installedDirector = this;
 }
@@ -50,7 +50,7 @@ Director::~Director() {
 
 Director& Director::instance() {
     if (installedDirector == nullptr) {
-        debugLog("engine: the director was used before it was created");
+        errorLog("engine: the director was used before it was created");
         std::abort();
     }
     return *installedDirector;

@@ -127,17 +127,17 @@ UserData::UserData() {
     if (std::filesystem::file_size(file, error) > 0 && !error) {
         std::filesystem::rename(file, engine::files().writablePath() / kDamagedFileName, error);
         if (error) {
-            engine::debugLog("userdata.dt cannot be read and could not be moved aside: %s",
+            engine::errorLog("userdata.dt cannot be read and could not be moved aside: %s",
                              error.message().c_str());
         } else {
-            engine::debugLog("userdata.dt cannot be read: moved aside as %s", kDamagedFileName);
+            engine::warningLog("userdata.dt cannot be read: moved aside as %s", kDamagedFileName);
         }
     }
 }
 
 void UserData::record() {
     if (!EncryptUtil::writeJsonToFile(document_, kFileName, true)) {
-        engine::debugLog("userdata.dt could not be saved; the previous file is kept");
+        engine::errorLog("userdata.dt could not be saved; the previous file is kept");
     }
 }
 

@@ -51,7 +51,7 @@ Session runGame(const std::vector<std::string>& args, const std::filesystem::pat
 
 std::vector<std::string> screensShown(const Session& run) {
     std::vector<std::string> screens;
-    const std::string prefix = "autoplay: screen ";
+    const std::string prefix = "debug: autoplay: screen ";
     for (const std::string& line : run.lines) {
         if (line.starts_with(prefix)) {
             screens.push_back(line.substr(prefix.size()));
@@ -77,7 +77,7 @@ bool inOrder(const std::vector<std::string>& seen, const std::vector<std::string
 // to its end, another game, a pause, and home; nothing the game asks for is missing on the way.
 TEST(EndToEndTest, AFirstSessionPlaysThroughWithNothingMissing) {
     testsupport::TempDir dir;
-    const Session run = runGame({"--headless", "--autoplay", "40", "--seed", "7", "--lang", "en",
+    const Session run = runGame({"--headless", "--verbose", "--autoplay", "40", "--seed", "7", "--lang", "en",
                                  "--data-dir", (dir / "data").string(), "--shots", (dir / "shots").string()},
                                 dir / "log.txt");
     ASSERT_FALSE(run.lines.empty());

@@ -15,7 +15,7 @@ std::unique_ptr<OffscreenGraphics> OffscreenGraphics::create(const FileUtils& fi
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        debugLog("render: cannot start SDL video (%s)", SDL_GetError());
+        errorLog("render: cannot start SDL video (%s)", SDL_GetError());
         return nullptr;
     }
     // Video and the OpenGL library stay loaded for the rest of the process once they have been:
@@ -35,11 +35,11 @@ std::unique_ptr<OffscreenGraphics> OffscreenGraphics::create(const FileUtils& fi
         window = SDL_CreateWindow("Sixfold (offscreen)", 0, 0, width, height, SDL_WINDOW_HIDDEN);
     }
     if (window != nullptr && renderer == nullptr) {
-        debugLog("render: no accelerated renderer (%s), using the software renderer", SDL_GetError());
+        warningLog("render: no accelerated renderer (%s), using the software renderer", SDL_GetError());
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     }
     if (renderer == nullptr) {
-        debugLog("render: cannot make an offscreen renderer (%s)", SDL_GetError());
+        errorLog("render: cannot make an offscreen renderer (%s)", SDL_GetError());
         if (window != nullptr) {
             SDL_DestroyWindow(window);
         }

@@ -4,10 +4,12 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
+#include "engine/core/QuitSignals.h"
 #include "engine/scene/Director.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace engine {
 
@@ -31,8 +33,19 @@ std::unique_ptr<SdlDesktop> SdlDesktop::create(const FileUtils& files, Director&
                                                const Options& options) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    // Our own handlers: SDL's would only queue a quit event, unseen while the loop waits elsewhere.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    installQuitSignals();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        debugLog("desktop: cannot start SDL video (%s)", SDL_GetError());
+        errorLog("desktop: cannot start SDL video (%s)", SDL_GetError());
+        return nullptr;
+    }
+    // With no display server reachable SDL falls back to a driver that shows nothing; a window
+    // nobody can see is a failure, unless that driver was asked for.
+    const std::string driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "offscreen" || driver == "dummy") && SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        SDL_SetError("no display server answers");
         return nullptr;
     }
     const int height = options.windowHeight > 0 ? options.windowHeight : defaultWindowHeight();
@@ -41,7 +54,7 @@ std::unique_ptr<SdlDesktop> SdlDesktop::create(const FileUtils& files, Director&
         SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window == nullptr) {
-        debugLog("desktop: cannot open a window (%s)", SDL_GetError());
+        errorLog("desktop: cannot open a window (%s)", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
     }
@@ -49,11 +62,11 @@ std::unique_ptr<SdlDesktop> SdlDesktop::create(const FileUtils& files, Director&
     SDL_Renderer* renderer = SDL_CreateRenderer(
         window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
     if (renderer == nullptr) {
-        debugLog("desktop: no accelerated renderer (%s), using the software renderer", SDL_GetError());
+        warningLog("desktop: no accelerated renderer (%s), using the software renderer", SDL_GetError());
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     }
     if (renderer == nullptr) {
-        debugLog("desktop: cannot make a renderer (%s)", SDL_GetError());
+        errorLog("desktop: cannot make a renderer (%s)", SDL_GetError());
         SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
@@ -91,7 +104,7 @@ void SdlDesktop::updateFrameSize() {
 
 int SdlDesktop::run(Application& application) {
     if (!application.didFinishLaunching()) {
-        debugLog("desktop: the application did not launch");
+        errorLog("desktop: the application did not launch");
         return 1;
     }
     SDL_RendererInfo info{};
@@ -100,7 +113,7 @@ int SdlDesktop::run(Application& application) {
     SdlEventTranslator events(director_, graphics_->renderer(), &application);
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
-    while (!quitRequested_) {
+    while (!quitRequested_ && !quitSignalReceived()) {
         SDL_Event event;
         const bool minimised = (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
         // A minimised window draws nothing: wait for events instead of spinning.

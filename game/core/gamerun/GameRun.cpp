@@ -167,7 +167,7 @@ bool GameRun::init() {
 bool GameRun::buildLayout() {
     engine::LoadedLayout layout = engine::LayoutLoader::load(kLayoutFile);
     if (!layout) {
-        engine::debugLog("missing layout %s", kLayoutFile);
+        engine::errorLog("missing layout %s", kLayoutFile);
         return false;
     }
     root_ = layout.root.get();
