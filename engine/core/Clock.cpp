@@ -5,9 +5,7 @@
 
 namespace engine {
 
-int64_t Clock::wholeSeconds() const {
-    return static_cast<int64_t>(std::floor(wallSeconds()));
-}
+int64_t Clock::wholeSeconds() const { return static_cast<int64_t>(std::floor(wallSeconds())); }
 
 int64_t Clock::milliseconds() const {
     const auto micros = static_cast<int64_t>(std::floor(wallSeconds() * 1e6));

@@ -22,27 +22,13 @@ template <typename T> T& require(T* service, const char* name) {
 
 } // namespace
 
-const Services& services() {
-    return installed();
-}
-FileUtils& files() {
-    return require(installed().files, "files");
-}
-SettingsStore& settings() {
-    return require(installed().settings, "settings");
-}
-Clock& clock() {
-    return require(installed().clock, "clock");
-}
-Random& random() {
-    return require(installed().random, "random");
-}
-AudioEngine& audio() {
-    return require(installed().audio, "audio");
-}
+const Services& services() { return installed(); }
+FileUtils& files() { return require(installed().files, "files"); }
+SettingsStore& settings() { return require(installed().settings, "settings"); }
+Clock& clock() { return require(installed().clock, "clock"); }
+Random& random() { return require(installed().random, "random"); }
+AudioEngine& audio() { return require(installed().audio, "audio"); }
 
-void installServices(const Services& services) {
-    installed() = services;
-}
+void installServices(const Services& services) { installed() = services; }
 
 } // namespace engine
