@@ -3,6 +3,7 @@
 #include "app/headless/HeadlessRun.h"
 #include "app/host/DesktopAds.h"
 #include "app/host/DesktopHost.h"
+#include "app/host/IconTooltips.h"
 #include "engine/audio/RecordingAudioEngine.h"
 #include "engine/audio/SdlAudioEngine.h"
 #include "engine/backends/headless/OffscreenGraphics.h"
@@ -33,6 +34,10 @@
 namespace {
 
 constexpr const char* kSettingsFile = "settings.json";
+constexpr const char* kWindowIcon = "res/common/icon.png";
+// The desktop's own setting, beside the game's: whether the window was left in full screen.
+constexpr const char* kFullscreenSetting = "DESKTOP_FULLSCREEN";
+constexpr const char* kTooltipFont = "Yuanti.ttf";
 constexpr int kHeadlessWidth = 640;
 constexpr int kHeadlessHeight = 1136;
 
@@ -134,7 +139,14 @@ int AppRoot::run() {
 }
 
 int AppRoot::runWindow() {
-    auto desktop = engine::SdlDesktop::create(*files_, *director_, {"Sixfold", options_.height});
+    const std::optional<std::filesystem::path> icon = files_->fullPathForFilename(kWindowIcon);
+    engine::SettingsStore& settings = *settings_;
+    const auto rememberFullscreen = [&settings](bool fullscreen) {
+        settings.setBool(kFullscreenSetting, fullscreen);
+        settings.flush();
+    };
+    auto desktop = engine::SdlDesktop::create(
+        *files_, *director_, {"Sixfold", options_.height, icon ? icon->string() : "", rememberFullscreen});
     if (!desktop) {
         const char* display = std::getenv("WAYLAND_DISPLAY") != nullptr ? "WAYLAND_DISPLAY" : "DISPLAY";
         const char* value = std::getenv(display);
@@ -147,9 +159,11 @@ int AppRoot::runWindow() {
     if (options_.width > 0) {
         SDL_SetWindowSize(desktop->window(), options_.width, options_.height);
     }
-    if (options_.fullscreen) {
-        SDL_SetWindowFullscreen(desktop->window(), SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (options_.fullscreen || settings.getBool(kFullscreenSetting, false)) {
+        desktop->setFullscreen(true);
     }
+    desktop->focusRing().setTooltipProvider(iconTooltip);
+    desktop->focusRing().setTooltipFont(kTooltipFont);
     engine::SdlDesktop* window = desktop.get();
     setMainLoopEnd([window] { window->quit(); });
     const int code = desktop->run(*app_);

@@ -80,13 +80,14 @@ int SdlAudioEngine::play(const std::string& path, bool loop, float volume) {
             Mix_HaltMusic();
             std::erase_if(playing_, [](const auto& entry) { return entry.second.channel < 0; });
             music_.reset(music);
-            Mix_VolumeMusic(mixerVolume(volume));
+            const Playing sound{-1, nullptr, volume};
+            applyVolume(sound);
             if (Mix_PlayMusic(music, -1) != 0) {
                 warningLog("audio: cannot play %s (%s)", path.c_str(), Mix_GetError());
                 return kInvalidAudioId;
             }
             const int id = nextId_++;
-            playing_[id] = Playing{-1, nullptr};
+            playing_[id] = sound;
             return id;
         }
     }
@@ -99,11 +100,12 @@ int SdlAudioEngine::play(const std::string& path, bool loop, float volume) {
         warningLog("audio: no free channel for %s", path.c_str());
         return kInvalidAudioId;
     }
-    Mix_Volume(channel, mixerVolume(volume));
+    const Playing sound{channel, chunk, volume};
+    applyVolume(sound);
     // A reused channel no longer carries the sound that had it.
     std::erase_if(playing_, [channel](const auto& entry) { return entry.second.channel == channel; });
     const int id = nextId_++;
-    playing_[id] = Playing{channel, chunk};
+    playing_[id] = sound;
     return id;
 }
 
@@ -172,11 +174,25 @@ void SdlAudioEngine::resumeAll() {
 
 void SdlAudioEngine::setVolume(int id, float volume) {
     if (Playing* sound = find(id)) {
-        if (sound->channel < 0) {
-            Mix_VolumeMusic(mixerVolume(volume));
-        } else {
-            Mix_Volume(sound->channel, mixerVolume(volume));
-        }
+        sound->volume = volume;
+        applyVolume(*sound);
+    }
+}
+
+void SdlAudioEngine::applyVolume(const Playing& sound) const {
+    const int level = muted_ ? 0 : mixerVolume(sound.volume);
+    if (sound.channel < 0) {
+        Mix_VolumeMusic(level);
+    } else {
+        Mix_Volume(sound.channel, level);
+    }
+}
+
+void SdlAudioEngine::setMuted(bool muted) {
+    muted_ = muted;
+    find(kInvalidAudioId); // drops the sounds that have ended
+    for (const auto& [id, sound] : playing_) {
+        applyVolume(sound);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/JsonText.h"
+#include "engine/render/SystemFonts.h"
 
 #include <filesystem>
 #include <json/json.h>
@@ -20,11 +21,16 @@ bool fileExists(const std::string& path) {
 } // namespace
 
 FontCache::FontCache(const FileUtils& files, std::string defaultFont)
-    : files_(files), defaultFont_(parsePath(defaultFont)) {
+    : files_(files), defaultChoice_(std::move(defaultFont)), defaultFont_(locate(defaultChoice_)) {
     // SDL_ttf counts its users: every cache holds it open while it lives.
     ttfStarted_ = TTF_Init() == 0;
     if (!ttfStarted_) {
         errorLog("render: cannot start the font renderer (%s)", TTF_GetError());
+    }
+    if (!defaultFont_) {
+        errorLog("render: the font family \"%s\" is not installed, so no text can be drawn (on Debian: "
+                 "apt-get install fonts-noto-cjk)",
+                 defaultChoice_.c_str());
     }
 }
 
@@ -48,6 +54,17 @@ FontCache::FontFile FontCache::parsePath(const std::string& path) {
         return {path, 0};
     }
     return {path.substr(0, hash), std::stoi(digits)};
+}
+
+std::optional<FontCache::FontFile> FontCache::locate(const std::string& choice) {
+    if (choice.starts_with("/")) {
+        FontFile file = parsePath(choice);
+        return fileExists(file.path) ? std::optional<FontFile>(file) : std::nullopt;
+    }
+    if (const std::optional<FontFace> face = findFontFamily(choice)) {
+        return FontFile{face->path, face->faceIndex};
+    }
+    return std::nullopt;
 }
 
 void FontCache::loadAliases() {
@@ -83,6 +100,7 @@ std::optional<FontCache::FontFile> FontCache::resolve(const std::string& name) {
         return found->second;
     }
     std::optional<FontFile> result;
+    std::string missing;
     if (!name.empty()) {
         for (const std::string& candidate : {name, "fonts/" + name}) {
             const FontFile file = parsePath(candidate);
@@ -96,23 +114,22 @@ std::optional<FontCache::FontFile> FontCache::resolve(const std::string& name) {
                 loadAliases();
             }
             if (auto alias = aliases_->find(name); alias != aliases_->end()) {
-                for (const std::string& path : alias->second) {
-                    const FontFile file = parsePath(path);
-                    if (fileExists(file.path)) {
-                        result = file;
+                for (const std::string& choice : alias->second) {
+                    if ((result = locate(choice))) {
                         break;
                     }
+                    missing += (missing.empty() ? "\"" : ", \"") + choice + "\"";
                 }
             }
         }
     }
     if (!result) {
         if (!name.empty() && logged_.insert(name).second) {
-            warningLog("render: font \"%s\" not found, using %s", name.c_str(), defaultFont_.path.c_str());
+            warningLog("render: font \"%s\" not found (%s not installed), using %s", name.c_str(),
+                       missing.empty() ? "no installed font is named for it" : missing.c_str(),
+                       defaultChoice_.c_str());
         }
-        if (fileExists(defaultFont_.path)) {
-            result = defaultFont_;
-        }
+        result = defaultFont_;
     }
     resolved_[name] = result;
     return result;

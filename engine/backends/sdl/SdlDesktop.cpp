@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/QuitSignals.h"
+#include "engine/render/ImageFile.h"
 #include "engine/scene/Director.h"
 
 #include <algorithm>
@@ -59,6 +60,13 @@ std::unique_ptr<SdlDesktop> SdlDesktop::create(const FileUtils& files, Director&
         return nullptr;
     }
     SDL_SetWindowMinimumSize(window, 160, 284);
+    if (!options.iconPath.empty()) {
+        if (SurfacePtr icon = loadRgba(options.iconPath)) {
+            SDL_SetWindowIcon(window, icon.get());
+        } else {
+            warningLog("desktop: no window icon (%s)", options.iconPath.c_str());
+        }
+    }
     SDL_Renderer* renderer = SDL_CreateRenderer(
         window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
     if (renderer == nullptr) {
@@ -71,7 +79,7 @@ std::unique_ptr<SdlDesktop> SdlDesktop::create(const FileUtils& files, Director&
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
     }
-    std::unique_ptr<SdlDesktop> desktop(new SdlDesktop(window, renderer, director));
+    std::unique_ptr<SdlDesktop> desktop(new SdlDesktop(window, renderer, director, options));
     MainThreadQueue& queue = director.mainThreadQueue();
     desktop->graphics_ = std::make_unique<GraphicsContext>(
         renderer, files, [&queue](std::function<void()> task) { queue.post(std::move(task)); });
@@ -83,8 +91,24 @@ std::unique_ptr<SdlDesktop> SdlDesktop::create(const FileUtils& files, Director&
     return desktop;
 }
 
-SdlDesktop::SdlDesktop(SDL_Window* window, SDL_Renderer* renderer, Director& director)
-    : window_(window), sdl_(renderer), director_(director) {}
+SdlDesktop::SdlDesktop(SDL_Window* window, SDL_Renderer* renderer, Director& director, const Options& options)
+    : window_(window), sdl_(renderer), director_(director), focus_(director),
+      fullscreenChanged_(options.fullscreenChanged) {}
+
+void SdlDesktop::setFullscreen(bool fullscreen) {
+    if (fullscreen == isFullscreen()) {
+        return;
+    }
+    if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        warningLog("desktop: cannot switch full screen (%s)", SDL_GetError());
+        return;
+    }
+    updateFrameSize();
+}
+
+bool SdlDesktop::isFullscreen() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
 
 SdlDesktop::~SdlDesktop() {
     graphics_.reset();
@@ -110,7 +134,12 @@ int SdlDesktop::run(Application& application) {
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(sdl_, &info);
     const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-    SdlEventTranslator events(director_, graphics_->renderer(), &application);
+    SdlEventTranslator events(director_, graphics_->renderer(), &application, &focus_, [this] {
+        setFullscreen(!isFullscreen());
+        if (fullscreenChanged_) {
+            fullscreenChanged_(isFullscreen());
+        }
+    });
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     while (!quitRequested_ && !quitSignalReceived()) {
@@ -127,6 +156,7 @@ int SdlDesktop::run(Application& application) {
         const double dt = std::min(kLongestStep, static_cast<double>(now - last) / frequency);
         last = now;
         director_.step(static_cast<float>(dt));
+        focus_.update(static_cast<float>(dt));
         if (minimised) {
             continue;
         }
@@ -135,6 +165,7 @@ int SdlDesktop::run(Application& application) {
         renderer.beginFrame();
         renderer.clear(kBackground);
         director_.drawScene(renderer);
+        focus_.draw(renderer);
         renderer.endFrame();
         SDL_RenderPresent(sdl_);
         if (!vsync) {
