@@ -9,3 +9,15 @@ find_package(Threads REQUIRED)
 find_package(GTest REQUIRED)
 find_package(benchmark REQUIRED)
 include(GoogleTest)
+
+# The phone's host: jni.h from the JDK (no JVM library is linked; the JVM loads us) and javac for
+# the Java side's stand-ins and the launcher.
+find_package(Java 11 REQUIRED COMPONENTS Development Runtime)
+include(UseJava)
+if(NOT DEFINED JAVA_HOME)
+    # The JDK of the javac found above, not whichever another variable points at.
+    file(REAL_PATH "${Java_JAVAC_EXECUTABLE}" _sixfold_javac)
+    cmake_path(GET _sixfold_javac PARENT_PATH _sixfold_jdk_bin)
+    cmake_path(GET _sixfold_jdk_bin PARENT_PATH JAVA_HOME)
+endif()
+find_package(JNI REQUIRED COMPONENTS JVM)

@@ -5,11 +5,20 @@ option(SIXFOLD_FUZZ "Build the libFuzzer targets under fuzz/ (needs clang)" OFF)
 set(SIXFOLD_ASSET_DIR "${CMAKE_SOURCE_DIR}/assets" CACHE PATH
     "Where the game finds its shipped content when it is not found beside the binary")
 
+# Everything may go into the phone's shared library (libsixfold.so), which exports only its entry
+# points: position-independent code everywhere, and names hidden unless marked.
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+set(CMAKE_CXX_VISIBILITY_PRESET hidden)
+set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
+
 add_compile_options(-Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
                     -Wcast-align -Woverloaded-virtual -Wformat=2 -Wimplicit-fallthrough -Werror)
 
 if(SIXFOLD_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    # The sanitizers' checks make GCC see uninitialised reads that are not there (std::regex's
+    # states, for one); the release build keeps the warning.
+    add_compile_options(-Wno-maybe-uninitialized)
     add_link_options(-fsanitize=address,undefined)
 endif()
 

@@ -13,9 +13,11 @@
 #include "game/core/startup/gameLogo.h"
 #include "game/progress/UserData.h"
 #include "game/screens/gameover/GameOverUI.h"
+#include "game/screens/gameover/ScoreLayout.h"
 #include "game/screens/mainmenu/GameStart.h"
 #include "game/screens/messagebox/MessageBoxUI.h"
 #include "game/screens/pause/GamePauseUI.h"
+#include "game/screens/pause/PauseLayout.h"
 #include "game/screens/rate/GamePromotionUI.h"
 
 #include <algorithm>
@@ -131,6 +133,21 @@ bool AutoplayBot::tapNamed(const char* name) {
     return true;
 }
 
+bool AutoplayBot::tapRole(std::string_view path) {
+    // A binding's paths start below its layout's root, which is a child of the screen.
+    if (topNode_ == nullptr) {
+        return false;
+    }
+    for (const auto& layout : topNode_->getChildren()) {
+        engine::Node* node = layout->findByPath(path);
+        if (node != nullptr && node->isVisibleOnScreen()) {
+            tapNode(node);
+            return true;
+        }
+    }
+    return false;
+}
+
 void AutoplayBot::beforeFrame(double now) {
     if (!pendingMoment_.empty() && now >= momentAt_) {
         moment_ = pendingMoment_;
@@ -171,7 +188,7 @@ void AutoplayBot::beforeFrame(double now) {
         }
         lastAction_ = now;
         if (goingHome_) {
-            tapNamed("ButtonHome");
+            tapRole(PauseLayout::kHomeButton);
         } else {
             // Resume: a touch on the pause layout away from its buttons.
             const engine::Size visible = director_.getVisibleSize();
@@ -195,9 +212,9 @@ void AutoplayBot::onGameOverScreen() {
         ++gamesOver_;
     }
     if (UserData::getInstance()->getHP() <= 0) {
-        tapNamed("Button_Ads");
+        tapRole(ScoreLayout::kVideoButton);
     } else {
-        tapNamed("Button_Resume_2");
+        tapRole(ScoreLayout::kPlayAgainButton);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace engine {
 class Director;
@@ -41,6 +42,8 @@ public:
 private:
     engine::Node* findTopScreen();
     bool tapNamed(const char* name);
+    // Taps the node at a layout binding's `path` in the screen on top, when it shows.
+    bool tapRole(std::string_view path);
     void tapNode(const engine::Node* node);
     void tapPoint(engine::Vec2 point);
     // The board as the screen shows it (block sprites "color_%d" with their "value" labels) and the

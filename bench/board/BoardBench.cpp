@@ -1,8 +1,8 @@
 // Speed of the board rules: one tap, the dead-cell test of a whole board, whole simulated games.
 #include "game/core/board/BoardModel.h"
 #include "game/core/board/BoardText.h"
+#include "game/core/board/Pcg32.h"
 #include "tools/sim/GameSimulator.h"
-#include "tools/sim/Pcg32.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,6 +2,7 @@
 
 #include "engine/events/CustomEventDispatcher.h"
 #include "engine/scene/Director.h"
+#include "game/core/navigation/ScreenEvents.h"
 #include "game/data/EncryptUtil.h"
 #include "game/data/GameSingletons.h"
 #include "game/data/TextFormat.h"
@@ -196,10 +197,10 @@ bool AchievementMgr::claimInPopup(const Achievement& shown,
     }
     UserData::getInstance()->setLastClaimedAchievementID(shown.ID);
     auto& events = engine::Director::instance().customEvents();
-    events.dispatch(kChangeTextEvent);
+    events.dispatch(ScreenEvents::kAchievementRewardTaken);
     payReward(*info, showNewThemeBox);
     if (shown.kind == kScore) {
-        events.dispatch(kReceiveHpEvent);
+        events.dispatch(ScreenEvents::kAchievementLivesReceived);
     }
     setProgressTag(shown.kind, progressTag(shown.kind) + 1);
     return true;

@@ -40,8 +40,6 @@ public:
     enum RewardKind { kAddLives = 1, kRaiseCap = 2, kUnlockTheme = 3 };
 
     static constexpr const char* kTable = "Achievement.csv";
-    static constexpr const char* kChangeTextEvent = "change_text_event";
-    static constexpr const char* kReceiveHpEvent = "receive_Hp_event";
 
     // Loads the table at the first call, with the texts of the device language (see TextMgr).
     static AchievementMgr* getInstance();
@@ -79,9 +77,10 @@ public:
     // the level paid; nullptr, with nothing stored, when the chain has no level at its tag (a gap
     // or a finished chain) or kind 6 was already received.
     const AchievementInfo* claimOnScreen(int kind, const PlayerMgr::NewThemeBox& showNewThemeBox) const;
-    // The unlock popup's claim of one listed level: the last claimed id is set, "change_text_event"
-    // is posted, the reward is paid and the chain's tag grows by one ("receive_Hp_event" is posted
-    // first for kind 1). False, with nothing done, for a level that is not in the table.
+    // The unlock popup's claim of one listed level: the last claimed id is set,
+    // ScreenEvents::kAchievementRewardTaken is posted, the reward is paid and the chain's tag grows by
+    // one (ScreenEvents::kAchievementLivesReceived is posted first for kind 1). False, with nothing done, for
+    // a level that is not in the table.
     bool claimInPopup(const Achievement& shown, const PlayerMgr::NewThemeBox& showNewThemeBox) const;
 
 private:

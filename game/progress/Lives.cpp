@@ -54,5 +54,9 @@ bool Lives::payForNewGame() {
 
 void Lives::gain(int lives) {
     UserData& data = *UserData::getInstance();
-    data.setHP(data.getHP() + lives);
+    data.setHP(LivesRules::afterGain(data.getHP(), lives, data.getMaxHP()));
+}
+
+void Lives::startGameWith(int menuLives) {
+    UserData::getInstance()->setHP(menuLives);
 }

@@ -18,6 +18,9 @@ public:
     // Play again from the game-over or the pause screen: one life is paid at once. False, with
     // nothing paid, when no life is left.
     static bool payForNewGame();
-    // A video, the follow gift or a reward: stored through the cap.
+    // A video, the follow gift, the character gift or a reward: stored through the cap.
     static void gain(int lives);
+    // Start on the main menu: the menu's own count, already lowered by the game's cost, becomes the
+    // stored lives when the game actually starts.
+    static void startGameWith(int menuLives);
 };

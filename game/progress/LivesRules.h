@@ -13,6 +13,8 @@ inline constexpr int kSecondsPerLife = 600;
 inline constexpr int kGameCost = 1;
 inline constexpr int kVideoLife = 1;
 inline constexpr int kFollowGift = 5;
+// The game screen's character gift of a life.
+inline constexpr int kCharacterGiftLife = 1;
 
 // What one regeneration step decided.
 struct Regeneration {

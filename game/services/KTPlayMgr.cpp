@@ -3,6 +3,7 @@
 #include "engine/events/NotificationCenter.h"
 #include "engine/platform/JsonText.h"
 #include "engine/scene/Director.h"
+#include "game/core/navigation/ScreenEvents.h"
 #include "game/data/GameSingletons.h"
 #include "game/progress/SettingsKeys.h"
 #include "game/services/KTAccountManagerC.h"
@@ -44,7 +45,7 @@ void onTopList(bool isSuccess, const std::string& ktid, const KTLeaderboardPagin
     if (!matching.empty()) {
         boards.setMyRank(ktid, page.myRank);
     }
-    postNotification(KTPlayMgr::kGlobalLeaderboardNotification);
+    postNotification(Notifications::kGlobalLeaderboardRetrieved);
     if (const LBMgr::Leaderboard* next = boards.getUnDataLB()) {
         KTPlayMgr::getInstance()->retrieveGlobalLeaderboard(next->ktid);
     }
@@ -66,7 +67,7 @@ void KTPlayMgr::reportScore(long long score, const std::string& ktid) {
     KTLeaderboardC::reportScore(score, ktid, "",
                                 [](bool isSuccess, const std::string&, long long, const KTError&) {
                                     if (isSuccess) {
-                                        postNotification(kReportScoreNotification);
+                                        postNotification(Notifications::kScoreReported);
                                     }
                                 });
 }
@@ -86,7 +87,7 @@ void KTPlayMgr::retrieveMyRank(const std::string& ktid) {
                 board->own.rank = page.myRank;
                 board->own.score = page.myScore;
                 board->total = page.total;
-                postNotification(kMyRankNotification);
+                postNotification(Notifications::kMyRankRetrieved);
             }
         });
 }
@@ -102,7 +103,7 @@ void KTPlayMgr::retrieveBehindMeRank(const std::string& ktid, long long n) {
                 if (!page.users.empty()) {
                     board->behind = playerOf(page.users.front());
                 }
-                postNotification(kBehindMeNotification);
+                postNotification(Notifications::kBehindMeRetrieved);
             }
         });
 }
@@ -124,13 +125,13 @@ void KTPlayMgr::showKTPlay() {
 void KTPlayMgr::setActivityStatusChangedCallback() {
     KTPlayC::setActivityStatusChangedCallback([](bool hasNewActivity) {
         if (hasNewActivity) {
-            postNotification(kHasNewNotification);
+            postNotification(Notifications::kCommunityHasNews);
         }
     });
 }
 
 void KTPlayMgr::setViewDidDisappearCallback() {
-    KTPlayC::setViewDidDisappearCallback([] { postNotification(kViewDidDisappearNotification); });
+    KTPlayC::setViewDidDisappearCallback([] { postNotification(Notifications::kCommunityViewClosed); });
 }
 
 void KTPlayMgr::load() {

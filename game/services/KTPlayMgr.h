@@ -11,13 +11,6 @@
 class KTPlayMgr {
 public:
     static constexpr const char* kNoticeListParameter = "KT_INTERSTITIAL_LIST";
-    static constexpr const char* kReportScoreNotification = "NOTIFICATION_REPORT_SCORE_CALLBACK";
-    static constexpr const char* kGlobalLeaderboardNotification = "NOTIFICATION_RETRIEVE_GLOBAL_LB_CALLBACK";
-    static constexpr const char* kMyRankNotification = "NOTIFICATION_RETRIEVE_MY_RANK_CALLBACK";
-    static constexpr const char* kBehindMeNotification = "NOTIFICATION_RETRIEVE_BEHIND_ME_RANK_CALLBACK";
-    static constexpr const char* kHasNewNotification = "NOTIFICATION_KT_HAS_NEW_CALLBACK";
-    static constexpr const char* kViewDidDisappearNotification =
-        "NOTIFICATION_KT_VIEW_DID_DISAPPEAR_CALLBACK";
 
     // Created when the main menu is first built: loads the notice ids and requests the current one.
     static KTPlayMgr* getInstance();

@@ -1,13 +1,14 @@
 #include "engine/events/NotificationCenter.h"
 #include "engine/scene/Director.h"
+#include "game/core/navigation/ScreenEvents.h"
 #include "game/services/MobClickCpp.h"
 #include "game/services/bridge/NativeEntryPoints.h"
 #include "game/services/bridge/PackageUtil.h"
 #include "game/services/bridge/__Notification.h"
 #include "game/services/bridge/__Platform.h"
 #include "game/services/bridge/__Share.h"
-#include "tests/app/RecordingHost.h"
 #include "tests/data/GameTestEnvironment.h"
+#include "tests/support/RecordingHost.h"
 
 #include <functional>
 #include <gmock/gmock.h>
@@ -46,13 +47,13 @@ TEST_F(BridgeTest, EntryPointsPostTheirNotificationsInOrder) {
     const std::vector<Case> cases = {
         {"video closed",
          Java_com_framework_common_AdsMgr_nativeOnVideoClosed,
-         {"NOTIFICATION_VIDEO_COMPLETED", "NOTIFICATION_VIDEO_CLOSE"}},
-        {"gdt closed", Java_com_tevnu_gdt_GDT_nativeOnADClosed, {"NOTIFICATION_AD_CLOSED"}},
-        {"baidu closed", Java_com_tevnu_baiduad_BaiduAD_nativeOnADClosed, {"NOTIFICATION_AD_CLOSED"}},
-        {"360 closed", Java_com_tevnu_qh360ad_QH360AD_nativeOnADClosed, {"NOTIFICATION_AD_CLOSED"}},
+         {Notifications::kVideoCompleted, Notifications::kVideoClosed}},
+        {"gdt closed", Java_com_tevnu_gdt_GDT_nativeOnADClosed, {Notifications::kAdClosed}},
+        {"baidu closed", Java_com_tevnu_baiduad_BaiduAD_nativeOnADClosed, {Notifications::kAdClosed}},
+        {"360 closed", Java_com_tevnu_qh360ad_QH360AD_nativeOnADClosed, {Notifications::kAdClosed}},
         {"share",
          Java_com_framework_common_Share_nativeShareSuccessNotification,
-         {"NOTIFICATION_SHARE_SUCCESSFUL"}},
+         {Notifications::kShareSucceeded}},
     };
     for (const Case& c : cases) {
         posted.clear();

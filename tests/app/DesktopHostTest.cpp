@@ -4,6 +4,7 @@
 #include "app/host/VideoOverlay.h"
 #include "engine/device/Device.h"
 #include "engine/scene/Scene.h"
+#include "game/core/navigation/ScreenEvents.h"
 #include "game/services/AdsBridge.h"
 #include "game/services/bridge/NativeEntryPoints.h"
 #include "game/services/bridge/__Notification.h"
@@ -51,7 +52,7 @@ TEST_F(DesktopHostTest, AVideoIsACountdownThatReportsItsEndOnce) {
     saveScreenshot("sixfold-video");
     driver->advance(1.0);
     EXPECT_THAT(driver->notificationsPosted(),
-                ElementsAre("NOTIFICATION_VIDEO_COMPLETED", "NOTIFICATION_VIDEO_CLOSE"));
+                ElementsAre(Notifications::kVideoCompleted, Notifications::kVideoClosed));
     EXPECT_EQ(driver->find("VideoOverlay"), nullptr);
     driver->advance(6.0);
     EXPECT_EQ(driver->notificationsPosted().size(), 2u);
@@ -65,7 +66,7 @@ TEST_F(DesktopHostTest, SkippingEndsTheVideoAtOnce) {
     driver->step();
     driver->step();
     EXPECT_THAT(driver->notificationsPosted(),
-                ElementsAre("NOTIFICATION_VIDEO_COMPLETED", "NOTIFICATION_VIDEO_CLOSE"));
+                ElementsAre(Notifications::kVideoCompleted, Notifications::kVideoClosed));
     EXPECT_EQ(driver->find("VideoOverlay"), nullptr);
 }
 
@@ -78,7 +79,7 @@ TEST_F(DesktopHostTest, AShareOfASavedCardSucceedsOnTheNextFrame) {
     __Share::wechatImage("Sixfold", "text", "https://example.com", "screenshoot.png");
     EXPECT_TRUE(driver->notificationsPosted().empty());
     driver->step();
-    EXPECT_THAT(driver->notificationsPosted(), ElementsAre("NOTIFICATION_SHARE_SUCCESSFUL"));
+    EXPECT_THAT(driver->notificationsPosted(), ElementsAre(Notifications::kShareSucceeded));
     EXPECT_THAT(logLines,
                 Contains(::testing::HasSubstr((driver->writableDir() / "screenshoot.png").string())));
 }

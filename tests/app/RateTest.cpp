@@ -61,7 +61,7 @@ TEST_F(RateTest, ThePromptIsArmedPerVersionAndShownAfterSeventyTwoHours) {
         host->version = c.hostVersion;
         EXPECT_EQ(RateUI::show(nullptr, nullptr, 0), c.shown);
         driver->step();
-        EXPECT_EQ(screen<GamePromotionUI>() != nullptr, c.shown);
+        EXPECT_EQ(find<GamePromotionUI>() != nullptr, c.shown);
         EXPECT_EQ(settings.getString("KEY_RATE_VERSION", "absent"),
                   c.storedVersion || !c.hostVersion.empty() ? c.hostVersion : std::string("absent"));
         EXPECT_DOUBLE_EQ(settings.getDouble("KEY_RATE_LAST_RATE_TIME"),
@@ -103,7 +103,7 @@ TEST_F(PromotionTest, TheRateButtonOpensTheStoreAndTurnsThePromptOff) {
     driver->step();
     EXPECT_THAT(host->calls, ElementsAre("url market://details?id=com.example.sixfold"));
     EXPECT_FALSE(driver->settings().getBool("KEY_RATE_ENABLE", true));
-    EXPECT_NE(screen<GamePromotionUI>(), nullptr) << "the dialog stays";
+    EXPECT_NE(find<GamePromotionUI>(), nullptr) << "the dialog stays";
     ASSERT_TRUE(driver->tap("imageChange_1"));
     driver->step();
     EXPECT_EQ(host->calls.size(), 2u);
@@ -113,7 +113,7 @@ TEST_F(PromotionTest, TheRateButtonOpensTheStoreAndTurnsThePromptOff) {
 TEST_F(PromotionTest, ExitAndNoThanksGoToTheMainMenu) {
     ASSERT_TRUE(driver->tap("Panel_1/uiBg/Button_Exit/Button_Exit_2"));
     driver->step();
-    EXPECT_NE(screen<GameStart>(), nullptr);
+    EXPECT_NE(find<GameStart>(), nullptr);
 
     driver->runScene(GamePromotionUI::createScene());
     driver->advance(1.6);
@@ -121,8 +121,8 @@ TEST_F(PromotionTest, ExitAndNoThanksGoToTheMainMenu) {
     driver->step();
     ASSERT_TRUE(driver->tap("imageLater_1"));
     driver->step();
-    EXPECT_NE(screen<GameStart>(), nullptr);
-    EXPECT_EQ(screen<GamePromotionUI>(), nullptr);
+    EXPECT_NE(find<GameStart>(), nullptr);
+    EXPECT_EQ(find<GamePromotionUI>(), nullptr);
 }
 
 } // namespace

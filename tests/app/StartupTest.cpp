@@ -6,6 +6,7 @@
 #include "engine/render/GraphicsContext.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
+#include "game/core/navigation/ScreenEvents.h"
 #include "game/core/startup/AppDelegate.h"
 #include "game/core/startup/gameLogo.h"
 #include "game/core/theme/GameHerlper.h"
@@ -54,7 +55,7 @@ TEST_F(StartupTest, LaunchRunsItsStepsInOrderAndShowsTheLogo) {
                                "----------------logoApp--------------------------",
                                "----------------logo--------------------------"}));
     EXPECT_EQ(UserData::getInstance()->getAccessGameTime(), 1);
-    EXPECT_NE(screen<gameLogo>(), nullptr);
+    EXPECT_NE(find<gameLogo>(), nullptr);
     saveScreenshot("sixfold-logo");
     EXPECT_THAT(missingLines(), ElementsAre());
 }
@@ -62,10 +63,10 @@ TEST_F(StartupTest, LaunchRunsItsStepsInOrderAndShowsTheLogo) {
 TEST_F(StartupTest, LogoHandsOverToTheMenuAfterTwoSecondsAndArmsTheRatePrompt) {
     launch();
     driver->advance(1.9);
-    EXPECT_NE(screen<gameLogo>(), nullptr);
+    EXPECT_NE(find<gameLogo>(), nullptr);
     driver->advance(0.2);
-    EXPECT_EQ(screen<gameLogo>(), nullptr);
-    EXPECT_NE(screen<GameStart>(), nullptr);
+    EXPECT_EQ(find<gameLogo>(), nullptr);
+    EXPECT_NE(find<GameStart>(), nullptr);
     EXPECT_EQ(driver->settings().getString("KEY_RATE_VERSION"), host->version);
     EXPECT_TRUE(driver->settings().getBool("KEY_RATE_ENABLE"));
     EXPECT_THAT(missingLines(), ElementsAre());
@@ -77,8 +78,8 @@ TEST_F(StartupTest, LogoHandsOverToThePromotionDialogWhenTheRatePromptIsDue) {
     driver->settings().setDouble("KEY_RATE_LAST_RATE_TIME", driver->clock().wallSeconds() - 259201.0);
     launch();
     driver->advance(2.1);
-    EXPECT_NE(screen<GamePromotionUI>(), nullptr);
-    EXPECT_EQ(screen<GameStart>(), nullptr);
+    EXPECT_NE(find<GamePromotionUI>(), nullptr);
+    EXPECT_EQ(find<GameStart>(), nullptr);
 }
 
 TEST_F(StartupTest, BackgroundSchedulesAReminderAndPausesAllSound) {
@@ -93,7 +94,7 @@ TEST_F(StartupTest, BackgroundSchedulesAReminderAndPausesAllSound) {
         ASSERT_FALSE(text.empty());
         EXPECT_THAT(host->calls, ElementsAre("reminder 259200 " + text));
         EXPECT_EQ(countOps(driver->audio(), engine::RecordingAudioEngine::Op::PauseAll), 2);
-        EXPECT_THAT(driver->notificationsPosted(), Contains("NOTIFICATION_DIDENTER_BACKGROUND"));
+        EXPECT_THAT(driver->notificationsPosted(), Contains(Notifications::kEnteredBackground));
         EXPECT_TRUE(driver->director().isPaused());
         app.willEnterForeground();
         EXPECT_FALSE(driver->director().isPaused());
@@ -125,7 +126,7 @@ TEST_F(StartupTest, TheLogoFillsTheVisibleAreaOnAWideScreen) {
     const engine::Size visible = driver->director().getVisibleSize();
     ASSERT_FLOAT_EQ(visible.width, 1136.0f);
     engine::Sprite* logo = nullptr;
-    screen<gameLogo>()->forEachInDrawOrder(
+    find<gameLogo>()->forEachInDrawOrder(
         [&logo](engine::Node& node) {
             if (logo == nullptr) {
                 logo = dynamic_cast<engine::Sprite*>(&node);

@@ -2,6 +2,7 @@
 
 #include "engine/events/NotificationCenter.h"
 #include "engine/scene/Director.h"
+#include "game/core/navigation/ScreenEvents.h"
 #include "tests/data/GameTestEnvironment.h"
 
 #include <functional>
@@ -90,7 +91,7 @@ TEST_F(TexturesMgrTest, APreloadLoadsOneAtATimeInOrderAndRestoresTheFormat) {
     EXPECT_TRUE(posted.empty());
     loader->format = Format::RGBA4444; // what the last load set; the preload puts the old one back
     loader->complete();
-    EXPECT_THAT(posted, ElementsAre("NOTIFICATION_RES_ASYNC_OVER"));
+    EXPECT_THAT(posted, ElementsAre(Notifications::kTexturesPreloaded));
     EXPECT_EQ(loader->format, Format::RGBA8888);
     EXPECT_FALSE(manager().isLoading());
     EXPECT_THAT(env.logLines, ::testing::Contains("------ all async finish ------"));

@@ -10,13 +10,15 @@ SimOptionsResult parse(std::vector<std::string_view> args) {
 }
 
 TEST(SimOptions, ReadsEveryFlagInBothForms) {
-    SimOptionsResult result =
-        parse({"--games", "25", "--seed=18446744073709551615", "--policy", "greedy", "--trace=out.jsonl"});
+    SimOptionsResult result = parse({"--games", "25", "--seed=18446744073709551615", "--policy", "greedy",
+                                     "--trace=out.jsonl", "--record", "games.jsonl", "--replay=old.jsonl"});
     ASSERT_TRUE(result.options.has_value()) << result.error;
     EXPECT_EQ(result.options->games, 25);
     EXPECT_EQ(result.options->seed, 18446744073709551615ULL);
     EXPECT_EQ(result.options->policy, TapPolicy::Greedy);
     EXPECT_EQ(result.options->tracePath, "out.jsonl");
+    EXPECT_EQ(result.options->recordPath, "games.jsonl");
+    EXPECT_EQ(result.options->replayPath, "old.jsonl");
     EXPECT_FALSE(result.options->help);
 
     SimOptionsResult defaults = parse({});
@@ -31,7 +33,7 @@ TEST(SimOptions, RefusesBadArguments) {
         {"--games"},          {"--games", "0"},       {"--games", "-3"}, {"--games", "12x"},
         {"--games", ""},      {"--games=2000000000"}, {"--seed", "-1"},  {"--seed", "0x10"},
         {"--policy", "best"}, {"--policy"},           {"--trace="},      {"--frobnicate"},
-        {"games", "10"},      {"--help=yes"},
+        {"--replay"},         {"--record="},          {"games", "10"},   {"--help=yes"},
     };
     for (const auto& args : cases) {
         SimOptionsResult result = parse(args);

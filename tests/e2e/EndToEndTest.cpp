@@ -60,19 +60,6 @@ std::vector<std::string> screensShown(const Session& run) {
     return screens;
 }
 
-// Whether `expected` occurs in `seen` in this order, other entries allowed between.
-bool inOrder(const std::vector<std::string>& seen, const std::vector<std::string>& expected) {
-    auto at = seen.begin();
-    for (const std::string& screen : expected) {
-        at = std::find(at, seen.end(), screen);
-        if (at == seen.end()) {
-            return false;
-        }
-        ++at;
-    }
-    return true;
-}
-
 // A fresh player boots the game: the logo, the menu, the first-time tutorial to its end, a game
 // to its end, another game, a pause, and home; nothing the game asks for is missing on the way.
 TEST(EndToEndTest, AFirstSessionPlaysThroughWithNothingMissing) {
@@ -86,8 +73,8 @@ TEST(EndToEndTest, AFirstSessionPlaysThroughWithNothingMissing) {
     EXPECT_THAT(testsupport::faultLines(run.lines), ::testing::ElementsAre());
 
     const std::vector<std::string> screens = screensShown(run);
-    EXPECT_TRUE(inOrder(screens, {"gameLogo", "GameStart", "GameGuideUI", "GameRun", "GameOverUI", "GameRun",
-                                  "GamePauseUI", "GameStart"}))
+    EXPECT_TRUE(testsupport::inOrder(screens, {"gameLogo", "GameStart", "GameGuideUI", "GameRun",
+                                               "GameOverUI", "GameRun", "GamePauseUI", "GameStart"}))
         << ::testing::PrintToString(screens);
     EXPECT_EQ(screens.back(), "GameStart");
     EXPECT_THAT(run.lines.back(), ::testing::StartsWith("autoplay: taps "));

@@ -57,23 +57,23 @@ protected:
 TEST_F(EventsTest, CustomEventListenersRunInRegistrationOrderAndMayChangeTheListDuringDispatch) {
     CustomEventDispatcher& events = driver.director().customEvents();
     ListenerId third = kInvalidListenerId;
-    events.addListener("change_themes_event", [&] { log.push_back("first"); });
-    events.addListener("change_themes_event", [&] {
+    events.addListener("colours_changed_event", [&] { log.push_back("first"); });
+    events.addListener("colours_changed_event", [&] {
         log.push_back("second");
         events.removeListener(third);
-        events.addListener("change_themes_event", [&] { log.push_back("added"); });
+        events.addListener("colours_changed_event", [&] { log.push_back("added"); });
     });
-    third = events.addListener("change_themes_event", [&] { log.push_back("third"); });
+    third = events.addListener("colours_changed_event", [&] { log.push_back("third"); });
     events.addListener("other_event", [&] { log.push_back("other"); });
 
-    events.dispatch("change_themes_event");
+    events.dispatch("colours_changed_event");
     EXPECT_EQ(log, (std::vector<std::string>{"first", "second"}));
     log.clear();
-    events.dispatch("change_themes_event");
+    events.dispatch("colours_changed_event");
     // The listener added by this dispatch waits for the next one.
     EXPECT_EQ(log, (std::vector<std::string>{"first", "second", "added"}));
     EXPECT_EQ(driver.customEventsPosted(),
-              (std::vector<std::string>{"change_themes_event", "change_themes_event"}));
+              (std::vector<std::string>{"colours_changed_event", "colours_changed_event"}));
 }
 
 TEST_F(EventsTest, NotificationObserversGoWithTheirOwner) {
@@ -81,20 +81,20 @@ TEST_F(EventsTest, NotificationObserversGoWithTheirOwner) {
     int ownerA = 0;
     int ownerB = 0;
     std::vector<std::string> received;
-    center.addObserver(&ownerA, "NOTIFICATION_VIDEO_COMPLETED", [&](const std::any& payload) {
+    center.addObserver(&ownerA, "NOTIFICATION_DOWNLOAD_DONE", [&](const std::any& payload) {
         received.push_back("A:" +
                            (payload.has_value() ? std::any_cast<std::string>(payload) : std::string("-")));
     });
-    center.addObserver(&ownerB, "NOTIFICATION_VIDEO_COMPLETED", [&] { received.push_back("B"); });
+    center.addObserver(&ownerB, "NOTIFICATION_DOWNLOAD_DONE", [&] { received.push_back("B"); });
 
-    center.post("NOTIFICATION_VIDEO_COMPLETED", std::string("reward"));
+    center.post("NOTIFICATION_DOWNLOAD_DONE", std::string("reward"));
     center.removeAllObservers(&ownerA);
-    center.post("NOTIFICATION_VIDEO_COMPLETED");
-    center.post("NOTIFICATION_VIDEO_CLOSE");
+    center.post("NOTIFICATION_DOWNLOAD_DONE");
+    center.post("NOTIFICATION_DOWNLOAD_CLOSED");
     EXPECT_EQ(received, (std::vector<std::string>{"A:reward", "B", "B"}));
     EXPECT_EQ(driver.notificationsPosted(),
-              (std::vector<std::string>{"NOTIFICATION_VIDEO_COMPLETED", "NOTIFICATION_VIDEO_COMPLETED",
-                                        "NOTIFICATION_VIDEO_CLOSE"}));
+              (std::vector<std::string>{"NOTIFICATION_DOWNLOAD_DONE", "NOTIFICATION_DOWNLOAD_DONE",
+                                        "NOTIFICATION_DOWNLOAD_CLOSED"}));
 }
 
 TEST_F(EventsTest, TouchesGoToTheTopMostNodeFirstAndStopAtASwallowingClaim) {

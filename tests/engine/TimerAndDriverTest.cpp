@@ -104,8 +104,8 @@ TEST(TestDriverTest, TapsByPathAndRecordsSoundsEventsAndNotifications) {
     };
     listener->onTouchEnded = [](const Touch&) {
         audio().play("Music/Button.mp3", false, 1.0f);
-        Director::instance().customEvents().dispatch("back_start_event");
-        Director::instance().notifications().post("NOTIFICATION_SHARE_SUCCESSFUL");
+        Director::instance().customEvents().dispatch("panel_closed_event");
+        Director::instance().notifications().post("NOTIFICATION_UPLOAD_DONE");
     };
     driver.director().touches().addListener(listener, button.get());
 
@@ -117,8 +117,8 @@ TEST(TestDriverTest, TapsByPathAndRecordsSoundsEventsAndNotifications) {
     EXPECT_TRUE(driver.tap("Panel/Button_Start"));
     EXPECT_EQ(tappedAt, (Vec2{220, 360}));
     EXPECT_EQ(driver.soundsPlayed(), std::vector<std::string>{"Music/Button.mp3"});
-    EXPECT_EQ(driver.customEventsPosted(), std::vector<std::string>{"back_start_event"});
-    EXPECT_EQ(driver.notificationsPosted(), std::vector<std::string>{"NOTIFICATION_SHARE_SUCCESSFUL"});
+    EXPECT_EQ(driver.customEventsPosted(), std::vector<std::string>{"panel_closed_event"});
+    EXPECT_EQ(driver.notificationsPosted(), std::vector<std::string>{"NOTIFICATION_UPLOAD_DONE"});
     EXPECT_EQ(driver.textOf("Panel/Text_Lives"), "Lives: 5");
     EXPECT_EQ(driver.find<TextNode>("Text_Lives"), label.get()) << "found below the unnamed layer";
     EXPECT_EQ(driver.textOf("Panel/Button_Start"), std::nullopt);

@@ -1,4 +1,5 @@
 #include "engine/platform/SettingsStore.h"
+#include "game/core/navigation/ScreenEvents.h"
 #include "game/services/CommunityService.h"
 #include "game/services/KTLeaderboardC.h"
 #include "game/services/KTPlayC.h"
@@ -32,9 +33,9 @@ TEST_F(LeaderboardServicesTest, AReportArrivesLaterUnderThePlayersNicknameWithTh
     env.settings().setString(CommunityService::kNicknameKey, hostile);
     boards().reportScore(700, LBMgr::kRankingList);
     boards().reportScore(300, LBMgr::kRankingList);
-    EXPECT_EQ(count(KTPlayMgr::kReportScoreNotification), 0); // never inside the call
+    EXPECT_EQ(count(Notifications::kScoreReported), 0); // never inside the call
     EXPECT_EQ(runFrames(), 2u);
-    EXPECT_EQ(count(KTPlayMgr::kReportScoreNotification), 2);
+    EXPECT_EQ(count(Notifications::kScoreReported), 2);
 
     const auto page = store().page("kt_rank", 0, 10);
     ASSERT_EQ(page.entries.size(), 1u);
@@ -65,7 +66,7 @@ TEST_F(LeaderboardServicesTest, TopListsArriveOneBoardAfterTheOther) {
     EXPECT_EQ(runFrames(), 1u);
     EXPECT_EQ(boards().getUnDataLB(), nullptr);
     EXPECT_EQ(runFrames(), 0u);
-    EXPECT_EQ(count(KTPlayMgr::kGlobalLeaderboardNotification), 2);
+    EXPECT_EQ(count(Notifications::kGlobalLeaderboardRetrieved), 2);
 
     const LBMgr::Leaderboard& ranking = *boards().getLB(LBMgr::kRankingList);
     ASSERT_EQ(ranking.top.size(), 4u);
@@ -82,8 +83,8 @@ TEST_F(LeaderboardServicesTest, TopListsArriveOneBoardAfterTheOther) {
     boards().retrieveMyRank(LBMgr::kRankingList);
     boards().retrieveBehindMeRank(LBMgr::kRankingList);
     runFrames();
-    EXPECT_EQ(count(KTPlayMgr::kMyRankNotification), 1);
-    EXPECT_EQ(count(KTPlayMgr::kBehindMeNotification), 1);
+    EXPECT_EQ(count(Notifications::kMyRankRetrieved), 1);
+    EXPECT_EQ(count(Notifications::kBehindMeRetrieved), 1);
     EXPECT_EQ(boards().getLB(LBMgr::kRankingList)->behind.name, "Cy");
 }
 
@@ -160,7 +161,7 @@ TEST_F(NoticeTest, AtMostOneNoticeIsShownPerProcessAndAMissingOneIsSkipped) {
     EXPECT_TRUE(shownNotices.empty());
     EXPECT_EQ(notices.getCurInterstitialID(), "n2");
     runFrames();
-    EXPECT_EQ(std::count(notifications.begin(), notifications.end(), KTPlayMgr::kHasNewNotification), 1);
+    EXPECT_EQ(std::count(notifications.begin(), notifications.end(), Notifications::kCommunityHasNews), 1);
 
     notices.showInterstitialNotification(); // n2 shown
     notices.showInterstitialNotification(); // nothing more in this process
@@ -189,7 +190,7 @@ TEST_F(ServicesTest, TheCommunityWindowReportsItsClosingLater) {
     KTPlayMgr::getInstance()->showKTPlay();
     EXPECT_TRUE(notifications.empty());
     runFrames();
-    EXPECT_EQ(notifications, std::vector<std::string>{KTPlayMgr::kViewDidDisappearNotification});
+    EXPECT_EQ(notifications, std::vector<std::string>{Notifications::kCommunityViewClosed});
     EXPECT_TRUE(KTPlayMgr::getInstance()->isLoggedInKTPlay());
 }
 

@@ -1,5 +1,6 @@
 #include "tests/support/LogFaults.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -26,6 +27,18 @@ std::vector<std::string> faultLines(const std::vector<std::string>& logLines) {
         }
     }
     return faults;
+}
+
+bool inOrder(const std::vector<std::string>& seen, const std::vector<std::string>& expected) {
+    auto at = seen.begin();
+    for (const std::string& line : expected) {
+        at = std::find(at, seen.end(), line);
+        if (at == seen.end()) {
+            return false;
+        }
+        ++at;
+    }
+    return true;
 }
 
 } // namespace testsupport

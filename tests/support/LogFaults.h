@@ -11,4 +11,7 @@ namespace testsupport {
 // end-to-end test expect none.
 std::vector<std::string> faultLines(const std::vector<std::string>& logLines);
 
+// Whether `expected` occurs in `seen` in this order, other lines allowed between.
+bool inOrder(const std::vector<std::string>& seen, const std::vector<std::string>& expected);
+
 } // namespace testsupport

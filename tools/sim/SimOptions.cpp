@@ -38,7 +38,8 @@ SimOptionsResult parseSimOptions(std::span<const std::string_view> args) {
             options.help = true;
             continue;
         }
-        if (flag != "--games" && flag != "--seed" && flag != "--policy" && flag != "--trace") {
+        if (flag != "--games" && flag != "--seed" && flag != "--policy" && flag != "--trace" &&
+            flag != "--record" && flag != "--replay") {
             return refuse("unknown argument '" + std::string(args[i]) + "'");
         }
         if (!value) {
@@ -71,21 +72,28 @@ SimOptionsResult parseSimOptions(std::span<const std::string_view> args) {
             }
         } else {
             if (value->empty()) {
-                return refuse("--trace needs a file name");
+                return refuse(std::string(flag) + " needs a file name");
             }
-            options.tracePath = std::string(*value);
+            std::string& path = flag == "--trace"    ? options.tracePath
+                                : flag == "--record" ? options.recordPath
+                                                     : options.replayPath;
+            path = std::string(*value);
         }
     }
     return {options, {}};
 }
 
 std::string simUsage() {
-    return "usage: sixfold-sim [--games N] [--seed S] [--policy random|greedy] [--trace FILE]\n"
+    return "usage: sixfold-sim [--games N] [--seed S] [--policy random|greedy] [--trace FILE] [--record "
+           "FILE]\n"
+           "       sixfold-sim --replay FILE\n"
            "Plays whole games of the board rules and prints one summary line.\n"
            "  --games N     games to play (default 1000)\n"
            "  --seed S      seed of the random sources (default 1); game g of seed S always plays the same\n"
            "  --policy P    random: any empty cell that allows a merge (default);\n"
            "                greedy: the tap that scores most this turn, ties to the lowest cell\n"
            "  --trace FILE  writes one JSON object per accepted tap to FILE\n"
+           "  --record FILE writes every game's record (seed and steps) to FILE, one per line\n"
+           "  --replay FILE replays the game records in FILE (one per line) and prints each one's score\n"
            "  --help        shows this text\n";
 }

@@ -14,6 +14,10 @@ struct SimOptions {
     TapPolicy policy = TapPolicy::Random;
     // Empty: no trace.
     std::string tracePath;
+    // Empty: no records. Otherwise every game's record, one JSON object per line.
+    std::string recordPath;
+    // Not empty: no games are played; the records in this file (one per line) are replayed.
+    std::string replayPath;
     bool help = false;
 };
 
@@ -24,7 +28,7 @@ struct SimOptionsResult {
 };
 
 // Reads the arguments after the program name: --games N, --seed S, --policy random|greedy,
-// --trace FILE, --help; each value may also follow an '='.
+// --trace FILE, --record FILE, --replay FILE, --help; each value may also follow an '='.
 SimOptionsResult parseSimOptions(std::span<const std::string_view> args);
 
 std::string simUsage();

@@ -15,8 +15,6 @@ constexpr int kInitialBlocks = 14;
 constexpr int kStuckBoardEmptyCells = 27;
 // Past this score the new blocks come from the easiest draw again.
 constexpr int kEasyDrawScore = 39999;
-constexpr int kStuckBoardBonus = 1000;
-constexpr int kPointsPerEliminatedBlock = 50;
 
 // The four nearest values of every cell at once, found by sweeping each row and column in both
 // directions and carrying the last block seen. For an empty cell they are what the four scans of
@@ -100,17 +98,18 @@ void BoardModel::newGame(bool resetScore) {
     hooks_->scoreChanged(state_.score);
 }
 
-void BoardModel::touchLayoutCallBack(int n) {
-    if (!state_.inputEnabled || state_.gameOver) {
-        return;
+bool BoardModel::touchLayoutCallBack(int n) {
+    if (!state_.inputEnabled || state_.gameOver || n < 0 || n >= kBoardCells) {
+        return false;
     }
     BoardCell cell = BoardCell::fromIndex(n);
-    if (!cell.onBoard() || state_.board[static_cast<std::size_t>(cell.index())] != 0) {
-        return;
+    if (state_.board[static_cast<std::size_t>(cell.index())] != 0) {
+        return false;
     }
     state_.initialFill = false;
     state_.synthesisSize = 0;
     updateArray(cell);
+    return true;
 }
 
 EmptyCellList BoardModel::getMapEmptySeat() const {

@@ -6,18 +6,8 @@
 
 #include <array>
 
-// The rules of the board with no screen attached. The driver (the game screen, or the simulator)
-// calls the steps at their moments and hears back through BoardHooks:
-//
-//   newGame(reset)             a fresh board (also the first one of a new screen: newGame(true))
-//   touchLayoutCallBack(n)     a tap; with a synthesis, the merged blocks are told to slide
-//   no blast:  when a slide arrives (0.3 s) and arrivalEndsTurn(last): the combine sound for the
-//              level now at the tapped cell, the perch bars, then endTurn()
-//   blast:     when the burst's shake ends: eliminateBlock(); 0.8 s later: endTurn()
-//   vacancyMarksRequested      0.1 s later: markVacancies()
-//   stuckBoard                 addStuckBoardBonus(), then newGame(false) when the bonus label is done
-//   gameOver                   the game-over sequence; the board takes no more taps
-//
+// The rules of the board with no screen attached. The turn driver (TurnDriver.h) calls the steps at
+// their moments and hears back through BoardHooks; tests and the tap policies call them directly.
 // All the rules' data is the one value BoardState: copy it to try a tap, or to rebuild the screen.
 class BoardModel {
 public:
@@ -27,6 +17,10 @@ public:
         std::array<int, 4> values{};
         std::array<int, 4> cells{};
     };
+
+    // Points of the stuck-board bonus, and of each block a blast eliminates.
+    static constexpr int kStuckBoardBonus = 1000;
+    static constexpr int kPointsPerEliminatedBlock = 50;
 
     explicit BoardModel(BoardRandom& random);
     BoardModel(BoardRandom& random, BoardHooks& hooks);
@@ -38,8 +32,8 @@ public:
     // A clear board filled afresh; the score is kept unless `resetScore`. The blast counts are kept.
     void newGame(bool resetScore);
     // The tap on cell n. Taken only while input is enabled and the game is not over, and only on an
-    // empty cell of the board; anything else changes nothing.
-    void touchLayoutCallBack(int n);
+    // empty cell of the board; anything else changes nothing and gives false.
+    bool touchLayoutCallBack(int n);
     // True when the arrival of a slide ends the turn: the block marked last, with no blast.
     bool arrivalEndsTurn(bool last) const { return last && !state_.blast; }
     // The elimination after a blast; does nothing when no blast awaits it.

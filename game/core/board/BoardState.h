@@ -10,6 +10,8 @@ inline constexpr int kBoardRows = 6;
 inline constexpr int kBoardCells = kBoardColumns * kBoardRows;
 inline constexpr int kMaxVacancies = 3;
 
+// Cell values by index: 0 empty, 1 to 5 a block level.
+using BoardCells = std::array<int, kBoardCells>;
 using EmptyCellList = BoardCellList<kBoardCells>;
 using VacancyList = BoardCellList<kMaxVacancies>;
 
@@ -27,7 +29,7 @@ struct BoardCell {
 // to check that a step changed nothing. Screen state lives elsewhere and is rebuilt from this.
 struct BoardState {
     // 0 is empty, 1 to 5 a block level. 6 exists only inside the step that makes a blast.
-    std::array<int, kBoardCells> board{};
+    BoardCells board{};
     // Blocks in the last synthesis: 0, 2, 3 or 4. Every accepted tap sets it to 0 first.
     int synthesisSize = 0;
     int score = 0;

@@ -8,8 +8,6 @@
 
 // A board written as six rows of six digits, top row first, left column first, e.g.
 // "000000 000000 001000 000000 010200 000000". Whitespace between digits is ignored.
-using BoardCells = std::array<int, kBoardCells>;
-
 // Nothing when the text is not exactly 36 digits 0 to 5.
 std::optional<BoardCells> boardFromRows(std::string_view rows);
 // Six lines of six digits, top row first.

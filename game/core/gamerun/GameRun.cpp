@@ -15,23 +15,23 @@
 #include "engine/layout/LayoutLoader.h"
 #include "engine/render/ColorLayer.h"
 #include "engine/render/Sprite.h"
-#include "engine/render/TransitionFade.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/Text.h"
 #include "game/core/gamerun/CharacterGift.h"
+#include "game/core/navigation/Navigator.h"
+#include "game/core/navigation/ScreenEvents.h"
 #include "game/core/theme/GameHerlper.h"
 #include "game/core/ui/LayoutLookup.h"
 #include "game/data/SoundMgr.h"
+#include "game/data/TextFormat.h"
 #include "game/data/TextMgr.h"
+#include "game/progress/Lives.h"
+#include "game/progress/LivesRules.h"
 #include "game/progress/PlayerMgr.h"
 #include "game/progress/UserData.h"
-#include "game/screens/gameover/GameOverUI.h"
-#include "game/screens/mainmenu/GameStart.h"
-#include "game/screens/messagebox/MessageBoxUI.h"
-#include "game/screens/pause/GamePauseUI.h"
 #include "game/services/AdsMgr.h"
 
 #include <algorithm>
@@ -52,16 +52,7 @@ constexpr float kPanelMoveSeconds = 0.2f;
 constexpr float kBonusPanelStay = 1.0f;
 constexpr float kGameOverPanelStay = 2.0f;
 constexpr float kGameOverTextDrop = 10.0f;
-constexpr float kMenuFadeSeconds = 0.5f;
 constexpr int kGameOverPanelActionTag = 7001;
-
-constexpr const char* kBackGameEvent = "back_game_event";
-constexpr const char* kBackInitEvent = "back_init_event";
-constexpr const char* kChangeThemesEvent = "change_themes_event";
-constexpr const char* kChangeThemesInPauseEvent = "change_themes_int_pause_event";
-constexpr const char* kLookAdsEvent = "lookads_msgbox_event";
-constexpr const char* kVideoCompleted = "NOTIFICATION_VIDEO_COMPLETED";
-constexpr const char* kVideoClose = "NOTIFICATION_VIDEO_CLOSE";
 
 constexpr const char* kRevealKey = "initGameAction";
 constexpr const char* kShowBlockKey = "playShowBlockEffects";
@@ -71,9 +62,16 @@ void playEffect(const std::string& path) {
     SoundMgr::getInstance()->playEffect(path, false);
 }
 
-} // namespace
+// Every game's board draws from a generator of its own, seeded from the process's random source
+// (which --seed fixes), so the gifts, dialogue and effects never change what the board draws.
+GameSeed freshGameSeed() {
+    engine::Random& random = engine::random();
+    const uint64_t high = random.next();
+    const uint64_t low = random.next();
+    return GameSeed{(high << 32U) | low, 0};
+}
 
-int GameRun::gameCounter_ = 0;
+} // namespace
 
 std::shared_ptr<engine::Scene> GameRun::createScene() {
     auto scene = engine::Scene::create();
@@ -87,8 +85,8 @@ std::shared_ptr<GameRun> GameRun::create() {
     return engine::createNode<GameRun>();
 }
 
-GameRun::GameRun() : model_(random_) {
-    model_.setHooks(*this);
+GameRun::GameRun() : driver_(static_cast<TurnScreen&>(*this)), view_(kGameBoardView, driver_.state()) {
+    driver_.setRecording(true);
 }
 
 GameRun::~GameRun() {
@@ -98,13 +96,7 @@ GameRun::~GameRun() {
 }
 
 float GameRun::boardScale() const {
-    // Narrow screens shrink the board to their width; wider ones keep it at its size, which leaves
-    // room for the characters above it.
-    return std::min(1.0f, visible_.width / engine::Director::kDesignWidth);
-}
-
-int GameRun::gameCounter() {
-    return gameCounter_;
+    return BoardView::fittedScale(visible_.width);
 }
 
 bool GameRun::init() {
@@ -125,7 +117,7 @@ bool GameRun::init() {
             }
         },
         this);
-    ++gameCounter_;
+    const int games = Navigator::instance().beginGame();
 
     addChild(engine::ColorLayer::create(engine::Color4B{kBackground.r, kBackground.g, kBackground.b, 255}),
              -1);
@@ -138,12 +130,12 @@ bool GameRun::init() {
     }
     registerEvents();
     initGameLayout();
-    if (gameCounter_ % 2 == 0) {
+    if (games % 2 == 0) {
         characterPeekLater();
     }
     root_->runAction(engine::Sequence::create(
         engine::FadeIn::create(kFadeInSeconds), engine::CallFunc::create([this] {
-            model_.newGame(true);
+            driver_.newGame(freshGameSeed());
             schedule([this](float dt) { initGameAction(dt); }, kRevealInterval, kRevealKey);
         })));
 
@@ -159,8 +151,9 @@ bool GameRun::init() {
     };
     director.touches().addListener(ripple, this);
 
-    director.notifications().addObserver(this, kVideoCompleted, [this] { videoCompleted(this); });
-    director.notifications().addObserver(this, kVideoClose, [this] { videoClosed(this); });
+    director.notifications().addObserver(this, Notifications::kVideoCompleted,
+                                         [this] { videoCompleted(this); });
+    director.notifications().addObserver(this, Notifications::kVideoClosed, [this] { videoClosed(this); });
     return true;
 }
 
@@ -202,25 +195,15 @@ bool GameRun::buildLayout() {
     }
 
     board_ = findLayoutNode<engine::ui::ImageView>(root_, "Panel_1/ImageBlockBg");
-    if (board_ == nullptr) {
+    if (!view_.bind(board_)) {
         return false;
     }
     board_->setScale(boardScale());
     blockBackdrop_ = findLayoutNode(board_, "spriteBlockBg");
-    for (int n = 0; n < kBoardCells; ++n) {
-        const std::string suffix = std::to_string(n);
-        blocks_[static_cast<size_t>(n)] = findLayoutNode<engine::Sprite>(board_, "color_" + suffix);
-        touchAreas_[static_cast<size_t>(n)] =
-            findLayoutNode<engine::ui::Widget>(board_, "touchLayout_" + suffix);
-        if (blocks_[static_cast<size_t>(n)] == nullptr || touchAreas_[static_cast<size_t>(n)] == nullptr) {
-            return false;
-        }
-        values_[static_cast<size_t>(n)] =
-            findLayoutNode<engine::ui::Text>(blocks_[static_cast<size_t>(n)], "value");
-        touchAreas_[static_cast<size_t>(n)]->addTouchEventListener(
-            [this](engine::ui::Widget* sender, engine::ui::TouchEventType type) {
-                touchLayoutCallBack(sender, type);
-            });
+    for (engine::ui::Widget* area : view_.touchAreas()) {
+        area->addTouchEventListener([this](engine::ui::Widget* sender, engine::ui::TouchEventType type) {
+            touchLayoutCallBack(sender, type);
+        });
     }
 
     movePanel_ = findLayoutNode(root_, "Panel_1/movePanel");
@@ -295,37 +278,38 @@ bool GameRun::buildLayout() {
 void GameRun::registerEvents() {
     engine::CustomEventDispatcher& events = engine::Director::instance().customEvents();
     events.addListener(
-        kBackGameEvent, [this] { resumeFromPause(false); }, this);
+        ScreenEvents::kPauseResumed, [this] { resumeFromPause(false); }, this);
     events.addListener(
-        kBackInitEvent, [this] { resumeFromPause(true); }, this);
+        ScreenEvents::kPauseReplayed, [this] { resumeFromPause(true); }, this);
     events.addListener(
-        kChangeThemesEvent, [this] { changeThemes(); }, this);
+        ScreenEvents::kThemeChanged, [this] { changeThemes(); }, this);
     events.addListener(
-        kChangeThemesInPauseEvent, [this] { changeThemes(); }, this);
+        ScreenEvents::kThemeChangedUnderOverlay, [this] { changeThemes(); }, this);
     events.addListener(
-        kLookAdsEvent, [this] { askForVideo(); }, this);
+        ScreenEvents::kVideoLifeAccepted, [this] { askForVideo(); }, this);
 }
 
 void GameRun::resumeGame(bool resetScore) {
-    ++gameCounter_;
+    const int games = Navigator::instance().beginGame();
     GameHerlper::getInstance()->setInGame(true);
     characterTouchAllowed_ = true;
     stopTurnEffects();
-    BoardState cleared = model_.state();
-    cleared.board.fill(0);
-    model_.setState(cleared);
     SoundMgr::getInstance()->pauseAll();
     gameOverCount_ = 0;
     gameOverList_.clear();
-    removePerchBars();
-    initGameLayout();
-    model_.newGame(resetScore);
+    view_.removePerchBars();
+    view_.layOutCells(BoardCells{});
+    if (resetScore) {
+        driver_.newGame(freshGameSeed());
+    } else {
+        driver_.freshBoard();
+    }
     schedule([this](float dt) { initGameAction(dt); }, kRevealInterval, kRevealKey);
     showScore();
     if (peekCarrier_ != nullptr) {
         peekCarrier_->stopAllActions();
     }
-    if (gameCounter_ % 2 == 0) {
+    if (games % 2 == 0) {
         characterPeekLater();
     }
 }
@@ -333,25 +317,8 @@ void GameRun::resumeGame(bool resetScore) {
 void GameRun::stopTurnEffects() {
     turnClock_->stopAllActions();
     unschedule(kGameOverKey);
-    removeFailureMarks();
-    for (const auto& weak : effects_) {
-        if (auto effect = weak.lock()) {
-            effect->removeFromParent();
-        }
-    }
-    effects_.clear();
-    for (engine::Sprite* block : blocks_) {
-        block->stopAllActions();
-        block->removeChildByTag(kTrailTag);
-        block->setColor(engine::Color3B::kWhite);
-        block->setOpacity(255);
-    }
-    for (engine::ui::Text* value : values_) {
-        if (value != nullptr) {
-            value->stopAllActions();
-            value->setColor(engine::Color3B::kWhite);
-        }
-    }
+    view_.removeFailureMarks();
+    view_.stopEffects();
     if (movePanel_ != nullptr && movePanel_->getActionByTag(kGameOverPanelActionTag) != nullptr) {
         movePanel_->stopActionByTag(kGameOverPanelActionTag);
         movePanel_->setPosition(1.5f * visible_.width, visible_.height / 2);
@@ -369,20 +336,9 @@ void GameRun::after(float seconds, std::function<void()> step) {
                                                    engine::CallFunc::create(std::move(step))));
 }
 
-void GameRun::trackEffect(const std::shared_ptr<engine::Node>& effect) {
-    // Finished effects remove themselves; forget them now and then so the list stays short.
-    if (effects_.size() > 64) {
-        std::erase_if(effects_, [](const std::weak_ptr<engine::Node>& weak) {
-            auto node = weak.lock();
-            return !node || node->getParent() == nullptr;
-        });
-    }
-    effects_.push_back(effect);
-}
-
 void GameRun::initGameAction(float) {
     if (revealIndex_ < static_cast<int>(revealQueue_.size())) {
-        engine::Sprite* block = blocks_[static_cast<size_t>(revealQueue_[static_cast<size_t>(revealIndex_)])];
+        engine::Sprite* block = view_.block(revealQueue_[static_cast<size_t>(revealIndex_)]);
         ++revealIndex_;
         block->setScale(0.8f);
         block->setVisible(true);
@@ -416,24 +372,22 @@ void GameRun::backGameUIInterface(engine::Node*) {
 void GameRun::showPauseScreen() {
     playEffect("Music/Button.mp3");
     playTimelineOnce("Pause_A");
-    model_.setInputEnabled(false);
+    driver_.setInputEnabled(false);
     board_->runAction(engine::ScaleTo::create(kPauseScaleSeconds, 1.0f));
-    if (auto pause = GamePauseUI::create(model_.state().score)) {
-        pause->setCallBack(bindDialogCallback(this, &GameRun::gamePauseCallBack));
-        addChild(pause, kOverlayZ);
-    }
+    overlay_ = Navigator::instance().openPause(*this, kOverlayZ, driver_.state().score,
+                                               [this](PauseChoice choice) { onPauseChoice(choice); });
 }
 
 void GameRun::resumeFromPause(bool newGame) {
     playTimelineOnce("Resume_A");
     board_->runAction(engine::Sequence::create(engine::ScaleTo::create(kPauseScaleSeconds, boardScale()),
                                                engine::CallFunc::create([this, newGame] {
-                                                   model_.setInputEnabled(true);
+                                                   driver_.setInputEnabled(true);
                                                    if (newGame) {
                                                        resumeGame(true);
                                                    }
                                                })));
-    const engine::Color3B color = themeColor();
+    const engine::Color3B color = BoardView::themeColor();
     if (blockBackdrop_ != nullptr) {
         blockBackdrop_->setColor(color);
     }
@@ -442,34 +396,32 @@ void GameRun::resumeFromPause(bool newGame) {
     }
 }
 
-void GameRun::gamePauseCallBack(engine::Node* sender) {
-    if (sender == nullptr) {
-        return;
+void GameRun::onPauseChoice(PauseChoice choice) {
+    switch (choice) {
+    case PauseChoice::Home:
+        Navigator::instance().toMenuFromGame();
+        break;
     }
-    if (sender->getTag() == kDialogTagNewGame) {
-        // The overlay leaves: the board and the top panel come back as after "continue".
-        playTimelineOnce("Resume_A");
-        board_->runAction(
-            engine::ScaleTo::create(kPauseScaleSeconds, visible_.width / engine::Director::kDesignWidth));
-        resumeGame(true);
-    } else if (sender->getTag() == kDialogTagMainMenu) {
-        engine::Director::instance().replaceScene(
-            engine::TransitionFade::create(kMenuFadeSeconds, GameStart::createScene()));
-    }
-    sender->removeFromParent();
+    closeOverlay();
 }
 
-void GameRun::gameOverCallBack(engine::Node* sender) {
-    if (sender == nullptr) {
-        return;
-    }
-    if (sender->getTag() == kDialogTagNewGame) {
+void GameRun::onGameOverChoice(GameOverChoice choice) {
+    switch (choice) {
+    case GameOverChoice::PlayAgain:
         resumeGame(true);
-    } else if (sender->getTag() == kDialogTagMainMenu) {
-        engine::Director::instance().replaceScene(
-            engine::TransitionFade::create(kMenuFadeSeconds, GameStart::createScene()));
+        break;
+    case GameOverChoice::Home:
+        Navigator::instance().toMenuFromGame();
+        break;
     }
-    sender->removeFromParent();
+    closeOverlay();
+}
+
+void GameRun::closeOverlay() {
+    if (const auto overlay = overlay_.lock()) {
+        overlay->removeFromParent();
+    }
+    overlay_.reset();
 }
 
 void GameRun::roleTouchCallBack(engine::Node* sender, engine::ui::TouchEventType type) {
@@ -491,16 +443,16 @@ void GameRun::roleTouchCallBack(engine::Node* sender, engine::ui::TouchEventType
         showFollow(false);
         PlayerMgr::getInstance()->unlockStep(
             PlayerMgr::kLotteryTheme,
-            [this](int theme) { addChild(MessageBoxUI::create(theme, 0, false, "", false), kMessageBoxZ); },
+            [this](int theme) { Navigator::instance().openNewThemeBox(*this, kMessageBoxZ, theme); },
             PlayerMgr::UnlockSound::kOwnEffects);
         break;
     case CharacterGift::kLife:
         setBubbleText("TID_ACHIEVEMENT_TEXT1");
         showFollow(false);
-        giveLife();
+        giveLife(LivesRules::kCharacterGiftLife);
         break;
     case CharacterGift::kVideoOffer:
-        addChild(MessageBoxUI::create(0, 0, true, "", false), kMessageBoxZ);
+        Navigator::instance().openVideoLifeBox(*this, kMessageBoxZ);
         break;
     case CharacterGift::kNothing:
         setBubbleText("TID_ACHIEVEMENT_TEXT4", TextMgr::getInstance()->isChinese() ? 0.0f : 20.0f);
@@ -509,9 +461,8 @@ void GameRun::roleTouchCallBack(engine::Node* sender, engine::ui::TouchEventType
     }
 }
 
-void GameRun::giveLife() {
-    UserData* user = UserData::getInstance();
-    user->setHP(user->getHP() + 1);
+void GameRun::giveLife(int lives) {
+    Lives::gain(lives);
 }
 
 void GameRun::askForVideo() {
@@ -528,11 +479,11 @@ void GameRun::videoCompleted(engine::Node*) {
 }
 
 void GameRun::videoClosed(engine::Node*) {
-    if (!videoCompleted_ || model_.state().gameOver) {
+    if (!videoCompleted_ || driver_.state().gameOver) {
         return;
     }
     videoCompleted_ = false;
-    giveLife();
+    giveLife(LivesRules::kVideoLife);
     setBubbleText("TID_ACHIEVEMENT_TEXT1");
     showFollow(false);
 }
@@ -553,8 +504,8 @@ void GameRun::movePanelAction() {
     movePanel_->runAction(engine::Sequence::create(
         engine::MoveTo::create(kPanelMoveSeconds, {visible_.width / 2, visible_.height / 2}),
         engine::CallFunc::create([this] {
-            model_.addStuckBoardBonus();
-            showExtraCredit("+1000", [this] { resumeGame(false); });
+            driver_.addStuckBoardBonus();
+            showExtraCredit(formatText("+%d", {BoardModel::kStuckBoardBonus}), [this] { resumeGame(false); });
         }),
         engine::DelayTime::create(kBonusPanelStay),
         engine::MoveTo::create(kPanelMoveSeconds, {-visible_.width / 2, visible_.height / 2}),
@@ -565,14 +516,7 @@ void GameRun::gameOverAction(float) {
     if (gameOverCount_ > 0) {
         const int cell = gameOverList_[static_cast<size_t>(gameOverCount_ - 1)];
         --gameOverCount_;
-        auto mark = engine::Sprite::create("res/common/failure.png");
-        if (mark) {
-            mark->setPosition(cellPosition(cell));
-            mark->setScale(0.8f);
-            mark->runAction(engine::EaseElasticOut::create(engine::ScaleTo::create(1.0, 1.0f)));
-            failureMarks_.push_back(mark.get());
-            board_->addChild(mark, 1000);
-        }
+        view_.addFailureMark(cell);
         return;
     }
     unschedule(kGameOverKey);
@@ -610,19 +554,14 @@ void GameRun::gameOverAction(float) {
 
 void GameRun::loadGameOverUI() {
     after(kGameOverScreenDelay, [this] {
-        if (auto over = GameOverUI::create(model_.state().score)) {
-            over->setCallBack(bindDialogCallback(this, &GameRun::gameOverCallBack));
-            addChild(over, kOverlayZ);
-        }
-        removeFailureMarks();
+        openGameOverScreen();
+        view_.removeFailureMarks();
     });
 }
 
-void GameRun::removeFailureMarks() {
-    for (engine::Node* mark : failureMarks_) {
-        mark->removeFromParent();
-    }
-    failureMarks_.clear();
+void GameRun::openGameOverScreen() {
+    overlay_ = Navigator::instance().openGameOver(
+        *this, kOverlayZ, driver_.state().score, [this](GameOverChoice choice) { onGameOverChoice(choice); });
 }
 
 void GameRun::characterPeekLater() {
@@ -661,7 +600,7 @@ void GameRun::setBoardState(const BoardState& state) {
     revealQueue_.clear();
     revealIndex_ = 0;
     unschedule(kRevealKey);
-    model_.setState(state);
+    driver_.setState(state);
     vacancyMarkersShown(state.vacancies);
     initGameLayout();
     updateLayouSprite();
@@ -710,19 +649,12 @@ void GameRun::blastCounted() {
     user->setAccumulativeSynthesisMax(user->getAccumulativeSynthesisMax() + 1);
 }
 
-void GameRun::vacancyMarksRequested() {
-    after(0.1f, [this] { model_.markVacancies(); });
-}
-
 void GameRun::vacancyMarkersShown(const VacancyList&) {
     loadVacancySpr();
 }
 
 void GameRun::vacancyMarkersRemoved() {
-    for (engine::Node* marker : vacancyMarkers_) {
-        marker->removeFromParent();
-    }
-    vacancyMarkers_.clear();
+    view_.removeVacancyMarkers();
 }
 
 void GameRun::boardShown() {
@@ -741,6 +673,6 @@ void GameRun::stuckBoard() {
 
 void GameRun::touchLayoutCallBack(engine::ui::Widget* sender, engine::ui::TouchEventType type) {
     if (type == engine::ui::TouchEventType::Ended && sender != nullptr) {
-        model_.touchLayoutCallBack(sender->getTag());
+        driver_.tap(sender->getTag());
     }
 }

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "engine/scene/Geometry.h"
-#include "game/core/board/BoardHooks.h"
-#include "game/core/board/BoardModel.h"
-#include "game/core/gamerun/BoardGeometry.h"
-#include "game/core/gamerun/PerchBars.h"
-#include "game/core/gamerun/ServicesBoardRandom.h"
+#include "game/core/board/TurnDriver.h"
+#include "game/core/boardview/BoardGeometry.h"
+#include "game/core/boardview/BoardView.h"
+#include "game/core/navigation/OverlayChoices.h"
 #include "game/core/ui/BaseLayer.h"
 
 #include <array>
@@ -27,17 +26,16 @@ enum class TouchEventType;
 } // namespace ui
 } // namespace engine
 
-// The game screen: one game after another on the 6 x 6 board. It drives the board rules
-// (BoardModel) at their moments and animates what they report: the reveal of a fresh board, the
-// slides of a merge, the blast and its elimination, the perch bars, points, vacancy markers, the
-// characters above the board with their gifts, pausing, the stuck-board bonus and the game-over
-// sequence that hands over to the game-over screen.
-class GameRun : public BaseLayer, private BoardHooks {
+// The game screen: one game after another on the 6 x 6 board. Its turn driver (TurnDriver) runs the
+// board rules at their moments; its board view (BoardView) draws what they report on the board. The
+// screen itself runs the reveal of a fresh board, the characters above the board with their gifts,
+// pausing, the stuck-board bonus and the game-over sequence that hands over to the game-over screen.
+class GameRun : public BaseLayer, private TurnScreen {
 public:
     // Tags of the nodes the screen makes and finds again.
-    static constexpr int kBlockTagBase = 255;
-    static constexpr int kTrailTag = 2256;
-    static constexpr int kRingTag = 12345;
+    static constexpr int kBlockTagBase = BoardView::kBlockTagBase;
+    static constexpr int kTrailTag = BoardView::kTrailTag;
+    static constexpr int kRingTag = kGameBoardView.ringTag;
     static constexpr int kOverlayZ = 10;
     static constexpr int kMessageBoxZ = 1000;
     static constexpr float kCellPitch = BoardGeometry::kCellPitch;
@@ -61,9 +59,9 @@ public:
     void playShowBlockEffects(float dt);
     // The pause button and the Back key.
     void backGameUIInterface(engine::Node* sender);
-    // The pause and game-over screens report the player's choice through their tag.
-    void gamePauseCallBack(engine::Node* sender);
-    void gameOverCallBack(engine::Node* sender);
+    // What the pause and game-over screens hand back; the overlay is closed after it.
+    void onPauseChoice(PauseChoice choice);
+    void onGameOverChoice(GameOverChoice choice);
     // A character's touch area: the once-per-game gift.
     void roleTouchCallBack(engine::Node* sender, engine::ui::TouchEventType type);
     void videoCompleted(engine::Node* sender);
@@ -76,6 +74,8 @@ public:
     void gameOverAction(float dt);
     // Opens the game-over screen 0.5 s later.
     void loadGameOverUI();
+    // Opens the game-over screen for the score now.
+    void openGameOverScreen();
 
     // --- Presentation ----------------------------------------------------------------------------
     void initGameLayout();
@@ -89,21 +89,21 @@ public:
     void changeThemes();
 
     // --- Reading the screen (tests, the tutorial) --------------------------------------------------
-    // Games begun on the game screen in this process.
-    static int gameCounter();
-    const BoardModel& board() const { return model_; }
+    const BoardModel& board() const { return driver_.model(); }
+    // The current game so far: its seed, every board step and its score.
+    GameRecord gameRecord() const { return driver_.record(); }
     // Puts a prepared board in play (a test's fixed board) and shows it.
     void setBoardState(const BoardState& state);
     engine::Node* boardImage() const;
     engine::Sprite* blockSprite(int cell) const;
     // Board position of cell n's sprite.
     static engine::Vec2 cellPosition(int cell);
-    const PerchBars& perchBars() const { return perchBars_; }
+    const PerchBars& perchBars() const { return view_.perchBars(); }
     bool isCharacterTouchAllowed() const { return characterTouchAllowed_; }
     bool isVideoCompleted() const { return videoCompleted_; }
 
 private:
-    // BoardHooks: what the rules report.
+    // TurnScreen: what the rules report, and the driver's delays.
     void touchRipple(int column, int row) override;
     void moveSound() override;
     void talkSound() override;
@@ -116,7 +116,6 @@ private:
     void blastSizeCounted(int size, int count) override;
     void blastCounted() override;
     void vacancyMarkersRemoved() override;
-    void vacancyMarksRequested() override;
     void vacancyMarkersShown(const VacancyList& vacancies) override;
     void boardShown() override;
     void gameOver(const EmptyCellList& emptyCells) override;
@@ -125,10 +124,7 @@ private:
     bool buildLayout();
     void registerEvents();
     void touchLayoutCallBack(engine::ui::Widget* sender, engine::ui::TouchEventType type);
-    void slideArrived(int cell, bool last);
-    void endSynthesisTurn();
-    void addPerchBars(int cell);
-    void removePerchBars();
+    void synthesisLanded(int cell) override;
     // The bonus label beside the score; `done` runs when it has grown and hidden again.
     void showExtraCredit(const std::string& text, std::function<void()> done);
     void showScore();
@@ -139,25 +135,20 @@ private:
     void characterPeek();
     void playTimelineOnce(const std::string& animation);
     void setBubbleText(const std::string& textId, float fontSize = 0.0f);
-    void giveLife();
+    void giveLife(int lives);
+    void closeOverlay();
     void askForVideo();
-    void removeFailureMarks();
     // Stops what is still running for the previous board (slides, bursts, delayed steps).
     void stopTurnEffects();
     // Runs `step` after `seconds` on the screen's own clock (stopped at a new game).
-    void after(float seconds, std::function<void()> step);
-    void trackEffect(const std::shared_ptr<engine::Node>& effect);
+    void after(float seconds, std::function<void()> step) override;
     void applyThemeColors();
     // The board's scale on this screen: the visible width over 640, at most 1.
     float boardScale() const;
-    std::string blockImage() const;
-    engine::Color3B themeColor() const;
-    engine::Color3B buttonColor() const;
 
     engine::Size visible_;
-    ServicesBoardRandom random_;
-    BoardModel model_;
-    static int gameCounter_;
+    TurnDriver driver_;
+    BoardView view_;
     bool characterTouchAllowed_ = true;
     bool videoCompleted_ = false;
     int revealIndex_ = 0;
@@ -166,16 +157,12 @@ private:
     std::vector<int> revealQueue_;
     std::vector<int> gameOverList_;
     int gameOverCount_ = 0;
-    PerchBars perchBars_;
 
     // Layout nodes (owned by the layout).
     engine::Node* root_ = nullptr;
     std::shared_ptr<engine::Timeline> timeline_;
     engine::ui::ImageView* board_ = nullptr;
     engine::Node* blockBackdrop_ = nullptr;
-    std::array<engine::Sprite*, kBoardCells> blocks_{};
-    std::array<engine::ui::Text*, kBoardCells> values_{};
-    std::array<engine::ui::Widget*, kBoardCells> touchAreas_{};
     engine::Node* movePanel_ = nullptr;
     engine::Node* movePanelBg_ = nullptr;
     engine::ui::Text* textTips_ = nullptr;
@@ -196,7 +183,6 @@ private:
     engine::Node* peekCarrier_ = nullptr;
     // Runs the delayed steps of the rules.
     engine::Node* turnClock_ = nullptr;
-    std::vector<engine::Node*> vacancyMarkers_;
-    std::vector<engine::Node*> failureMarks_;
-    std::vector<std::weak_ptr<engine::Node>> effects_;
+    // The pause or game-over screen while it is open.
+    std::weak_ptr<engine::Node> overlay_;
 };

@@ -14,8 +14,9 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/Text.h"
-#include "game/core/gamerun/GameRun.h"
 #include "game/core/guide/GuideBoards.h"
+#include "game/core/navigation/Navigator.h"
+#include "game/core/navigation/ScreenEvents.h"
 #include "game/core/theme/GameHerlper.h"
 #include "game/core/ui/ImageViewToButton.h"
 #include "game/core/ui/LayoutLookup.h"
@@ -48,9 +49,9 @@ constexpr const char* kButtonSound = "Music/Button.mp3";
 
 } // namespace
 
-GameGuideUI::GameGuideUI(bool firstTime) : firstTime_(firstTime), model_(random_) {
-    model_.setHooks(*this);
-}
+GameGuideUI::GameGuideUI(bool firstTime)
+    : firstTime_(firstTime), driver_(static_cast<TurnScreen&>(*this), TurnDriver::EndOfTurn::Screen),
+      view_(kTutorialBoardView, driver_.state()) {}
 
 GameGuideUI::~GameGuideUI() = default;
 
@@ -107,19 +108,10 @@ bool GameGuideUI::buildLayout() {
     }
 
     board_ = findLayoutNode<engine::ui::ImageView>(root_, "Panel_1/ImageBlockBg");
-    if (board_ == nullptr) {
+    if (!view_.bind(board_)) {
         return false;
     }
-    for (int n = 0; n < kBoardCells; ++n) {
-        const auto i = static_cast<size_t>(n);
-        blocks_[i] = findLayoutNode<engine::Sprite>(board_, "color_" + std::to_string(n));
-        touchAreas_[i] = findLayoutNode<engine::ui::Widget>(board_, "touchLayout_" + std::to_string(n));
-        if (blocks_[i] == nullptr || touchAreas_[i] == nullptr) {
-            return false;
-        }
-        values_[i] = findLayoutNode<engine::ui::Text>(blocks_[i], "value");
-    }
-    const engine::Color3B theme = themeColor();
+    const engine::Color3B theme = BoardView::themeColor();
     if (engine::Node* backdrop = findLayoutNode(board_, "SpriteBg")) {
         backdrop->setColor(theme);
         backdrop->setLocalZOrder(10);
@@ -138,7 +130,7 @@ bool GameGuideUI::buildLayout() {
     textLayout_->setLocalZOrder(kTextPanelZ);
     textLayout_->setVisible(false);
     // On a narrow screen the text panel shrinks with the board.
-    textLayout_->setScale(std::min(1.0f, visible_.width / engine::Director::kDesignWidth));
+    textLayout_->setScale(BoardView::fittedScale(visible_.width));
     if (textPanel_ != nullptr) {
         textPanel_->setColor(theme);
     }
@@ -172,7 +164,7 @@ bool GameGuideUI::buildLayout() {
 }
 
 void GameGuideUI::bindControls() {
-    for (engine::ui::Widget* area : touchAreas_) {
+    for (engine::ui::Widget* area : view_.touchAreas()) {
         area->addTouchEventListener([this](engine::ui::Widget* sender, engine::ui::TouchEventType type) {
             touchLayoutCallBack(sender, type);
         });
@@ -221,7 +213,8 @@ void GameGuideUI::onFrameEvent(const std::string& name) {
     if (timeline_) {
         timeline_->play("LineLoop", true);
     }
-    const float scale = visible_.width / engine::Director::kDesignWidth;
+    // As on the game screen, a wide window keeps the board at its size, clear of the text panel.
+    const float scale = BoardView::fittedScale(visible_.width);
     board_->setVisible(true);
     board_->stopActionByTag(kBoardGrowTag);
     board_->setScale(scale - 0.2f);
@@ -249,7 +242,7 @@ void GameGuideUI::touchLayoutCallBack(engine::ui::Widget* sender, engine::ui::To
         return;
     }
     inputAllowed_ = false;
-    model_.touchLayoutCallBack(sender->getTag());
+    driver_.tap(sender->getTag());
     if (step_ != 6) {
         updateGuideStep();
     }
@@ -306,7 +299,7 @@ void GameGuideUI::updateGuideStep() {
             showStepText();
             fadeOutStep([this] {
                 nextStep();
-                removePerchBars();
+                view_.removePerchBars();
                 clearBoardAndShowNextText();
             });
         });
@@ -366,10 +359,10 @@ void GameGuideUI::fadeOutStep(std::function<void()> then) {
 }
 
 void GameGuideUI::clearBoardAndShowNextText() {
-    BoardState state = model_.state();
+    BoardState state = driver_.state();
     state.board.fill(0);
     state.tappedCell = BoardCell{};
-    model_.setState(state);
+    driver_.setState(state);
     updateLayouSprite();
     updateGuideStepText();
 }
@@ -397,7 +390,7 @@ void GameGuideUI::initArray(int step) {
     if (!loaded) {
         return;
     }
-    BoardState state = model_.state();
+    BoardState state = driver_.state();
     state.board = loaded->board;
     state.synthesisSize = 0;
     state.blast = false;
@@ -407,21 +400,21 @@ void GameGuideUI::initArray(int step) {
     state.inputEnabled = true;
     state.tappedCell = BoardCell{};
     state.vacancies.clear();
-    model_.setState(state);
+    driver_.setState(state);
 
     if (step == 6) {
         // The blast is played on cell 32 only.
-        touchAreas_[32]->setTouchEnabled(true);
-        touchAreas_[14]->setTouchEnabled(false);
-        removePerchBars();
-        addPerchBars(loaded->targetCell);
+        view_.touchArea(32)->setTouchEnabled(true);
+        view_.touchArea(14)->setTouchEnabled(false);
+        view_.removePerchBars();
+        view_.addPerchBars(loaded->targetCell);
     }
     updateLayouSprite();
     textLayout_->setVisible(true);
     inputAllowed_ = true;
     if (step == 1) {
         // The bars across the empty cell show where to tap.
-        addPerchBars(loaded->targetCell);
+        view_.addPerchBars(loaded->targetCell);
     }
 }
 
@@ -433,7 +426,7 @@ void GameGuideUI::finish() {
     }
     finished_ = true;
     if (firstTime_) {
-        engine::Director::instance().replaceScene(GameRun::createScene());
+        Navigator::instance().toGameAfterTutorial();
         return;
     }
     leave();
@@ -441,7 +434,7 @@ void GameGuideUI::finish() {
 
 void GameGuideUI::leave() {
     finished_ = true;
-    engine::Director::instance().customEvents().dispatch(kClosedEvent);
+    engine::Director::instance().customEvents().dispatch(ScreenEvents::kBackToMenu);
     removeFromParent();
 }
 

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "engine/scene/Geometry.h"
-#include "game/core/board/BoardHooks.h"
-#include "game/core/board/BoardModel.h"
-#include "game/core/gamerun/BoardGeometry.h"
-#include "game/core/guide/GuideRandom.h"
+#include "game/core/board/TurnDriver.h"
+#include "game/core/boardview/BoardGeometry.h"
+#include "game/core/boardview/BoardView.h"
 #include "game/core/ui/BaseLayer.h"
 
 #include <array>
@@ -36,17 +35,16 @@ class ImageViewToButton;
 // are the board model's; the tutorial only loads its boards, animates what the model reports and
 // moves the steps on. It keeps no score, marks no cells for the next blocks and never ends in a
 // game over. First-time mode ends by starting a real game; help mode by returning to the menu.
-class GameGuideUI : public BaseLayer, private BoardHooks {
+class GameGuideUI : public BaseLayer, private TurnScreen {
 public:
     static constexpr const char* kLayout = "res/scene/Tutorial.csb";
     static constexpr const char* kEffectLayout = "res/scene/EffectA.csb";
-    static constexpr const char* kClosedEvent = "back_start_event";
     static constexpr int kTitleZ = 10;
     static constexpr int kTextPanelZ = 100;
     static constexpr int kCharacterZ = 101;
-    static constexpr int kRingTag = 1235;
-    static constexpr int kTrailTag = 2256;
-    static constexpr int kBlockTagBase = 255;
+    static constexpr int kRingTag = kTutorialBoardView.ringTag;
+    static constexpr int kTrailTag = BoardView::kTrailTag;
+    static constexpr int kBlockTagBase = BoardView::kBlockTagBase;
     // The step after which the tutorial ends, and the last step a touch on the character can reach.
     static constexpr int kLastStep = 12;
     static constexpr int kLastReachableStep = 13;
@@ -85,21 +83,24 @@ public:
     int step() const { return step_; }
     bool isFirstTime() const { return firstTime_; }
     bool isInputAllowed() const { return inputAllowed_; }
-    const BoardModel& board() const { return model_; }
+    const BoardModel& board() const { return driver_.model(); }
     engine::Node* boardImage() const;
     engine::Sprite* blockSprite(int cell) const;
     engine::ui::Widget* touchArea(int cell) const;
-    size_t perchBarCount() const { return perchBars_.size(); }
+    size_t perchBarCount() const { return view_.perchBars().bars().size(); }
     // Board position of cell n's sprite.
     static engine::Vec2 cellPosition(int cell);
 
 private:
-    // BoardHooks: what the rules report.
+    // TurnScreen: what the rules report, the driver's delays and the tutorial's own end of turn.
     void moveSound() override;
     void talkSound() override;
     void blastBurst(int column, int row) override;
     void slideBlock(int column, int row, bool last) override;
     void cellEliminated(int cell, bool first) override;
+    void after(float seconds, std::function<void()> step) override;
+    void synthesisLanded(int cell) override;
+    void screenEndOfTurn() override;
 
     bool buildLayout();
     void bindControls();
@@ -111,9 +112,6 @@ private:
     void onFrameEvent(const std::string& name);
     void onBackKey(engine::KeyEvent& event);
     void exitClicked();
-    void slideArrived(int cell, bool last);
-    void addPerchBars(int cell);
-    void removePerchBars();
     void setTextPanelTouch(bool enabled);
     void showStepText();
     // The next step number; never past the last step a touch on the character can reach.
@@ -127,26 +125,20 @@ private:
     void finish();
     void leave();
     void playEffect(const std::string& path) const;
-    std::string blockImage() const;
-    engine::Color3B themeColor() const;
 
     const bool firstTime_;
     int step_ = 1;
     bool inputAllowed_ = false;
     bool boomOnce_ = false;
     bool finished_ = false;
-    GuideRandom random_;
-    BoardModel model_;
+    TurnDriver driver_;
+    BoardView view_;
     engine::Size visible_;
-    std::vector<engine::Node*> perchBars_;
 
     // Layout nodes (owned by the layout).
     engine::Node* root_ = nullptr;
     std::shared_ptr<engine::Timeline> timeline_;
     engine::ui::ImageView* board_ = nullptr;
-    std::array<engine::Sprite*, kBoardCells> blocks_{};
-    std::array<engine::ui::Text*, kBoardCells> values_{};
-    std::array<engine::ui::Widget*, kBoardCells> touchAreas_{};
     engine::ui::Panel* textLayout_ = nullptr;
     engine::Node* textPanel_ = nullptr;
     engine::ui::Text* textStep_ = nullptr;

@@ -6,9 +6,9 @@
 #include "engine/core/Services.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Director.h"
+#include "game/core/navigation/Navigator.h"
 #include "game/core/startup/StartupAtlases.h"
 #include "game/core/startup/__Framework.h"
-#include "game/core/startup/gameLogo.h"
 #include "game/core/theme/GameHerlper.h"
 #include "game/data/SoundMgr.h"
 #include "game/data/TextMgr.h"
@@ -28,7 +28,7 @@ bool AppDelegate::didFinishLaunching() {
     __Framework::getInstance()->init();
     UserData::getInstance()->setAccessGameTime();
     engine::debugLog("----------------logoApp--------------------------");
-    director.runWithScene(gameLogo::createScene());
+    Navigator::instance().start();
     return true;
 }
 

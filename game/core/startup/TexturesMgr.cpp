@@ -4,6 +4,7 @@
 #include "engine/events/NotificationCenter.h"
 #include "engine/render/GraphicsContext.h"
 #include "engine/scene/Director.h"
+#include "game/core/navigation/ScreenEvents.h"
 #include "game/data/EncryptUtil.h"
 #include "game/data/GameSingletons.h"
 
@@ -130,7 +131,7 @@ void TexturesMgr::asyncOver() {
     if (pending_.empty()) {
         loader().setDefaultPixelFormat(savedFormat_);
         engine::debugLog("------ all async finish ------");
-        engine::Director::instance().notifications().post("NOTIFICATION_RES_ASYNC_OVER");
+        engine::Director::instance().notifications().post(Notifications::kTexturesPreloaded);
     } else {
         startAsync();
     }

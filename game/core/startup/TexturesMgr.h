@@ -9,7 +9,7 @@
 // Knows from "textures.csv" how each texture is stored (a plain image or a sprite sheet) and in
 // which pixel format to keep it, and preloads a list of them one after the other in the
 // background. A watchdog (step, called each frame by the preload's owner) retries a texture whose
-// load has taken more than 10 s. "NOTIFICATION_RES_ASYNC_OVER" announces the end of a preload.
+// load has taken more than 10 s. Notifications::kTexturesPreloaded announces the end of a preload.
 class TexturesMgr {
 public:
     static constexpr const char* kTable = "textures.csv";

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/scene/Director.h"
+#include "game/core/navigation/ScreenEvents.h"
 #include "game/core/startup/TexturesMgr.h"
 #include "game/data/SoundMgr.h"
 #include "game/data/TextMgr.h"
@@ -41,7 +42,7 @@ void __Framework::init() {
 void __Framework::applicationDidEnterBackground() {
     umeng::MobClickCpp::applicationDidEnterBackground();
     SoundMgr::getInstance()->pauseAll();
-    engine::Director::instance().notifications().post("NOTIFICATION_DIDENTER_BACKGROUND");
+    engine::Director::instance().notifications().post(Notifications::kEnteredBackground);
 }
 
 void __Framework::applicationWillEnterForeground() {

@@ -8,7 +8,7 @@ public:
     // Creates the managers in their order (leaderboards, sound, texts, texture preloading, ads),
     // registers the community callbacks, and starts analytics with the channel's name.
     void init();
-    // Analytics are told, all sound pauses, "NOTIFICATION_DIDENTER_BACKGROUND" is posted.
+    // Analytics are told, all sound pauses, Notifications::kEnteredBackground is posted.
     void applicationDidEnterBackground();
     // Analytics are told and all sound resumes.
     void applicationWillEnterForeground();

@@ -4,9 +4,8 @@
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "game/core/navigation/Navigator.h"
 #include "game/core/startup/StartupAtlases.h"
-#include "game/screens/mainmenu/GameStart.h"
-#include "game/screens/rate/RateUI.h"
 
 std::shared_ptr<engine::Scene> gameLogo::createScene() {
     auto scene = engine::Scene::create();
@@ -50,8 +49,5 @@ void gameLogo::showMainMenu() {
             "atlases");
         return;
     }
-    auto menu = GameStart::createScene();
-    if (!RateUI::show(nullptr, nullptr, 0)) {
-        engine::Director::instance().replaceScene(menu);
-    }
+    Navigator::instance().leaveLogo();
 }

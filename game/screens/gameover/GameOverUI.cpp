@@ -15,10 +15,14 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/Text.h"
+#include "game/core/navigation/Navigator.h"
+#include "game/core/navigation/ScreenEvents.h"
 #include "game/core/theme/GameHerlper.h"
 #include "game/core/ui/BaseUI.h"
 #include "game/core/ui/ImageViewToButton.h"
-#include "game/core/ui/LayoutLookup.h"
+#include "game/core/ui/LayoutBinding.h"
+#include "game/core/ui/ScreenLayout.h"
+#include "game/core/ui/SpeechBubble.h"
 #include "game/core/ui/ThemeColor.h"
 #include "game/data/SoundMgr.h"
 #include "game/data/TextFormat.h"
@@ -28,7 +32,6 @@
 #include "game/progress/LivesRules.h"
 #include "game/progress/SettingsKeys.h"
 #include "game/progress/UserData.h"
-#include "game/screens/mainmenu/GameStart.h"
 #include "game/services/AdsMgr.h"
 #include "game/services/LBMgr.h"
 
@@ -47,23 +50,11 @@ constexpr const char* kOpeningSound = "Music/Throw.mp3";
 constexpr const char* kRecordSound = "Music/NewRecord.mp3";
 constexpr const char* kLifeSound = "Music/ThemesTurn.mp3";
 
-constexpr const char* kCenter = "Panel_1/center";
-constexpr const char* kScorePanel = "Panel_1/center/RedPanel/center";
-
 std::string characterPicture() {
     return "character_" + std::to_string(UserData::getInstance()->getThemesColor()) + ".png";
 }
 
 } // namespace
-
-std::shared_ptr<GameOverUI> GameOverUI::create(int score) {
-    auto screen = std::make_shared<GameOverUI>();
-    return screen->initWithScore(score) ? screen : nullptr;
-}
-
-void GameOverUI::setCallBack(DialogCallback callback) {
-    callback_ = std::move(callback);
-}
 
 bool GameOverUI::initWithScore(int score) {
     if (!BaseLayer::init()) {
@@ -91,73 +82,57 @@ bool GameOverUI::initWithScore(int score) {
 }
 
 bool GameOverUI::loadLayout() {
-    engine::LoadedLayout layout = engine::LayoutLoader::load(kLayout);
+    engine::LoadedLayout layout = addScreenLayout(*this, ScoreLayout::kFile, kLayoutZ);
     if (!layout) {
         return false;
     }
-    layout_ = layout.root.get();
     timeline_ = layout.timeline;
-    layout_->setContentSize(getContentSize());
-    engine::LayoutLoader::relayout(layout_);
-    addChild(layout.root, kLayoutZ);
-
-    root_ = findLayoutNode(layout_, "Panel_1");
-    center_ = findLayoutNode(layout_, kCenter);
-    if (root_ == nullptr || center_ == nullptr) {
+    nodes_ = bindLayout<ScoreLayout>(layout.root.get());
+    if (nodes_.root == nullptr || nodes_.column == nullptr) {
         return false;
     }
-    center_->setLocalZOrder(kCenterZ);
-    follow_ = findLayoutNode(center_, "follow");
-    if (follow_ != nullptr) {
-        follow_->setVisible(false);
-        follow_->setLocalZOrder(kFollowZ);
-        followText_ = findLayoutNode<engine::ui::Text>(follow_, "Text");
+    nodes_.column->setLocalZOrder(kCenterZ);
+    if (nodes_.bubble != nullptr) {
+        nodes_.bubble->setVisible(false);
+        nodes_.bubble->setLocalZOrder(kFollowZ);
     }
-    livesNumber_ = findLayoutNode<engine::ui::Text>(center_, "Button_Resume/Lives_Number");
-    best_ = findLayoutNode<engine::ui::Text>(layout_, std::string(kScorePanel) + "/RedPanel_Text_Best");
-    newRecord_ = findLayoutNode(layout_, std::string(kScorePanel) + "/new_record");
-    videoButton_ = findLayoutNode<engine::ui::Widget>(center_, "Button_Ads");
     return true;
 }
 
 void GameOverUI::fill() {
     const bool english = !TextMgr::getInstance()->isChinese();
-    const auto setText = [this](const std::string& path, const std::string& text, float englishSize) {
-        if (auto* label = findLayoutNode<engine::ui::Text>(center_, path)) {
+    const auto setText = [](engine::ui::Text* label, const std::string& text, float englishSize) {
+        if (label != nullptr) {
             label->setString(text);
             if (englishSize > 0.0f) {
                 label->setFontSize(englishSize);
             }
         }
     };
-    setText("Button_Return/Button_Return_Text", TextMgr::VALUE("TID_SCORE_RETURN"),
+    setText(nodes_.returnLabel, TextMgr::VALUE("TID_SCORE_RETURN"), english ? kEnglishButtonFontSize : 0.0f);
+    setText(nodes_.playAgainLabel, TextMgr::VALUE("TID_SCORE_CONTINUE"),
             english ? kEnglishButtonFontSize : 0.0f);
-    setText("Button_Resume/Button_Resume_Text", TextMgr::VALUE("TID_SCORE_CONTINUE"),
-            english ? kEnglishButtonFontSize : 0.0f);
-    setText("Button_Ads/Ads_Text", TextMgr::VALUE("TID_SCORE_ADS"), 0.0f);
-    setText("RedPanel/center/Score_Mine", std::to_string(score_), 0.0f);
-    if (english) {
-        if (auto* recordText = findLayoutNode<engine::ui::Text>(newRecord_, "Text")) {
-            recordText->setFontSize(kEnglishRecordFontSize);
-        }
+    setText(nodes_.videoLabel, TextMgr::VALUE("TID_SCORE_ADS"), 0.0f);
+    setText(nodes_.score, std::to_string(score_), 0.0f);
+    if (english && nodes_.newRecordText != nullptr) {
+        nodes_.newRecordText->setFontSize(kEnglishRecordFontSize);
     }
     showLives(UserData::getInstance()->getHP());
 
     // The best score before this game can change it.
     const int best = UserData::getInstance()->getHighScore(1);
-    if (best_ != nullptr) {
-        best_->setString(TextMgr::VALUE("TID_SCORE_BEST") + std::to_string(best));
+    if (nodes_.best != nullptr) {
+        nodes_.best->setString(TextMgr::VALUE("TID_SCORE_BEST") + std::to_string(best));
     }
     const GameHerlper* themes = GameHerlper::getInstance();
     const bool beaten = static_cast<long long>(best) < static_cast<long long>(score_);
     const int line = beaten ? 1 : 2 + static_cast<int>(engine::random().below(2));
-    setText("RedPanel/center/RedPanel_Text_Dsb", themes->getScoreDialogue(line),
-            english ? kEnglishDialogueFontSize : 0.0f);
+    setText(nodes_.characterLine, themes->getScoreDialogue(line), english ? kEnglishDialogueFontSize : 0.0f);
 
     // The leaderboard screen it opens is not part of the game yet; until it is, the button only
     // pulses.
-    if (engine::Node* rankList = findLayoutNode(center_, "RedPanel/center/Button_RankList")) {
-        rankList->runAction(engine::RepeatForever::create(
+    if (nodes_.leaderboardButton != nullptr) {
+        nodes_.leaderboardButton->runAction(engine::RepeatForever::create(
             engine::Sequence::create(engine::ScaleTo::create(0.1, 1.1f), engine::ScaleTo::create(0.1, 0.9f),
                                      engine::ScaleTo::create(0.1, 1.1f), engine::ScaleTo::create(0.1, 1.0f),
                                      engine::DelayTime::create(0.8))));
@@ -168,24 +143,24 @@ void GameOverUI::recolour() {
     const GameHerlper* themes = GameHerlper::getInstance();
     const engine::Color3B theme = toColor3B(themes->getUserThemesColor());
     const engine::Color3B button = toColor3B(themes->getButtonColor());
-    if (auto* face = findLayoutNode<engine::ui::ImageView>(center_, "centerBig/BigFace")) {
-        face->loadTexture(characterPicture());
+    if (nodes_.character != nullptr) {
+        nodes_.character->loadTexture(characterPicture());
     }
-    for (const char* path :
-         {"Button_Return/Button_Return_2", "Button_Resume/Button_Resume_2", "ButtonShare/Button_Share_1",
-          "Line_1", "Line_2", "Button_Resume/Lives_Icon", "RedPanel/center/Button_RankList/Icon"}) {
-        if (engine::Node* node = findLayoutNode(center_, path)) {
+    for (engine::Node* node :
+         {static_cast<engine::Node*>(nodes_.returnButton), static_cast<engine::Node*>(nodes_.playAgainButton),
+          static_cast<engine::Node*>(nodes_.shareButton), nodes_.lines[0], nodes_.lines[1], nodes_.livesIcon,
+          nodes_.leaderboardIcon}) {
+        if (node != nullptr) {
             node->setColor(theme);
         }
     }
-    for (const char* path :
-         {"Button_Return/Button_Return_1", "Button_Resume/Button_Resume_1", "ButtonShare/Button_Share_2"}) {
-        if (engine::Node* node = findLayoutNode(center_, path)) {
+    for (engine::Node* node : {nodes_.returnShade, nodes_.playAgainShade, nodes_.shareShade}) {
+        if (node != nullptr) {
             node->setColor(button);
         }
     }
-    for (const char* path : {"RedPanel", "Button_Ads"}) {
-        if (auto* panel = findLayoutNode<engine::ui::Panel>(center_, path)) {
+    for (engine::ui::Panel* panel : {nodes_.scoreCard, nodes_.videoButton}) {
+        if (panel != nullptr) {
             panel->setBackgroundColor(theme);
         }
     }
@@ -193,23 +168,20 @@ void GameOverUI::recolour() {
 
 void GameOverUI::bindButtons() {
     struct ButtonParts {
-        const char* image;
-        const char* face;
-        const char* extra;
+        engine::ui::ImageView* image;
+        engine::Node* face;
+        engine::Node* extra;
         int tag;
         ImageViewToButton** button;
     };
     const ButtonParts parts[] = {
-        {"Button_Return/Button_Return_2", "Button_Return/Button_Return_Icon",
-         "Button_Return/Button_Return_Text", kTagReturn, &returnButton_},
-        {"Button_Resume/Button_Resume_2", "Button_Resume/Button_Resume_Icon",
-         "Button_Resume/Button_Resume_Text", kTagPlayAgain, &playAgainButton_},
-        {"ButtonShare/Button_Share_1", "ButtonShare/Button_Share_Icon", nullptr, kTagShare, &shareButton_},
+        {nodes_.returnButton, nodes_.returnIcon, nodes_.returnLabel, kTagReturn, &returnButton_},
+        {nodes_.playAgainButton, nodes_.playAgainIcon, nodes_.playAgainLabel, kTagPlayAgain,
+         &playAgainButton_},
+        {nodes_.shareButton, nodes_.shareIcon, nullptr, kTagShare, &shareButton_},
     };
     for (const ButtonParts& part : parts) {
-        auto button = ImageViewToButton::create(
-            findLayoutNode<engine::ui::ImageView>(center_, part.image), findLayoutNode(center_, part.face),
-            part.extra != nullptr ? findLayoutNode(center_, part.extra) : nullptr);
+        auto button = ImageViewToButton::create(part.image, part.face, part.extra);
         if (!button) {
             continue;
         }
@@ -224,9 +196,9 @@ void GameOverUI::bindButtons() {
             oneShot->setButtonStart(false);
         }
     }
-    if (videoButton_ != nullptr) {
-        videoButton_->setTouchEnabled(true);
-        videoButton_->addTouchEventListener(
+    if (nodes_.videoButton != nullptr) {
+        nodes_.videoButton->setTouchEnabled(true);
+        nodes_.videoButton->addTouchEventListener(
             [this](engine::ui::Widget*, engine::ui::TouchEventType type) { onVideoButton(type); });
     }
 }
@@ -234,19 +206,20 @@ void GameOverUI::bindButtons() {
 void GameOverUI::listen() {
     engine::Director& director = engine::Director::instance();
     engine::NotificationCenter& notifications = director.notifications();
-    notifications.addObserver(this, kVideoCompleted, [this] { onVideoCompleted(); });
-    notifications.addObserver(this, kVideoClosed, [this] { onVideoClosed(); });
-    notifications.addObserver(this, kShareSucceeded, [this] { onVideoClosed(); });
+    notifications.addObserver(this, Notifications::kVideoCompleted, [this] { onVideoCompleted(); });
+    notifications.addObserver(this, Notifications::kVideoClosed, [this] { onVideoClosed(); });
+    notifications.addObserver(this, Notifications::kShareSucceeded, [this] { onVideoClosed(); });
 
     engine::CustomEventDispatcher& events = director.customEvents();
     events.addListener(
-        kReceiveHpEvent, [this] { showLives(UserData::getInstance()->getHP()); }, this);
+        ScreenEvents::kAchievementLivesReceived, [this] { showLives(UserData::getInstance()->getHP()); },
+        this);
     events.addListener(
-        kChangeTextEvent, [this] { onRewardTaken(); }, this);
+        ScreenEvents::kAchievementRewardTaken, [this] { onRewardTaken(); }, this);
     events.addListener(
-        kChangeThemesEvent, [this] { onThemeChanged(); }, this);
+        ScreenEvents::kThemeChanged, [this] { onThemeChanged(); }, this);
     events.addListener(
-        kLeaderboardClosedEvent, [this] { onLeaderboardClosed(); }, this);
+        ScreenEvents::kLeaderboardClosedOverGameOver, [this] { onLeaderboardClosed(); }, this);
     director.keys().addReleasedHandler([this](engine::KeyEvent& event) { onBack(event); }, this);
 }
 
@@ -254,10 +227,7 @@ void GameOverUI::onFrameEvent(const std::string& name) {
     if (name == "runLoop") {
         onOpeningEnded();
     } else if (name == "return") {
-        setTag(kDialogTagMainMenu);
-        if (callback_) {
-            callback_(this);
-        }
+        handBack(GameOverChoice::Home);
     }
 }
 
@@ -288,18 +258,18 @@ void GameOverUI::recursionAchievement(int level, int kind, int value) {
 }
 
 void GameOverUI::celebrateRecord() {
-    if (newRecord_ != nullptr) {
-        if (auto* text = findLayoutNode<engine::ui::Text>(newRecord_, "Text")) {
+    if (nodes_.newRecord != nullptr) {
+        if (engine::ui::Text* text = nodes_.newRecordText) {
             const RgbColor theme = GameHerlper::getInstance()->getUserThemesColor();
             text->setString(TextMgr::VALUE("TID_SCORE_RECORD"));
             text->setTextColor(engine::Color4B{theme.r, theme.g, theme.b, 255});
         }
-        if (best_ != nullptr) {
-            newRecord_->runAction(engine::MoveTo::create(0.2, best_->getPosition()));
+        if (nodes_.best != nullptr) {
+            nodes_.newRecord->runAction(engine::MoveTo::create(0.2, nodes_.best->getPosition()));
         }
     }
-    if (best_ != nullptr) {
-        best_->setVisible(false);
+    if (nodes_.best != nullptr) {
+        nodes_.best->setVisible(false);
     }
     SoundMgr::getInstance()->playEffect(kRecordSound);
     UserData::getInstance()->setHighScore(1, static_cast<int>(score_));
@@ -330,28 +300,21 @@ void GameOverUI::onButton(engine::Node* button) {
 void GameOverUI::playAgain() {
     const int lives = UserData::getInstance()->getHP();
     if (!Lives::payForNewGame()) {
-        engine::Director::instance().replaceScene(GameStart::createScene(true));
+        Navigator::instance().toMenuForLives();
         return;
     }
-    if (auto* icon = findLayoutNode(center_, "Button_Resume/Lives_Icon")) {
+    if (engine::Node* icon = nodes_.livesIcon) {
         icon->runAction(engine::Sequence::create(engine::ScaleTo::create(0.1, 0.65f),
                                                  engine::ScaleTo::create(0.1, 0.45f)));
     }
-    if (livesNumber_ == nullptr) {
-        setTag(kDialogTagNewGame);
-        if (callback_) {
-            callback_(this);
-        }
+    if (nodes_.livesCount == nullptr) {
+        handBack(GameOverChoice::PlayAgain);
         return;
     }
-    livesNumber_->runAction(engine::Sequence::create(
+    nodes_.livesCount->runAction(engine::Sequence::create(
         engine::ScaleTo::create(0.1, 1.2f), engine::CallFunc::create([this, lives] { showLives(lives - 1); }),
-        engine::ScaleTo::create(0.1, 1.0f), engine::DelayTime::create(0.2), engine::CallFunc::create([this] {
-            setTag(kDialogTagNewGame);
-            if (callback_) {
-                callback_(this);
-            }
-        })));
+        engine::ScaleTo::create(0.1, 1.0f), engine::DelayTime::create(0.2),
+        engine::CallFunc::create([this] { handBack(GameOverChoice::PlayAgain); })));
 }
 
 void GameOverUI::share() {
@@ -361,18 +324,18 @@ void GameOverUI::share() {
 void GameOverUI::onVideoButton(engine::ui::TouchEventType type) {
     switch (type) {
     case engine::ui::TouchEventType::Began:
-        videoButton_->setScale(1.05f);
+        nodes_.videoButton->setScale(1.05f);
         SoundMgr::getInstance()->playEffect(kButtonSound);
         break;
     case engine::ui::TouchEventType::Canceled:
-        videoButton_->setScale(1.0f);
+        nodes_.videoButton->setScale(1.0f);
         break;
     case engine::ui::TouchEventType::Ended:
-        videoButton_->setScale(1.0f);
+        nodes_.videoButton->setScale(1.0f);
         if (AdsMgr::getInstance()->showVideo()) {
             SoundMgr::getInstance()->pauseAll();
-        } else if (followText_ != nullptr) {
-            followText_->setString(TextMgr::VALUE("TID_NO_ADS"));
+        } else if (nodes_.bubbleText != nullptr) {
+            nodes_.bubbleText->setString(TextMgr::VALUE("TID_NO_ADS"));
             showFollowMessage();
         }
         break;
@@ -405,8 +368,8 @@ void GameOverUI::onRewardTaken() {
     SoundMgr::getInstance()->playEffect(kLifeSound);
     switch (info->rewardKind) {
     case AchievementMgr::kAddLives:
-        if (followText_ != nullptr) {
-            followText_->setString(formatText(TextMgr::VALUE("TID_EARN_REFILL"), {info->rewardNumber}));
+        if (nodes_.bubbleText != nullptr) {
+            nodes_.bubbleText->setString(formatText(TextMgr::VALUE("TID_EARN_REFILL"), {info->rewardNumber}));
         }
         // The lives the popup is about to store.
         showLives(LivesRules::afterGain(UserData::getInstance()->getHP(), info->rewardNumber,
@@ -414,16 +377,16 @@ void GameOverUI::onRewardTaken() {
         showFollowMessage();
         break;
     case AchievementMgr::kRaiseCap:
-        if (followText_ != nullptr) {
-            followText_->setString(formatText(TextMgr::VALUE("TID_EARN_LIVEUP"), {info->rewardNumber}));
+        if (nodes_.bubbleText != nullptr) {
+            nodes_.bubbleText->setString(formatText(TextMgr::VALUE("TID_EARN_LIVEUP"), {info->rewardNumber}));
         }
         showFollowMessage();
         break;
     case AchievementMgr::kUnlockTheme:
-        if (follow_ != nullptr) {
-            follow_->stopAllActions();
-            follow_->setOpacity(255);
-            follow_->setVisible(false);
+        if (nodes_.bubble != nullptr) {
+            nodes_.bubble->stopAllActions();
+            nodes_.bubble->setOpacity(255);
+            nodes_.bubble->setVisible(false);
         }
         break;
     default:
@@ -432,33 +395,21 @@ void GameOverUI::onRewardTaken() {
 }
 
 void GameOverUI::showFollowMessage() {
-    if (follow_ == nullptr) {
+    if (nodes_.bubble == nullptr) {
         return;
     }
-    follow_->stopAllActions();
-    follow_->setOpacity(255);
-    follow_->setVisible(true);
-    follow_->setScale(0.8f);
-    if (engine::Node* background = findLayoutNode(follow_, "Follow_Bg")) {
-        background->setColor(toColor3B(GameHerlper::getInstance()->getUserThemesColor()));
-    }
-    engine::Node* bubble = follow_;
-    follow_->runAction(
-        engine::Sequence::create(engine::EaseElasticOut::create(engine::ScaleTo::create(1.5, 1.0f)),
-                                 engine::FadeOut::create(1.5), engine::CallFunc::create([bubble] {
-                                     bubble->setOpacity(255);
-                                     bubble->setVisible(false);
-                                 })));
+    popSpeechBubble(*nodes_.bubble, nodes_.bubbleBackground,
+                    toColor3B(GameHerlper::getInstance()->getUserThemesColor()));
 }
 
 void GameOverUI::onThemeChanged() {
     recolour();
-    engine::Director::instance().customEvents().dispatch(kChangeThemesInPauseEvent);
+    engine::Director::instance().customEvents().dispatch(ScreenEvents::kThemeChangedUnderOverlay);
 }
 
 void GameOverUI::onLeaderboardClosed() {
-    center_->setVisible(true);
-    root_->removeChildByTag(kTagLeaderboard);
+    nodes_.column->setVisible(true);
+    nodes_.root->removeChildByTag(kTagLeaderboard);
 }
 
 void GameOverUI::onBack(engine::KeyEvent& event) {
@@ -472,11 +423,11 @@ void GameOverUI::onBack(engine::KeyEvent& event) {
         return;
     }
     SoundMgr::getInstance()->playEffect(kButtonSound);
-    engine::Director::instance().replaceScene(GameStart::createScene(true));
+    Navigator::instance().toMenuForLives();
 }
 
 void GameOverUI::showLives(int lives) {
-    if (livesNumber_ != nullptr) {
-        livesNumber_->setString(std::to_string(lives));
+    if (nodes_.livesCount != nullptr) {
+        nodes_.livesCount->setString(std::to_string(lives));
     }
 }

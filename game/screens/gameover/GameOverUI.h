@@ -1,8 +1,9 @@
 #pragma once
 
-#include "game/core/ui/BaseLayer.h"
-#include "game/core/ui/DialogCallback.h"
+#include "game/core/navigation/OverlayChoices.h"
+#include "game/core/ui/ChoiceOverlay.h"
 #include "game/progress/Achievement.h"
+#include "game/screens/gameover/ScoreLayout.h"
 
 #include <memory>
 #include <string>
@@ -22,12 +23,11 @@ enum class TouchEventType;
 
 // The game-over screen laid over the finished board: the score, the best score and a line of the
 // character's, the achievement check, the new record, and play again (one life), the main menu, a
-// share card, a video for a life and the leaderboard. The two navigation choices go back to the game
-// screen through the dialog callback (tag kDialogTagNewGame or kDialogTagMainMenu); with no life
-// left, or on the Back key, the screen opens the main menu in lives mode itself.
-class GameOverUI : public BaseLayer {
+// share card, a video for a life and the leaderboard. The two navigation choices are handed back to
+// the game screen (GameOverChoice); with no life left, or on the Back key, the screen opens the main
+// menu in lives mode itself.
+class GameOverUI : public ChoiceOverlay<GameOverUI, GameOverChoice> {
 public:
-    static constexpr const char* kLayout = "res/scene/Score.csb";
     static constexpr const char* kLeaderboardId = "Ranking_list";
 
     // Tags of the image buttons.
@@ -36,21 +36,6 @@ public:
     static constexpr int kTagShare = 12;
     // The tag of the leaderboard screen while it lies on "Panel_1".
     static constexpr int kTagLeaderboard = 123;
-
-    // Screen events heard here, and the one posted to the game screen after a theme change.
-    static constexpr const char* kReceiveHpEvent = "receive_Hp_event";
-    static constexpr const char* kChangeTextEvent = "change_text_event";
-    static constexpr const char* kChangeThemesEvent = "change_themes_event";
-    static constexpr const char* kLeaderboardClosedEvent = "back_Over_event";
-    static constexpr const char* kChangeThemesInPauseEvent = "change_themes_int_pause_event";
-
-    static constexpr const char* kVideoCompleted = "NOTIFICATION_VIDEO_COMPLETED";
-    static constexpr const char* kVideoClosed = "NOTIFICATION_VIDEO_CLOSE";
-    static constexpr const char* kShareSucceeded = "NOTIFICATION_SHARE_SUCCESSFUL";
-
-    static std::shared_ptr<GameOverUI> create(int score);
-    // Called with this screen when the player chooses a new game (tag 256) or the main menu (257).
-    void setCallBack(DialogCallback callback);
 
     bool initWithScore(int score);
 
@@ -89,19 +74,10 @@ private:
     unsigned score_ = 0;
     bool buttonsEnabled_ = false;
     bool videoCompleted_ = false;
-    DialogCallback callback_;
     std::vector<Achievement> achievements_;
 
     std::shared_ptr<engine::Timeline> timeline_;
-    engine::Node* layout_ = nullptr;
-    engine::Node* root_ = nullptr;
-    engine::Node* center_ = nullptr;
-    engine::Node* follow_ = nullptr;
-    engine::ui::Text* followText_ = nullptr;
-    engine::ui::Text* livesNumber_ = nullptr;
-    engine::ui::Text* best_ = nullptr;
-    engine::Node* newRecord_ = nullptr;
-    engine::ui::Widget* videoButton_ = nullptr;
+    ScoreLayout nodes_;
     ImageViewToButton* returnButton_ = nullptr;
     ImageViewToButton* playAgainButton_ = nullptr;
     ImageViewToButton* shareButton_ = nullptr;

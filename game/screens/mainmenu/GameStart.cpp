@@ -13,26 +13,27 @@
 #include "engine/layout/LayoutLoader.h"
 #include "engine/render/ColorLayer.h"
 #include "engine/render/Sprite.h"
-#include "engine/render/TransitionFade.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/Text.h"
-#include "game/core/gamerun/GameRun.h"
-#include "game/core/guide/GameGuideUI.h"
+#include "game/core/navigation/Navigator.h"
+#include "game/core/navigation/ScreenEvents.h"
 #include "game/core/theme/GameHerlper.h"
 #include "game/core/ui/BaseUI.h"
 #include "game/core/ui/LayoutLookup.h"
+#include "game/core/ui/ScreenLayout.h"
+#include "game/core/ui/SpeechBubble.h"
 #include "game/core/ui/ThemeColor.h"
 #include "game/data/SoundMgr.h"
 #include "game/data/TextMgr.h"
 #include "game/progress/Lives.h"
+#include "game/progress/LivesRules.h"
 #include "game/progress/SettingsKeys.h"
 #include "game/progress/UserData.h"
 #include "game/screens/mainmenu/MenuAmbience.h"
-#include "game/screens/messagebox/MessageBoxUI.h"
 #include "game/services/ChannelMgr.h"
 #include "game/services/KTPlayMgr.h"
 #include "game/services/bridge/__Platform.h"
@@ -44,9 +45,6 @@ namespace {
 
 constexpr const char* kClickSound = "Music/Button.mp3";
 constexpr const char* kUnlockSound = "Music/Unlock.mp3";
-constexpr const char* kBackStartEvent = "back_start_event";
-constexpr const char* kThemesBackStartEvent = "themes_back_start_event";
-constexpr const char* kShareSuccessful = "NOTIFICATION_SHARE_SUCCESSFUL";
 constexpr const char* kFollowTimerKey = "followTimer";
 constexpr const char* kLivesLabelKey = "livesLabel";
 
@@ -59,7 +57,6 @@ constexpr float kShakeSeconds = 5.0f;
 constexpr float kPanelMoveSeconds = 0.2f;
 constexpr float kBottomPanelTravel = 104.0f;
 constexpr float kButUpTravel = 50.0f;
-constexpr double kSceneFadeSeconds = 0.5;
 
 // Where the speech bubble pops up around the character, by the line drawn (0 to 3).
 struct BubblePlacement {
@@ -112,12 +109,6 @@ engine::Animation characterAnimation(const std::string& prefix, double secondsPe
 std::shared_ptr<engine::Action> animate(const char* name) {
     const engine::Animation* animation = engine::Director::instance().animations().getAnimation(name);
     return animation != nullptr ? engine::Animate::create(*animation) : nullptr;
-}
-
-void showScene(std::shared_ptr<engine::Scene> scene) {
-    if (scene != nullptr) {
-        engine::Director::instance().replaceScene(engine::TransitionFade::create(kSceneFadeSeconds, scene));
-    }
 }
 
 // A picture of a settings-panel button: the frame and the picture swap white and the theme colour
@@ -211,28 +202,27 @@ bool GameStart::init() {
     }
     engine::CustomEventDispatcher& events = director.customEvents();
     events.addListener(
-        kBackStartEvent, [this] { onBackStart(); }, this);
+        ScreenEvents::kBackToMenu, [this] { onBackStart(); }, this);
     events.addListener(
-        kThemesBackStartEvent,
+        ScreenEvents::kBackToMenuAfterThemeChange,
         [this] {
             timeline_->play("MainIn", false);
             applyThemeChange(true);
         },
         this);
     events.addListener(
-        MessageBoxUI::kChangeThemesEvent, [this] { applyThemeChange(false); }, this);
+        ScreenEvents::kThemeChanged, [this] { applyThemeChange(false); }, this);
     events.addListener(
-        MessageBoxUI::kOpenWechatFailureEvent,
-        [this] { showFollowMessage(TextMgr::VALUE("打开微信失败！")); }, this);
+        ScreenEvents::kMessagingAppFailed, [this] { showFollowMessage(TextMgr::VALUE("打开微信失败！")); },
+        this);
     engine::NotificationCenter& notifications = director.notifications();
     auto dialogueBack = [this] {
         dialogueAllowed_ = true;
         SoundMgr::getInstance()->resumeAll();
     };
-    notifications.addObserver(this, KTPlayMgr::kViewDidDisappearNotification,
-                              std::function<void()>(dialogueBack));
-    notifications.addObserver(this, kShareSuccessful, std::function<void()>(dialogueBack));
-    notifications.addObserver(this, KTPlayMgr::kHasNewNotification, std::function<void()>([this] {
+    notifications.addObserver(this, Notifications::kCommunityViewClosed, std::function<void()>(dialogueBack));
+    notifications.addObserver(this, Notifications::kShareSucceeded, std::function<void()>(dialogueBack));
+    notifications.addObserver(this, Notifications::kCommunityHasNews, std::function<void()>([this] {
                                   if (badge_ != nullptr) {
                                       badge_->setVisible(true);
                                   }
@@ -241,21 +231,15 @@ bool GameStart::init() {
 }
 
 bool GameStart::loadLayouts() {
-    engine::LoadedLayout main = engine::LayoutLoader::load(kLayout);
+    engine::LoadedLayout main = addScreenLayout(*this, kLayout, 10);
     if (!main || main.timeline == nullptr) {
         return false;
     }
-    main.root->setContentSize(getContentSize());
-    engine::LayoutLoader::relayout(main.root.get());
-    addChild(main.root, 10);
     layout_ = main.root.get();
     timeline_ = main.timeline;
 
-    engine::LoadedLayout ambient = engine::LayoutLoader::load(kAmbientLayout);
+    engine::LoadedLayout ambient = addScreenLayout(*this, kAmbientLayout, 0);
     if (ambient) {
-        ambient.root->setContentSize(getContentSize());
-        engine::LayoutLoader::relayout(ambient.root.get());
-        addChild(ambient.root);
         ambient_ = ambient.root.get();
         if (ambient.timeline != nullptr) {
             ambient.timeline->play("Action", true);
@@ -265,13 +249,10 @@ bool GameStart::loadLayouts() {
 }
 
 void GameStart::addFollowHint() {
-    engine::LoadedLayout hint = engine::LayoutLoader::load(kFollowHintLayout);
+    engine::LoadedLayout hint = addScreenLayout(*this, kFollowHintLayout, 100);
     if (!hint) {
         return;
     }
-    hint.root->setContentSize(getContentSize());
-    engine::LayoutLoader::relayout(hint.root.get());
-    addChild(hint.root, 100);
     followHint_ = hint.root.get();
     followHintTimeline_ = hint.timeline;
     schedule([this](float) { checkFollowed(); }, 0.1f, kFollowTimerKey);
@@ -286,7 +267,7 @@ void GameStart::addFollowHint() {
                 return;
             }
             SoundMgr::getInstance()->playEffect(kUnlockSound);
-            addChild(MessageBoxUI::create(), 100);
+            Navigator::instance().openFollowBox(*this, kFollowBoxZ);
         });
     }
 }
@@ -518,13 +499,13 @@ void GameStart::onFrameEvent(const std::string& name) {
 }
 
 void GameStart::startGame() {
-    UserData::getInstance()->setHP(menuLives_);
+    Lives::startGameWith(menuLives_);
     if (GameSettings::read(GameSettings::kIsOneGame)) {
         GameSettings::write(GameSettings::kIsOneGame, false);
         GameSettings::flush();
-        showScene(GameGuideUI::createScene(true));
+        Navigator::instance().toFirstTutorial();
     } else {
-        showScene(GameRun::createScene());
+        Navigator::instance().toGame();
     }
 }
 
@@ -541,21 +522,45 @@ void GameStart::onPress(int tag) {
     case kTagSettings:
         toggleSettingsPanel();
         return;
+    case kTagLives:
+        if (Navigator::instance().has(MenuChild::Lives)) {
+            leaveForLivesScreen();
+        }
+        return;
+    case kTagThemes:
+        leaveFor(MenuChild::Themes);
+        return;
+    case kTagAchievements:
+        leaveFor(MenuChild::Achievements);
+        return;
+    case kTagAbout:
+        leaveFor(MenuChild::About);
+        return;
+    case kTagLeaderboard:
+        leaveFor(MenuChild::Leaderboard);
+        return;
     case kTagHelp:
-        pendingScreen_ = tag;
-        hideCharacterForScreen();
-        leaveMenu();
+        leaveFor(MenuChild::HelpTutorial);
         return;
     case kTagShare:
-        pendingScreen_ = tag;
+        pendingChild_.reset();
         hideCharacterForScreen();
         shareCard();
         return;
     default:
-        // The leaderboard, community, lives, about, themes and achievements screens come with later
-        // work: their buttons only click for now.
+        // The community view comes with later work: its button only clicks for now.
         return;
     }
+}
+
+void GameStart::leaveFor(MenuChild child) {
+    // A screen the game does not have yet: its button only clicks.
+    if (!Navigator::instance().has(child)) {
+        return;
+    }
+    pendingChild_ = child;
+    hideCharacterForScreen();
+    leaveMenu();
 }
 
 void GameStart::hideCharacterForScreen() {
@@ -651,21 +656,14 @@ void GameStart::leaveMenu() {
 }
 
 void GameStart::openPendingScreen() {
-    switch (pendingScreen_) {
-    case kTagHelp:
-        if (auto guide = GameGuideUI::create(false)) {
-            if (ambient_ != nullptr) {
-                ambient_->setVisible(false);
-            }
-            addChild(guide, 10);
-            return;
+    if (pendingChild_ && Navigator::instance().open(*pendingChild_, *this)) {
+        if (*pendingChild_ == MenuChild::HelpTutorial && ambient_ != nullptr) {
+            ambient_->setVisible(false);
         }
-        break;
-    default:
-        break;
+        return;
     }
-    // The lives screen that Start and lives mode open comes with later work: until it exists the menu
-    // comes straight back, as when a screen closes.
+    // Until the lives screen that Start and lives mode open is in the game, the menu comes straight
+    // back, as when a screen closes.
     onBackStart();
 }
 
@@ -711,7 +709,7 @@ void GameStart::leaveForLivesScreen() {
         }
         butUp_->setVisible(false);
     }
-    pendingScreen_ = kTagLives;
+    pendingChild_ = MenuChild::Lives;
     leaveMenu();
 }
 
@@ -811,7 +809,7 @@ void GameStart::checkFollowed() {
     if (followHint_ != nullptr) {
         followHint_->setVisible(false);
     }
-    userData->setHP(userData->getHP() + 5);
+    Lives::gain(LivesRules::kFollowGift);
     menuLives_ = userData->getHP();
     if (livesLabel_ != nullptr) {
         livesLabel_->setString(std::to_string(menuLives_));
@@ -823,23 +821,10 @@ void GameStart::showFollowMessage(const std::string& text) {
     if (followBubble_ == nullptr) {
         return;
     }
-    followBubble_->stopAllActions();
-    followBubble_->setOpacity(255);
-    followBubble_->setVisible(true);
-    followBubble_->setScale(0.8f);
-    if (followBubbleBg_ != nullptr) {
-        followBubbleBg_->setColor(themeColor());
-    }
     if (followBubbleText_ != nullptr) {
         followBubbleText_->setString(text);
     }
-    engine::Node* bubble = followBubble_;
-    followBubble_->runAction(
-        engine::Sequence::create(engine::EaseElasticOut::create(engine::ScaleTo::create(1.5, 1.0f)),
-                                 engine::FadeOut::create(1.5), engine::CallFunc::create([bubble] {
-                                     bubble->setOpacity(255);
-                                     bubble->setVisible(false);
-                                 })));
+    popSpeechBubble(*followBubble_, followBubbleBg_, themeColor());
 }
 
 void GameStart::onBackStart() {
@@ -870,7 +855,7 @@ void GameStart::applyThemeChange(bool moveUp) {
 }
 
 void GameStart::openExitBox() {
-    addChild(MessageBoxUI::create(0, 0, false, "", true), 1000);
+    Navigator::instance().openExitBox(*this, kExitBoxZ);
 }
 
 void GameStart::shareCard() {

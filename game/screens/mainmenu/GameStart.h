@@ -1,8 +1,10 @@
 #pragma once
 
+#include "game/core/navigation/Navigator.h"
 #include "game/core/ui/BaseLayer.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -42,6 +44,9 @@ public:
     static constexpr int kTagShare = 19;
     static constexpr int kTagSound = 20;
     static constexpr int kTagAchievements = 21;
+
+    static constexpr int kFollowBoxZ = 100;
+    static constexpr int kExitBoxZ = 1000;
 
     static std::shared_ptr<engine::Scene> createScene();
     // With lives mode, the menu opens the lives screen at once.
@@ -83,6 +88,8 @@ private:
     void togglePanel();
     void toggleSettingsPanel();
     void leaveMenu();
+    // Leaves the menu for `child` when the game has it; the screen opens once "MainOut" has played.
+    void leaveFor(MenuChild child);
     // Hides the character and the panel button and leaves for the lives screen.
     void leaveForLivesScreen();
     void openPendingScreen();
@@ -101,7 +108,7 @@ private:
 
     bool livesMode_;
     int menuLives_ = 0;
-    int pendingScreen_ = 0;
+    std::optional<MenuChild> pendingChild_;
     bool buttonsEnabled_ = true;
     bool starting_ = false;
     bool bottomPanelClosed_ = true;

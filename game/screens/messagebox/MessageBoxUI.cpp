@@ -16,6 +16,7 @@
 #include "engine/scene/Director.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
+#include "game/core/navigation/ScreenEvents.h"
 #include "game/core/theme/GameHerlper.h"
 #include "game/core/ui/ImageViewToButton.h"
 #include "game/core/ui/LayoutLookup.h"
@@ -238,7 +239,7 @@ void MessageBoxUI::confirm(int tag) {
         askToFollow();
         break;
     case Use::LookAds:
-        engine::Director::instance().customEvents().dispatch(kLookAdsEvent);
+        engine::Director::instance().customEvents().dispatch(ScreenEvents::kVideoLifeAccepted);
         close();
         break;
     case Use::NewTheme:
@@ -279,7 +280,7 @@ void MessageBoxUI::goFollow() {
     if (__Share::openWechat()) {
         GameSettings::write(GameSettings::kIsFollowing, true);
     } else {
-        engine::Director::instance().customEvents().dispatch(kOpenWechatFailureEvent);
+        engine::Director::instance().customEvents().dispatch(ScreenEvents::kMessagingAppFailed);
     }
     GameSettings::setFollowingTime(engine::clock().wallSeconds());
     GameSettings::flush();
@@ -319,7 +320,7 @@ void MessageBoxUI::finishLoading() {
     }
     removeChildByTag(kLoadingTag);
     SoundMgr::getInstance()->playMusic(GameHerlper::getInstance()->getThemesBgmName(), true);
-    engine::Director::instance().customEvents().dispatch(kChangeThemesEvent);
+    engine::Director::instance().customEvents().dispatch(ScreenEvents::kThemeChanged);
     close();
 }
 

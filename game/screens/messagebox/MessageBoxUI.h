@@ -29,13 +29,6 @@ public:
     static constexpr int kGoFollowTag = 14;
     static constexpr int kLoadingTag = 25;
 
-    // Posted when the look-ads box is confirmed; the game screen then plays a video for a life.
-    static constexpr const char* kLookAdsEvent = "lookads_msgbox_event";
-    // Posted when the new theme has been applied; every open screen recolours.
-    static constexpr const char* kChangeThemesEvent = "change_themes_event";
-    // Posted when the messaging app could not be opened; the main menu says so.
-    static constexpr const char* kOpenWechatFailureEvent = "open_wechat_failure_event";
-
     // `value` and `text` are passed as 0 and "" by every caller and change nothing.
     static std::shared_ptr<MessageBoxUI> create(int theme, int value, bool lookAds, std::string text,
                                                 bool exit);

@@ -11,15 +11,18 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/Text.h"
+#include "game/core/navigation/Navigator.h"
+#include "game/core/navigation/ScreenEvents.h"
 #include "game/core/theme/GameHerlper.h"
-#include "game/core/ui/LayoutLookup.h"
+#include "game/core/ui/LayoutBinding.h"
+#include "game/core/ui/RippleLayout.h"
+#include "game/core/ui/ScreenLayout.h"
 #include "game/core/ui/ThemeColor.h"
 #include "game/data/SoundMgr.h"
 #include "game/data/TextFormat.h"
 #include "game/data/TextMgr.h"
 #include "game/progress/Lives.h"
 #include "game/progress/UserData.h"
-#include "game/screens/mainmenu/GameStart.h"
 
 #include <string>
 
@@ -31,22 +34,8 @@ constexpr int kRippleZ = 10;
 constexpr float kRippleHeightShare = 0.15f;
 constexpr float kEnglishHintFontSize = 38.0f;
 constexpr const char* kButtonSound = "Music/Button.mp3";
-constexpr const char* kRipples[] = {"Panel_1/game_ripple_1", "Panel_1/game_ripple_1_0",
-                                    "Panel_1/game_ripple_1_0_0"};
-constexpr const char* kButtonIcons[] = {"Panel_1/Panel_2/ButtonReplay/Icon",
-                                        "Panel_1/Panel_2/ButtonThemes/Icon",
-                                        "Panel_1/Panel_2/ButtonHome/Icon"};
 
 } // namespace
-
-std::shared_ptr<GamePauseUI> GamePauseUI::create(int score) {
-    auto screen = std::make_shared<GamePauseUI>();
-    return screen->initWithScore(score) ? screen : nullptr;
-}
-
-void GamePauseUI::setCallBack(DialogCallback callback) {
-    callback_ = std::move(callback);
-}
 
 bool GamePauseUI::initWithScore(int score) {
     if (!BaseLayer::init()) {
@@ -69,46 +58,38 @@ bool GamePauseUI::initWithScore(int score) {
 }
 
 bool GamePauseUI::loadLayout() {
-    engine::LoadedLayout layout = engine::LayoutLoader::load(kLayout);
+    engine::LoadedLayout layout = addScreenLayout(*this, PauseLayout::kFile, kLayoutZ);
     if (!layout) {
         return false;
     }
-    layout_ = layout.root.get();
     timeline_ = layout.timeline;
-    layout_->setContentSize(getContentSize());
-    engine::LayoutLoader::relayout(layout_);
-    addChild(layout.root, kLayoutZ);
-
-    touchPanel_ = findLayoutNode<engine::ui::Panel>(layout_, "Panel_1");
-    themePanel_ = findLayoutNode<engine::ui::Panel>(layout_, "Panel_1/Panel_2");
-    buttonPanel_ = findLayoutNode<engine::ui::Panel>(layout_, "Panel_1/Panel_3");
-    lives_ = findLayoutNode(layout_, "Panel_1/Panel_2/Lives");
-    livesText_ = findLayoutNode<engine::ui::Text>(layout_, "Panel_1/Panel_2/Lives/Text_Lives");
-    if (livesText_ != nullptr) {
-        livesText_->setString(std::to_string(UserData::getInstance()->getHP()));
+    nodes_ = bindLayout<PauseLayout>(layout.root.get());
+    if (nodes_.livesCount != nullptr) {
+        nodes_.livesCount->setString(std::to_string(UserData::getInstance()->getHP()));
     }
-    return touchPanel_ != nullptr;
+    return nodes_.background != nullptr;
 }
 
 void GamePauseUI::addRipple() {
-    engine::LoadedLayout ripple = engine::LayoutLoader::load(kRippleLayout);
+    engine::LoadedLayout ripple = engine::LayoutLoader::load(RippleLayout::kFile);
     if (!ripple) {
         return;
     }
-    ripple_ = ripple.root.get();
-    ripple_->setContentSize(getContentSize());
-    engine::LayoutLoader::relayout(ripple_);
-    if (engine::Node* panel = findLayoutNode(ripple_, "Panel_1")) {
-        panel->setPositionY(getContentSize().height * kRippleHeightShare);
+    // Laid out at the pause screen's size, under its background.
+    ripple.root->setContentSize(getContentSize());
+    engine::LayoutLoader::relayout(ripple.root.get());
+    ripple_ = bindLayout<RippleLayout>(ripple.root.get());
+    if (ripple_.panel != nullptr) {
+        ripple_.panel->setPositionY(getContentSize().height * kRippleHeightShare);
     }
     if (ripple.timeline) {
         ripple.timeline->play("Action", true);
     }
-    touchPanel_->addChild(ripple.root, kRippleZ);
+    nodes_.background->addChild(ripple.root, kRippleZ);
 }
 
 void GamePauseUI::showScoreHint() {
-    auto* hint = findLayoutNode<engine::ui::Text>(layout_, "Panel_1/Panel_3/Text_1");
+    engine::ui::Text* hint = nodes_.scoreHint;
     if (hint == nullptr) {
         return;
     }
@@ -129,39 +110,36 @@ void GamePauseUI::showScoreHint() {
 void GamePauseUI::recolour() {
     const GameHerlper* themes = GameHerlper::getInstance();
     const engine::Color3B theme = toColor3B(themes->getUserThemesColor());
-    if (themePanel_ != nullptr) {
-        themePanel_->setBackgroundColor(theme);
+    if (nodes_.buttonsPanel != nullptr) {
+        nodes_.buttonsPanel->setBackgroundColor(theme);
     }
-    if (buttonPanel_ != nullptr) {
-        buttonPanel_->setBackgroundColor(toColor3B(themes->getButtonColor()));
+    if (nodes_.scorePanel != nullptr) {
+        nodes_.scorePanel->setBackgroundColor(toColor3B(themes->getButtonColor()));
     }
     // The button faces and the lives count are drawn in the theme colour on white.
-    for (const char* icon : kButtonIcons) {
-        if (engine::Node* node = findLayoutNode(layout_, icon)) {
-            node->setColor(theme);
+    for (engine::Node* icon : {nodes_.replayIcon, nodes_.themesIcon, nodes_.homeIcon}) {
+        if (icon != nullptr) {
+            icon->setColor(theme);
         }
     }
-    if (livesText_ != nullptr) {
-        livesText_->setTextColor(engine::Color4B{theme.r, theme.g, theme.b, 255});
+    if (nodes_.livesCount != nullptr) {
+        nodes_.livesCount->setTextColor(engine::Color4B{theme.r, theme.g, theme.b, 255});
     }
-    if (ripple_ != nullptr) {
-        for (const char* path : kRipples) {
-            if (engine::Node* node = findLayoutNode(ripple_, path)) {
-                node->setColor(theme);
-            }
+    for (engine::Node* ripple : ripple_.ripples) {
+        if (ripple != nullptr) {
+            ripple->setColor(theme);
         }
     }
 }
 
 void GamePauseUI::bindButtons() {
-    touchPanel_->addTouchEventListener([this](engine::ui::Widget*, engine::ui::TouchEventType type) {
+    nodes_.background->addTouchEventListener([this](engine::ui::Widget*, engine::ui::TouchEventType type) {
         if (type == engine::ui::TouchEventType::Ended) {
             resume();
         }
     });
-    for (const char* path :
-         {"Panel_1/Panel_2/ButtonReplay", "Panel_1/Panel_2/ButtonThemes", "Panel_1/Panel_2/ButtonHome"}) {
-        if (auto* button = findLayoutNode<engine::ui::Widget>(layout_, path)) {
+    for (engine::ui::Widget* button : {nodes_.replayButton, nodes_.themesButton, nodes_.homeButton}) {
+        if (button != nullptr) {
             button->addClickEventListener([this](engine::ui::Widget* sender) { onButton(sender); });
         }
     }
@@ -170,7 +148,7 @@ void GamePauseUI::bindButtons() {
 void GamePauseUI::listen() {
     engine::Director& director = engine::Director::instance();
     director.customEvents().addListener(
-        kThemesClosedEvent, [this] { onThemesClosed(); }, this);
+        ScreenEvents::kThemesClosedOverPause, [this] { onThemesClosed(); }, this);
     director.keys().addReleasedHandler([this](engine::KeyEvent& event) { onBack(event); }, this);
     if (timeline_) {
         timeline_->setFrameEventListener([this](const std::string& name) { onFrameEvent(name); });
@@ -182,22 +160,21 @@ void GamePauseUI::onButton(engine::ui::Widget* sender) {
         return;
     }
     const int tag = sender->getTag();
-    if (tag == kTagThemes) {
-        // The themes screen opened from here is not part of the game yet; until it is, the button
-        // does nothing (and leaves the other buttons working).
+    if (tag == kTagThemes && !Navigator::instance().has(MenuChild::Themes)) {
+        // Until the game has a themes screen the button does nothing and leaves the others working.
         return;
     }
     SoundMgr::getInstance()->playEffect(kButtonSound);
     buttonsEnabled_ = false;
     switch (tag) {
     case kTagHome:
-        setTag(kDialogTagMainMenu);
-        if (callback_) {
-            callback_(this);
-        }
+        handBack(PauseChoice::Home);
         break;
     case kTagReplay:
         replay();
+        break;
+    case kTagThemes:
+        Navigator::instance().openThemesOverPause(*this);
         break;
     default:
         break;
@@ -208,39 +185,39 @@ void GamePauseUI::resume() {
     if (timeline_) {
         timeline_->play("Resume", false);
     }
-    engine::Director::instance().customEvents().dispatch(kBackGameEvent);
-    touchPanel_->setTouchEnabled(false);
+    engine::Director::instance().customEvents().dispatch(ScreenEvents::kPauseResumed);
+    nodes_.background->setTouchEnabled(false);
 }
 
 void GamePauseUI::replay() {
     const int lives = UserData::getInstance()->getHP();
     if (!Lives::payForNewGame()) {
-        engine::Director::instance().replaceScene(GameStart::createScene(true));
+        Navigator::instance().toMenuForLives();
         return;
     }
     // A tap on the background now would resume the old game and let the screen leave before the
     // new one is asked for, losing the life just paid.
-    touchPanel_->setTouchEnabled(false);
-    if (lives_ != nullptr) {
-        lives_->runAction(
+    nodes_.background->setTouchEnabled(false);
+    if (nodes_.lives != nullptr) {
+        nodes_.lives->runAction(
             engine::Sequence::create(engine::ScaleTo::create(0.1, 0.6f), engine::ScaleTo::create(0.1, 0.4f)));
     }
-    runAction(
-        engine::Sequence::create(engine::DelayTime::create(0.1), engine::CallFunc::create([this, lives] {
-                                     if (livesText_ != nullptr) {
-                                         livesText_->setString(std::to_string(lives - 1));
-                                     }
-                                 }),
-                                 engine::DelayTime::create(0.2), engine::CallFunc::create([this] {
-                                     if (timeline_) {
-                                         timeline_->play("Resume", false);
-                                     }
-                                     engine::Director::instance().customEvents().dispatch(kBackInitEvent);
-                                 })));
+    runAction(engine::Sequence::create(
+        engine::DelayTime::create(0.1), engine::CallFunc::create([this, lives] {
+            if (nodes_.livesCount != nullptr) {
+                nodes_.livesCount->setString(std::to_string(lives - 1));
+            }
+        }),
+        engine::DelayTime::create(0.2), engine::CallFunc::create([this] {
+            if (timeline_) {
+                timeline_->play("Resume", false);
+            }
+            engine::Director::instance().customEvents().dispatch(ScreenEvents::kPauseReplayed);
+        })));
 }
 
 void GamePauseUI::onThemesClosed() {
-    engine::Director::instance().customEvents().dispatch(kChangeThemesInPauseEvent);
+    engine::Director::instance().customEvents().dispatch(ScreenEvents::kThemeChangedUnderOverlay);
     recolour();
     buttonsEnabled_ = true;
 }
@@ -257,5 +234,5 @@ void GamePauseUI::onBack(engine::KeyEvent& event) {
     }
     SoundMgr::getInstance()->playEffect(kButtonSound);
     event.stopPropagation();
-    engine::Director::instance().replaceScene(GameStart::createScene(false));
+    Navigator::instance().toMenu();
 }

@@ -1,7 +1,9 @@
 #pragma once
 
-#include "game/core/ui/BaseLayer.h"
-#include "game/core/ui/DialogCallback.h"
+#include "game/core/navigation/OverlayChoices.h"
+#include "game/core/ui/ChoiceOverlay.h"
+#include "game/core/ui/RippleLayout.h"
+#include "game/screens/pause/PauseLayout.h"
 
 #include <memory>
 #include <string>
@@ -18,27 +20,14 @@ class Widget;
 
 // The pause screen laid over the game: the lives, how the score stands against the best, and
 // resume (a tap on the background), replay (one life), the themes and the main menu. Resume and
-// replay are announced to the game screen with screen events; the main menu goes through the
-// dialog callback with the tag kDialogTagMainMenu.
-class GamePauseUI : public BaseLayer {
+// replay are announced to the game screen with screen events; the main menu is handed back as
+// PauseChoice::Home.
+class GamePauseUI : public ChoiceOverlay<GamePauseUI, PauseChoice> {
 public:
-    static constexpr const char* kLayout = "res/scene/Pause.csb";
-    static constexpr const char* kRippleLayout = "res/scene/EffectC.csb";
-
     // Button tags of the layout.
     static constexpr int kTagHome = 10;
     static constexpr int kTagReplay = 12;
     static constexpr int kTagThemes = 14;
-
-    // Screen events posted to the game screen, and the one the themes screen posts when it leaves.
-    static constexpr const char* kBackGameEvent = "back_game_event";
-    static constexpr const char* kBackInitEvent = "back_init_event";
-    static constexpr const char* kChangeThemesInPauseEvent = "change_themes_int_pause_event";
-    static constexpr const char* kThemesClosedEvent = "replace_Themes_pause_event";
-
-    static std::shared_ptr<GamePauseUI> create(int score);
-    // Called with this screen when the player chooses the main menu (tag 257).
-    void setCallBack(DialogCallback callback);
 
     bool initWithScore(int score);
     bool areButtonsEnabled() const { return buttonsEnabled_; }
@@ -60,14 +49,8 @@ private:
 
     unsigned score_ = 0;
     bool buttonsEnabled_ = true;
-    DialogCallback callback_;
 
     std::shared_ptr<engine::Timeline> timeline_;
-    engine::Node* layout_ = nullptr;
-    engine::ui::Panel* touchPanel_ = nullptr;
-    engine::ui::Panel* themePanel_ = nullptr;
-    engine::ui::Panel* buttonPanel_ = nullptr;
-    engine::Node* lives_ = nullptr;
-    engine::ui::Text* livesText_ = nullptr;
-    engine::Node* ripple_ = nullptr;
+    PauseLayout nodes_;
+    RippleLayout ripple_;
 };

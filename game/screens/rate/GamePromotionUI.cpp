@@ -16,6 +16,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
+#include "game/core/navigation/Navigator.h"
 #include "game/core/theme/GameHerlper.h"
 #include "game/core/ui/ImageViewToButton.h"
 #include "game/core/ui/LayoutLookup.h"
@@ -23,7 +24,6 @@
 #include "game/data/TextFormat.h"
 #include "game/data/TextMgr.h"
 #include "game/progress/SettingsKeys.h"
-#include "game/screens/mainmenu/GameStart.h"
 #include "game/services/bridge/BridgeSettings.h"
 #include "game/services/bridge/PackageUtil.h"
 #include "game/services/bridge/__Platform.h"
@@ -245,7 +245,7 @@ void GamePromotionUI::onButton(engine::Node* button) {
         break;
     case kExit:
     case kNoThanks:
-        engine::Director::instance().replaceScene(GameStart::createScene());
+        Navigator::instance().toMenu();
         break;
     default:
         break;

@@ -4,8 +4,8 @@
 #include "engine/core/Services.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/scene/Director.h"
+#include "game/core/navigation/Navigator.h"
 #include "game/progress/SettingsKeys.h"
-#include "game/screens/rate/GamePromotionUI.h"
 #include "game/services/bridge/PackageUtil.h"
 
 bool RateUI::show(engine::Node*, engine::Node*, int) {
@@ -25,7 +25,7 @@ bool RateUI::show(engine::Node*, engine::Node*, int) {
     if (elapsed <= kRateIntervalSeconds) {
         return false;
     }
-    engine::Director::instance().replaceScene(GamePromotionUI::createScene());
+    Navigator::instance().toPromotion();
     GameSettings::write(GameSettings::kRateLastRateTime, now);
     engine::settings().flush();
     return true;

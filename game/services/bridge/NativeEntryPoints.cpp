@@ -5,6 +5,7 @@
 #include "engine/events/NotificationCenter.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Director.h"
+#include "game/core/navigation/ScreenEvents.h"
 #include "game/services/MobClickCpp.h"
 #include "game/services/bridge/BridgeSettings.h"
 
@@ -22,24 +23,24 @@ void post(const char* name) {
 } // namespace
 
 void Java_com_framework_common_AdsMgr_nativeOnVideoClosed() {
-    post("NOTIFICATION_VIDEO_COMPLETED");
-    post("NOTIFICATION_VIDEO_CLOSE");
+    post(Notifications::kVideoCompleted);
+    post(Notifications::kVideoClosed);
 }
 
 void Java_com_tevnu_gdt_GDT_nativeOnADClosed() {
-    post("NOTIFICATION_AD_CLOSED");
+    post(Notifications::kAdClosed);
 }
 
 void Java_com_tevnu_baiduad_BaiduAD_nativeOnADClosed() {
-    post("NOTIFICATION_AD_CLOSED");
+    post(Notifications::kAdClosed);
 }
 
 void Java_com_tevnu_qh360ad_QH360AD_nativeOnADClosed() {
-    post("NOTIFICATION_AD_CLOSED");
+    post(Notifications::kAdClosed);
 }
 
 void Java_com_framework_common_Share_nativeShareSuccessNotification() {
-    post("NOTIFICATION_SHARE_SUCCESSFUL");
+    post(Notifications::kShareSucceeded);
 }
 
 std::string Java_com_framework_common_Share_nativeGetWritablePath() {
@@ -47,11 +48,16 @@ std::string Java_com_framework_common_Share_nativeGetWritablePath() {
 }
 
 std::map<std::string, std::string> Java_com_framework_common_GlobalDefine_nativeGetConfig() {
+    std::map<std::string, std::string> config = hostConfiguration();
+    engine::debugLog("config load end!");
+    return config;
+}
+
+std::map<std::string, std::string> hostConfiguration() {
     std::map<std::string, std::string> config;
     for (const auto& [key, value] : bridge_settings::kHostConfig) {
         config.emplace(key, value);
     }
-    engine::debugLog("config load end!");
     return config;
 }
 

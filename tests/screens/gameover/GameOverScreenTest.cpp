@@ -6,64 +6,37 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Panel.h"
+#include "game/core/navigation/ScreenEvents.h"
 #include "game/core/theme/GameHerlper.h"
 #include "game/progress/AchievementMgr.h"
 #include "game/progress/UserData.h"
 #include "game/screens/gameover/GameOverUI.h"
+#include "game/screens/gameover/ScoreLayout.h"
+#include "game/screens/pause/PauseLayout.h"
 #include "game/services/AdsBridge.h"
 #include "game/services/CommunityService.h"
 #include "game/services/LeaderboardStore.h"
 #include "game/services/bridge/Host.h"
 #include "tests/screens/gameover/OverlayFixture.h"
+#include "tests/support/FakeAds.h"
 
 #include <algorithm>
 #include <gmock/gmock.h>
 
 namespace {
 
+// A node of the game-over screen by its role, from the screen's root.
+std::string inScore(const char* path) {
+    return std::string("Score/") + path;
+}
+
+// A node of the pause screen by its role, from the screen's root.
+std::string inPause(const char* path) {
+    return std::string("Pause/") + path;
+}
+
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-
-// The host side of a share: remembers every picture it was handed.
-class RecordingHost final : public Host {
-public:
-    struct Share {
-        std::string title;
-        std::string text;
-        std::string link;
-        std::string imagePath;
-    };
-    void shareImage(const std::string& title, const std::string& text, const std::string& link,
-                    const std::string& imagePath) override {
-        shares.push_back({title, text, link, imagePath});
-    }
-    void copyToClipboard(const std::string&) override {}
-    bool openMessagingApp() override { return false; }
-    void scheduleReminder(const std::string&, int) override {}
-    void openUrl(const std::string&) override {}
-    std::string versionName() override { return "1.0"; }
-    std::string packageName() override { return "com.example.sixfold"; }
-    void requestExit() override {}
-
-    std::vector<Share> shares;
-};
-
-// Rewarded videos that are ready or not, and a record of those shown.
-class FakeAds final : public AdsBridge {
-public:
-    void init(const std::string&) override {}
-    void showBanner(bool, const std::string&) override {}
-    void hideBanner(const std::string&) override {}
-    bool interstitialReady(const std::string&) override { return false; }
-    void showInterstitial(const std::string&) override {}
-    bool isVideoReady(const std::string&) override { return ready; }
-
-    bool ready = true;
-    std::vector<std::string> shown;
-
-protected:
-    void playVideo(const std::string& network) override { shown.push_back(network); }
-};
 
 constexpr double kOpening = 0.75; // "LineOnce" up to its "runLoop"
 
@@ -71,20 +44,14 @@ class GameOverScreenTest : public overlaytest::OverlayTest {
 protected:
     void SetUp() override {
         OverlayTest::SetUp();
-        Host::install(host);
         AdsBridge::install(ads);
-    }
-    void TearDown() override {
-        Host::install(nullptr);
-        AdsBridge::install(nullptr);
-        OverlayTest::TearDown();
     }
 
     // Lays the game-over screen over the scene, as the game screen does.
     GameOverUI* open(int score) {
         auto screen = GameOverUI::create(score);
         EXPECT_NE(screen, nullptr);
-        screen->setCallBack([this](engine::Node* sender) { callbackTags.push_back(sender->getTag()); });
+        screen->setChoiceHandler([this](GameOverChoice choice) { choices.push_back(choice); });
         scene().addChild(screen, 100);
         return screen.get();
     }
@@ -95,11 +62,10 @@ protected:
         driver->clearRecords();
         return screen;
     }
-    std::optional<std::string> text(const std::string& path) const {
-        return driver->textOf("Score/Panel_1/center/" + path);
-    }
-    engine::Node* node(const std::string& path) const { return driver->find("Score/Panel_1/center/" + path); }
-    bool tap(const std::string& path) { return driver->tap("Score/Panel_1/center/" + path); }
+    // The screen's nodes by their roles (ScoreLayout).
+    std::optional<std::string> text(const char* role) const { return driver->textOf(inScore(role)); }
+    engine::Node* node(const char* role) const { return driver->find(inScore(role)); }
+    bool tap(const char* role) { return driver->tap(inScore(role)); }
     int played(const std::string& sound) const {
         const auto sounds = driver->soundsPlayed();
         return static_cast<int>(std::count(sounds.begin(), sounds.end(), sound));
@@ -117,9 +83,8 @@ protected:
         return {colour.r, colour.g, colour.b};
     }
 
-    std::shared_ptr<RecordingHost> host = std::make_shared<RecordingHost>();
     std::shared_ptr<FakeAds> ads = std::make_shared<FakeAds>();
-    std::vector<int> callbackTags;
+    std::vector<GameOverChoice> choices;
 };
 
 TEST_F(GameOverScreenTest, ShowsTheGameAndReportsTheScore) {
@@ -128,17 +93,17 @@ TEST_F(GameOverScreenTest, ShowsTheGameAndReportsTheScore) {
     GameHerlper::getInstance()->setInGame(true);
     open(1234);
     EXPECT_FALSE(GameHerlper::getInstance()->isInGame());
-    EXPECT_EQ(text("RedPanel/center/Score_Mine"), "1234");
-    EXPECT_EQ(text("RedPanel/center/RedPanel_Text_Best"), "Best: 300");
-    EXPECT_EQ(text("RedPanel/center/RedPanel_Text_Dsb"), "Amazing! I'm so proud of you!");
-    EXPECT_EQ(text("Button_Resume/Lives_Number"), "3");
-    EXPECT_EQ(text("Button_Return/Button_Return_Text"), "Menu");
-    EXPECT_EQ(text("Button_Resume/Button_Resume_Text"), "Play Again");
-    EXPECT_EQ(text("Button_Ads/Ads_Text"), "Watch a video: +1 life");
-    auto* face = driver->find<engine::ui::ImageView>("Score/Panel_1/center/centerBig/BigFace");
+    EXPECT_EQ(text(ScoreLayout::kScore), "1234");
+    EXPECT_EQ(text(ScoreLayout::kBest), "Best: 300");
+    EXPECT_EQ(text(ScoreLayout::kCharacterLine), "Amazing! I'm so proud of you!");
+    EXPECT_EQ(text(ScoreLayout::kLivesCount), "3");
+    EXPECT_EQ(text(ScoreLayout::kReturnLabel), "Menu");
+    EXPECT_EQ(text(ScoreLayout::kPlayAgainLabel), "Play Again");
+    EXPECT_EQ(text(ScoreLayout::kVideoLabel), "Watch a video: +1 life");
+    auto* face = driver->find<engine::ui::ImageView>(inScore(ScoreLayout::kCharacter));
     ASSERT_NE(face, nullptr);
     EXPECT_EQ(face->getPictureName(), "character_2.png");
-    EXPECT_EQ(driver->find<engine::ui::Panel>("Score/Panel_1/center/RedPanel")->getBackgroundColor(),
+    EXPECT_EQ(driver->find<engine::ui::Panel>(inScore(ScoreLayout::kScoreCard))->getBackgroundColor(),
               themeColour());
     EXPECT_EQ(played("Music/Throw.mp3"), 1);
     EXPECT_TRUE(audioCalled(engine::RecordingAudioEngine::Op::ResumeAll)) << "music is on";
@@ -163,7 +128,7 @@ TEST_F(GameOverScreenTest, TheCharacterCheersOnlyABeatenBest) {
         for (int draw = 0; draw < 6; ++draw) {
             UserData::getInstance()->setHighScore(1, c.best);
             GameOverUI* screen = open(c.score);
-            const std::optional<std::string> line = text("RedPanel/center/RedPanel_Text_Dsb");
+            const std::optional<std::string> line = text(ScoreLayout::kCharacterLine);
             ASSERT_TRUE(line.has_value());
             if (c.cheer) {
                 EXPECT_EQ(*line, lines[0]);
@@ -181,13 +146,13 @@ TEST_F(GameOverScreenTest, NothingAnswersBeforeTheOpeningHasPlayed) {
     GameOverUI* screen = open(10);
     driver->advance(kOpening - 0.05);
     EXPECT_FALSE(screen->areButtonsEnabled());
-    tap("Button_Resume/Button_Resume_2");
-    tap("Button_Return/Button_Return_2");
-    tap("ButtonShare/Button_Share_1");
+    tap(ScoreLayout::kPlayAgainButton);
+    tap(ScoreLayout::kReturnButton);
+    tap(ScoreLayout::kShareButton);
     EXPECT_TRUE(driver->pressBack()) << "kept from the screens below, and ignored";
     driver->advance(1.0);
     EXPECT_EQ(UserData::getInstance()->getHP(), 3);
-    EXPECT_THAT(callbackTags, IsEmpty());
+    EXPECT_THAT(choices, IsEmpty());
     EXPECT_EQ(runningMenu(), nullptr);
     EXPECT_TRUE(screen->areButtonsEnabled());
 }
@@ -203,8 +168,8 @@ TEST_F(GameOverScreenTest, ANewBestIsCelebratedAndStored) {
         driver->clearRecords();
         GameOverUI* screen = open(c.score);
         driver->advance(kOpening + 0.05);
-        engine::Node* best = node("RedPanel/center/RedPanel_Text_Best");
-        engine::Node* badge = node("RedPanel/center/new_record");
+        engine::Node* best = node(ScoreLayout::kBest);
+        engine::Node* badge = node(ScoreLayout::kNewRecord);
         ASSERT_NE(best, nullptr);
         ASSERT_NE(badge, nullptr);
         driver->advance(0.2);
@@ -213,7 +178,7 @@ TEST_F(GameOverScreenTest, ANewBestIsCelebratedAndStored) {
         EXPECT_EQ(best->isVisible(), !c.record);
         EXPECT_EQ(badge->getPosition() == best->getPosition(), c.record);
         if (c.record) {
-            EXPECT_EQ(text("RedPanel/center/new_record/Text"), "New Best!");
+            EXPECT_EQ(text(ScoreLayout::kNewRecordText), "New Best!");
         }
         screen->removeFromParent();
         driver->step();
@@ -222,28 +187,27 @@ TEST_F(GameOverScreenTest, ANewBestIsCelebratedAndStored) {
 
 TEST_F(GameOverScreenTest, PlayAgainSpendsALifeAndAsksForANewGame) {
     for (const int lives : {3, 1}) {
-        callbackTags.clear();
+        choices.clear();
         UserData::getInstance()->setHP(lives);
         GameOverUI* screen = openAndWait(10);
-        engine::Node* icon = node("Button_Resume/Lives_Icon");
-        ASSERT_TRUE(tap("Button_Resume/Button_Resume_2"));
+        engine::Node* icon = node(ScoreLayout::kLivesIcon);
+        ASSERT_TRUE(tap(ScoreLayout::kPlayAgainButton));
         EXPECT_EQ(played("Music/Button.mp3"), 1);
         EXPECT_EQ(UserData::getInstance()->getHP(), lives - 1) << "the life is paid at once";
         EXPECT_FALSE(screen->areButtonsEnabled());
-        tap("Button_Resume/Button_Resume_2");
+        tap(ScoreLayout::kPlayAgainButton);
         EXPECT_EQ(UserData::getInstance()->getHP(), lives - 1);
 
         driver->advance(0.09);
-        EXPECT_EQ(text("Button_Resume/Lives_Number"), std::to_string(lives));
+        EXPECT_EQ(text(ScoreLayout::kLivesCount), std::to_string(lives));
         driver->advance(0.01);
-        EXPECT_EQ(text("Button_Resume/Lives_Number"), std::to_string(lives - 1));
+        EXPECT_EQ(text(ScoreLayout::kLivesCount), std::to_string(lives - 1));
         EXPECT_NEAR(icon->getScale(), 0.65f, 0.001f);
         driver->advance(0.29);
-        EXPECT_THAT(callbackTags, IsEmpty());
+        EXPECT_THAT(choices, IsEmpty());
         EXPECT_NEAR(icon->getScale(), 0.45f, 0.001f);
         driver->advance(0.01);
-        EXPECT_THAT(callbackTags, ElementsAre(kDialogTagNewGame));
-        EXPECT_EQ(screen->getTag(), kDialogTagNewGame);
+        EXPECT_THAT(choices, ElementsAre(GameOverChoice::PlayAgain));
         screen->removeFromParent();
         driver->step();
     }
@@ -252,30 +216,29 @@ TEST_F(GameOverScreenTest, PlayAgainSpendsALifeAndAsksForANewGame) {
 TEST_F(GameOverScreenTest, PlayAgainWithNoLifeOpensTheMenuInLivesMode) {
     UserData::getInstance()->setHP(0);
     openAndWait(10);
-    tap("Button_Resume/Button_Resume_2");
+    tap(ScoreLayout::kPlayAgainButton);
     EXPECT_EQ(UserData::getInstance()->getHP(), 0);
     driver->step();
     ASSERT_NE(runningMenu(), nullptr);
     EXPECT_EQ(menuOpening(), "MainOut");
-    EXPECT_THAT(callbackTags, IsEmpty());
+    EXPECT_THAT(choices, IsEmpty());
 }
 
 TEST_F(GameOverScreenTest, ReturnPlaysItsAnimationThenAsksForTheMainMenu) {
-    GameOverUI* screen = openAndWait(10);
-    tap("Button_Return/Button_Return_2");
-    tap("Button_Resume/Button_Resume_2");
+    openAndWait(10);
+    tap(ScoreLayout::kReturnButton);
+    tap(ScoreLayout::kPlayAgainButton);
     EXPECT_EQ(UserData::getInstance()->getHP(), 5) << "one press disables the others";
     driver->advance(0.25);
-    EXPECT_THAT(callbackTags, IsEmpty());
+    EXPECT_THAT(choices, IsEmpty());
     driver->advance(0.1);
-    EXPECT_THAT(callbackTags, ElementsAre(kDialogTagMainMenu));
-    EXPECT_EQ(screen->getTag(), kDialogTagMainMenu);
+    EXPECT_THAT(choices, ElementsAre(GameOverChoice::Home));
 }
 
 TEST_F(GameOverScreenTest, ShareWritesTheScoreCardAndHandsItToTheHost) {
     UserData::getInstance()->setThemesColor(4);
     GameOverUI* screen = openAndWait(4321);
-    tap("ButtonShare/Button_Share_1");
+    tap(ScoreLayout::kShareButton);
     EXPECT_FALSE(screen->areButtonsEnabled());
     engine::Node* card = screen->getChildByName("Share");
     ASSERT_NE(card, nullptr);
@@ -329,7 +292,7 @@ TEST_F(GameOverScreenTest, AVideoWatchedToTheEndGivesOneLife) {
     for (const Case c : {Case{2, true, 3}, Case{2, false, 2}, Case{5, true, 5}}) {
         UserData::getInstance()->setHP(c.lives);
         GameOverUI* screen = openAndWait(10);
-        engine::Node* button = node("Button_Ads");
+        engine::Node* button = node(ScoreLayout::kVideoButton);
         ASSERT_NE(button, nullptr);
         driver->touchDown(button->getWorldCenter());
         EXPECT_FLOAT_EQ(button->getScale(), 1.05f);
@@ -341,19 +304,19 @@ TEST_F(GameOverScreenTest, AVideoWatchedToTheEndGivesOneLife) {
 
         engine::NotificationCenter& notifications = driver->director().notifications();
         if (c.completed) {
-            notifications.post(GameOverUI::kVideoCompleted);
+            notifications.post(Notifications::kVideoCompleted);
             EXPECT_EQ(UserData::getInstance()->getHP(), c.after) << "stored when the video completes";
         }
-        notifications.post(GameOverUI::kVideoClosed);
+        notifications.post(Notifications::kVideoClosed);
         EXPECT_TRUE(audioCalled(engine::RecordingAudioEngine::Op::ResumeAll));
         EXPECT_EQ(played("Music/ThemesTurn.mp3"), c.completed ? 1 : 0);
         driver->advance(0.12);
         EXPECT_EQ(UserData::getInstance()->getHP(), c.after);
-        EXPECT_EQ(text("Button_Resume/Lives_Number"), std::to_string(c.after));
+        EXPECT_EQ(text(ScoreLayout::kLivesCount), std::to_string(c.after));
         EXPECT_TRUE(screen->areButtonsEnabled());
 
         // A later close without a completion pays nothing more.
-        notifications.post(GameOverUI::kVideoClosed);
+        notifications.post(Notifications::kVideoClosed);
         EXPECT_EQ(UserData::getInstance()->getHP(), c.after);
         ads->shown.clear();
         screen->removeFromParent();
@@ -364,14 +327,14 @@ TEST_F(GameOverScreenTest, AVideoWatchedToTheEndGivesOneLife) {
 TEST_F(GameOverScreenTest, NoVideoSaysSoInTheBubble) {
     ads->ready = false;
     openAndWait(10);
-    engine::Node* bubble = node("follow");
+    engine::Node* bubble = node(ScoreLayout::kBubble);
     ASSERT_NE(bubble, nullptr);
     EXPECT_FALSE(bubble->isVisible());
-    tap("Button_Ads");
+    tap(ScoreLayout::kVideoButton);
     EXPECT_THAT(ads->shown, IsEmpty());
     EXPECT_FALSE(audioCalled(engine::RecordingAudioEngine::Op::PauseAll));
     EXPECT_TRUE(bubble->isVisible());
-    EXPECT_EQ(text("follow/Text"), "No video right now. Try again later!");
+    EXPECT_EQ(text(ScoreLayout::kBubbleText), "No video right now. Try again later!");
     EXPECT_NEAR(bubble->getScale(), 0.8f, 0.001f);
     driver->advance(1.5);
     EXPECT_NEAR(bubble->getScale(), 1.0f, 0.001f);
@@ -399,11 +362,11 @@ TEST_F(GameOverScreenTest, ARewardBeingClaimedIsShownNotPaid) {
         UserData::getInstance()->setHP(c.lives);
         GameOverUI* screen = openAndWait(10);
         UserData::getInstance()->setLastClaimedAchievementID(c.id);
-        driver->director().customEvents().dispatch(GameOverUI::kChangeTextEvent);
+        driver->director().customEvents().dispatch(ScreenEvents::kAchievementRewardTaken);
         EXPECT_EQ(played("Music/ThemesTurn.mp3"), 1);
-        EXPECT_EQ(text("follow/Text"), c.message);
-        EXPECT_EQ(text("Button_Resume/Lives_Number"), c.livesShown);
-        EXPECT_EQ(node("follow")->isVisible(), c.bubble);
+        EXPECT_EQ(text(ScoreLayout::kBubbleText), c.message);
+        EXPECT_EQ(text(ScoreLayout::kLivesCount), c.livesShown);
+        EXPECT_EQ(node(ScoreLayout::kBubble)->isVisible(), c.bubble);
         EXPECT_EQ(UserData::getInstance()->getHP(), c.lives) << "the popup pays, not this screen";
         screen->removeFromParent();
         driver->step();
@@ -418,49 +381,49 @@ TEST_F(GameOverScreenTest, AThemeRewardHidesTheBubble) {
     ASSERT_NE(theme, levels.end());
     openAndWait(10);
     UserData::getInstance()->setLastClaimedAchievementID(theme->ID);
-    driver->director().customEvents().dispatch(GameOverUI::kChangeTextEvent);
-    EXPECT_FALSE(node("follow")->isVisible());
-    EXPECT_EQ(node("follow")->getOpacity(), 255);
+    driver->director().customEvents().dispatch(ScreenEvents::kAchievementRewardTaken);
+    EXPECT_FALSE(node(ScoreLayout::kBubble)->isVisible());
+    EXPECT_EQ(node(ScoreLayout::kBubble)->getOpacity(), 255);
 }
 
 TEST_F(GameOverScreenTest, TheLivesLabelFollowsTheClaimedLives) {
     UserData::getInstance()->setHP(2);
     openAndWait(10);
     UserData::getInstance()->setHP(4);
-    driver->director().customEvents().dispatch(GameOverUI::kReceiveHpEvent);
-    EXPECT_EQ(text("Button_Resume/Lives_Number"), "4");
+    driver->director().customEvents().dispatch(ScreenEvents::kAchievementLivesReceived);
+    EXPECT_EQ(text(ScoreLayout::kLivesCount), "4");
 }
 
 TEST_F(GameOverScreenTest, AThemeChangeRecoloursAndTellsTheGameScreen) {
     openAndWait(10);
     UserData::getInstance()->setThemesColor(5);
-    driver->director().customEvents().dispatch(GameOverUI::kChangeThemesEvent);
-    EXPECT_EQ(posted(GameOverUI::kChangeThemesInPauseEvent), 1);
-    EXPECT_EQ(driver->find<engine::ui::ImageView>("Score/Panel_1/center/centerBig/BigFace")->getPictureName(),
+    driver->director().customEvents().dispatch(ScreenEvents::kThemeChanged);
+    EXPECT_EQ(posted(ScreenEvents::kThemeChangedUnderOverlay), 1);
+    EXPECT_EQ(driver->find<engine::ui::ImageView>(inScore(ScoreLayout::kCharacter))->getPictureName(),
               "character_5.png");
-    for (const char* panel : {"RedPanel", "Button_Ads"}) {
+    for (const char* panel : {ScoreLayout::kScoreCard, ScoreLayout::kVideoButton}) {
         EXPECT_EQ(dynamic_cast<engine::ui::Panel*>(node(panel))->getBackgroundColor(), themeColour(5))
             << panel;
     }
-    for (const char* image : {"Button_Return/Button_Return_2", "Button_Resume/Button_Resume_2",
-                              "ButtonShare/Button_Share_1", "Line_1", "Line_2"}) {
+    for (const char* image : {ScoreLayout::kReturnButton, ScoreLayout::kPlayAgainButton,
+                              ScoreLayout::kShareButton, ScoreLayout::kLines[0], ScoreLayout::kLines[1]}) {
         EXPECT_EQ(node(image)->getColor(), themeColour(5)) << image;
     }
     const RgbColor button = GameHerlper::getInstance()->getButtonColor(5);
     for (const char* image :
-         {"Button_Return/Button_Return_1", "Button_Resume/Button_Resume_1", "ButtonShare/Button_Share_2"}) {
+         {ScoreLayout::kReturnShade, ScoreLayout::kPlayAgainShade, ScoreLayout::kShareShade}) {
         EXPECT_EQ(node(image)->getColor(), (engine::Color3B{button.r, button.g, button.b})) << image;
     }
 }
 
 TEST_F(GameOverScreenTest, TheLeaderboardClosingBringsTheScreenBack) {
     openAndWait(10);
-    engine::Node* root = driver->find("Score/Panel_1");
+    engine::Node* root = driver->find(inScore(ScoreLayout::kRoot));
     ASSERT_NE(root, nullptr);
     root->addChild(engine::Node::create(), 100, GameOverUI::kTagLeaderboard);
-    driver->find("Score/Panel_1/center")->setVisible(false);
-    driver->director().customEvents().dispatch(GameOverUI::kLeaderboardClosedEvent);
-    EXPECT_TRUE(driver->find("Score/Panel_1/center")->isVisible());
+    driver->find(inScore(ScoreLayout::kColumn))->setVisible(false);
+    driver->director().customEvents().dispatch(ScreenEvents::kLeaderboardClosedOverGameOver);
+    EXPECT_TRUE(driver->find(inScore(ScoreLayout::kColumn))->isVisible());
     EXPECT_EQ(root->getChildByTag(GameOverUI::kTagLeaderboard), nullptr);
 }
 
@@ -505,33 +468,40 @@ TEST_F(GameOverScreenTest, TheCheckListsTheLevelsThisGameReachedAndWritesNothing
 }
 
 TEST_F(GameOverScreenTest, TheGameScreenTakesPlayAgainAndTheMainMenu) {
-    for (const int choice : {kDialogTagNewGame, kDialogTagMainMenu}) {
+    for (const GameOverChoice choice : {GameOverChoice::PlayAgain, GameOverChoice::Home}) {
         UserData::getInstance()->setHighScore(1, 900);
         UserData::getInstance()->setHP(4);
         GameRun* game = runGameScreen();
         ASSERT_NE(game, nullptr);
-        auto screen = GameOverUI::create(1460);
-        ASSERT_NE(screen, nullptr);
-        screen->setCallBack(bindDialogCallback(game, &GameRun::gameOverCallBack));
-        std::weak_ptr<GameOverUI> watched = screen;
-        game->addChild(screen, 100);
+        BoardState board = game->board().state();
+        board.score = 1460;
+        game->setBoardState(board);
+        game->openGameOverScreen();
+        std::weak_ptr<engine::Node> watched;
+        for (const auto& child : game->getChildren()) {
+            if (dynamic_cast<GameOverUI*>(child.get()) != nullptr) {
+                watched = child;
+            }
+        }
+        ASSERT_FALSE(watched.expired());
         driver->advance(0.3);
         driver->pressBack();
         driver->step();
-        EXPECT_EQ(driver->find("Pause/Panel_1"), nullptr) << "Back during the opening pauses nothing";
-        if (choice == kDialogTagNewGame) {
+        EXPECT_EQ(driver->find(inPause(PauseLayout::kBackground)), nullptr)
+            << "Back during the opening pauses nothing";
+        if (choice == GameOverChoice::PlayAgain) {
             saveScreenshot("gameover-opening");
         }
         driver->advance(1.0);
-        if (choice == kDialogTagNewGame) {
+        if (choice == GameOverChoice::PlayAgain) {
             saveScreenshot("gameover-screen");
-            ASSERT_TRUE(tap("Button_Resume/Button_Resume_2"));
+            ASSERT_TRUE(tap(ScoreLayout::kPlayAgainButton));
         } else {
-            ASSERT_TRUE(tap("Button_Return/Button_Return_2"));
+            ASSERT_TRUE(tap(ScoreLayout::kReturnButton));
         }
         driver->advance(1.0);
-        EXPECT_TRUE(watched.expired() || watched.lock()->getParent() == nullptr) << choice;
-        if (choice == kDialogTagNewGame) {
+        EXPECT_TRUE(watched.expired() || watched.lock()->getParent() == nullptr) << static_cast<int>(choice);
+        if (choice == GameOverChoice::PlayAgain) {
             EXPECT_EQ(UserData::getInstance()->getHP(), 3);
             EXPECT_EQ(runningMenu(), nullptr);
         } else {
@@ -547,12 +517,12 @@ TEST_F(GameOverScreenTest, SpeaksChineseAndSharesTheChineseMarketPage) {
     UserData::getInstance()->setHighScore(1, 900);
     runGameScreen();
     openAndWait(1460);
-    EXPECT_EQ(text("Button_Return/Button_Return_Text"), "主菜单");
-    EXPECT_EQ(text("Button_Resume/Button_Resume_Text"), "再来一局");
-    EXPECT_EQ(text("RedPanel/center/new_record/Text"), "新纪录！");
+    EXPECT_EQ(text(ScoreLayout::kReturnLabel), "主菜单");
+    EXPECT_EQ(text(ScoreLayout::kPlayAgainLabel), "再来一局");
+    EXPECT_EQ(text(ScoreLayout::kNewRecordText), "新纪录！");
     driver->advance(0.3);
     saveScreenshot("gameover-screen-zh");
-    tap("ButtonShare/Button_Share_1");
+    tap(ScoreLayout::kShareButton);
     driver->advance(0.81);
     ASSERT_EQ(host->shares.size(), 1u);
     EXPECT_EQ(host->shares[0].title, "六六方块");
@@ -571,7 +541,8 @@ TEST_F(GameOverWideWindowTest, KeepsItsColumnTogetherInTheMiddle) {
     ASSERT_GT(middle, 900.0f);
     for (const char* part :
          {"Button_Return", "ButtonShare", "Button_Resume", "RedPanel", "Button_Ads", "centerBig"}) {
-        EXPECT_NEAR(node(part)->getWorldCenter().x, middle, 200.0f) << part;
+        const engine::Node* group = driver->find(inScore(ScoreLayout::kColumn) + "/" + part);
+        EXPECT_NEAR(group->getWorldCenter().x, middle, 200.0f) << part;
     }
     saveScreenshot("gameover-wide");
 }

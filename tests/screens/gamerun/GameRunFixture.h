@@ -2,7 +2,7 @@
 
 #include "game/core/board/BoardState.h"
 #include "game/core/gamerun/GameRun.h"
-#include "tests/screens/gamerun/GameScreenFixture.h"
+#include "tests/support/ScreenTestFixture.h"
 
 #include <array>
 #include <initializer_list>
@@ -16,7 +16,7 @@ using BoardPicture = std::array<const char*, 6>;
 
 // The game screen started on the shipped assets, with helpers to put a fixed board in play and
 // tap its cells through the real touch path.
-class GameRunTest : public GameScreenTest {
+class GameRunTest : public testsupport::ScreenTest {
 protected:
     // Runs a new game screen; with `fill`, waits for its fade-in and the reveal of the first board.
     void open(bool fill = true);

@@ -8,6 +8,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/Text.h"
+#include "game/core/navigation/Navigator.h"
+#include "game/core/navigation/ScreenEvents.h"
 #include "game/core/theme/GameHerlper.h"
 #include "game/progress/UserData.h"
 #include "game/screens/gameover/GameOverUI.h"
@@ -16,6 +18,7 @@
 #include "game/screens/pause/GamePauseUI.h"
 #include "game/services/AdsBridge.h"
 #include "tests/screens/gamerun/GameRunFixture.h"
+#include "tests/support/FakeAds.h"
 
 #include <algorithm>
 
@@ -43,11 +46,11 @@ template <typename T> T* childOfType(engine::Node* parent) {
 
 TEST_F(GameRunTest, CreationSetsUpTheScreenAndFillsTheBoardAfterTheFadeIn) {
     GameHerlper::getInstance()->setInGame(false);
-    const int gamesBefore = GameRun::gameCounter();
+    const int gamesBefore = Navigator::instance().gamesBegun();
     open(false);
 
     EXPECT_TRUE(GameHerlper::getInstance()->isInGame());
-    EXPECT_EQ(GameRun::gameCounter(), gamesBefore + 1);
+    EXPECT_EQ(Navigator::instance().gamesBegun(), gamesBefore + 1);
     const auto& calls = driver->audio().calls();
     EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [](const engine::RecordingAudioEngine::Call& call) {
         return call.op == engine::RecordingAudioEngine::Op::PauseAll;
@@ -286,15 +289,14 @@ TEST_F(GameRunTest, TheLastMoveStartsTheGameOverSequence) {
     EXPECT_EQ(driver->find("movePanel")->getPosition(), (engine::Vec2{960, 568}));
 
     // Play again from the game-over screen: a fresh board and score, one more game.
-    const int games = GameRun::gameCounter();
-    over->setTag(kDialogTagNewGame);
-    game->gameOverCallBack(over);
+    const int games = Navigator::instance().gamesBegun();
+    game->onGameOverChoice(GameOverChoice::PlayAgain);
     driver->step(0.0);
     EXPECT_EQ(childOfType<GameOverUI>(game), nullptr);
     EXPECT_FALSE(state().gameOver);
     EXPECT_EQ(state().score, 0);
     EXPECT_EQ(blocksOnBoard(), 14);
-    EXPECT_EQ(GameRun::gameCounter(), games + 1);
+    EXPECT_EQ(Navigator::instance().gamesBegun(), games + 1);
 }
 
 TEST_F(GameRunTest, BackDuringTheGameOverSequenceStillOpensThePause) {
@@ -320,7 +322,7 @@ TEST_F(GameRunTest, PauseButtonAndResume) {
 
     // What the pause screen does on "continue": it goes, and says so.
     childOfType<GamePauseUI>(game)->removeFromParent();
-    engine::Director::instance().customEvents().dispatch("back_game_event");
+    engine::Director::instance().customEvents().dispatch(ScreenEvents::kPauseResumed);
     driver->step(0.33);
     EXPECT_FALSE(state().inputEnabled);
     driver->step(0.01);
@@ -332,7 +334,7 @@ TEST_F(GameRunTest, PauseButtonAndResume) {
     tapCell(6);
     driver->advance(0.5);
     ASSERT_EQ(state().score, 50);
-    engine::Director::instance().customEvents().dispatch("back_init_event");
+    engine::Director::instance().customEvents().dispatch(ScreenEvents::kPauseReplayed);
     driver->advance(0.4);
     EXPECT_EQ(state().score, 0);
     EXPECT_TRUE(state().initialFill);
@@ -344,24 +346,23 @@ TEST_F(GameRunTest, TheMainMenuFromThePauseReplacesTheScreen) {
     ASSERT_TRUE(driver->tap("Panel_4/Button_stop"));
     GamePauseUI* pause = childOfType<GamePauseUI>(game);
     ASSERT_NE(pause, nullptr);
-    pause->setTag(kDialogTagMainMenu);
-    game->gamePauseCallBack(pause);
+    game->onPauseChoice(PauseChoice::Home);
     EXPECT_EQ(childOfType<GamePauseUI>(game), nullptr);
     driver->advance(0.6);
     ASSERT_FALSE(scene().getChildren().empty());
     EXPECT_NE(dynamic_cast<GameStart*>(scene().getChildren().front().get()), nullptr);
     // The game screen is gone with its listeners and observers.
-    engine::Director::instance().customEvents().dispatch("back_game_event");
-    engine::Director::instance().notifications().post("NOTIFICATION_VIDEO_CLOSE");
-    EXPECT_EQ(engine::Director::instance().customEvents().listenerCount("back_init_event"), 0U);
-    EXPECT_EQ(engine::Director::instance().notifications().observerCount("NOTIFICATION_VIDEO_COMPLETED"), 0U);
+    engine::Director::instance().customEvents().dispatch(ScreenEvents::kPauseResumed);
+    engine::Director::instance().notifications().post(Notifications::kVideoClosed);
+    EXPECT_EQ(engine::Director::instance().customEvents().listenerCount(ScreenEvents::kPauseReplayed), 0U);
+    EXPECT_EQ(engine::Director::instance().notifications().observerCount(Notifications::kVideoCompleted), 0U);
     game = nullptr;
 }
 
 TEST_F(GameRunTest, TheStuckBoardBonusKeepsTheScoreAndRevealsAFreshBoard) {
     open();
     load(kStuckBoard);
-    const int games = GameRun::gameCounter();
+    const int games = Navigator::instance().gamesBegun();
     tapCell(6);
     driver->step(0.3);
     EXPECT_EQ(state().score, 50);
@@ -381,7 +382,7 @@ TEST_F(GameRunTest, TheStuckBoardBonusKeepsTheScoreAndRevealsAFreshBoard) {
     EXPECT_EQ(state().score, 1050);
     EXPECT_EQ(blocksOnBoard(), 14);
     EXPECT_TRUE(state().initialFill);
-    EXPECT_EQ(GameRun::gameCounter(), games + 1);
+    EXPECT_EQ(Navigator::instance().gamesBegun(), games + 1);
     EXPECT_EQ(visibleBlocks(), 0);
     driver->step(0.02);
     EXPECT_EQ(visibleBlocks(), 1);
@@ -443,20 +444,6 @@ TEST_F(GameRunTest, TheBubbleGivesTapsBackWhenItEndsEvenDuringASlide) {
     EXPECT_NE(game->blockSprite(0)->getPosition(), GameRun::cellPosition(0));
 }
 
-class ReadyVideo final : public AdsBridge {
-public:
-    void init(const std::string&) override {}
-    void showBanner(bool, const std::string&) override {}
-    void hideBanner(const std::string&) override {}
-    bool interstitialReady(const std::string&) override { return false; }
-    void showInterstitial(const std::string&) override {}
-    bool isVideoReady(const std::string&) override { return true; }
-    int played = 0;
-
-protected:
-    void playVideo(const std::string&) override { ++played; }
-};
-
 TEST_F(GameRunTest, AVideoGivesALifeWhileTheGameRuns) {
     open();
     UserData::getInstance()->setHP(2);
@@ -464,19 +451,19 @@ TEST_F(GameRunTest, AVideoGivesALifeWhileTheGameRuns) {
     engine::CustomEventDispatcher& events = engine::Director::instance().customEvents();
 
     // No video to show: the bubble says so.
-    events.dispatch("lookads_msgbox_event");
+    events.dispatch(ScreenEvents::kVideoLifeAccepted);
     EXPECT_EQ(driver->textOf("Panel_4/follow/Text"), "No video right now. Try again later!");
 
-    auto bridge = std::make_shared<ReadyVideo>();
+    auto bridge = std::make_shared<FakeAds>();
     AdsBridge::install(bridge);
-    events.dispatch("lookads_msgbox_event");
-    EXPECT_EQ(bridge->played, 1);
+    events.dispatch(ScreenEvents::kVideoLifeAccepted);
+    EXPECT_EQ(bridge->shown.size(), 1U);
 
     // Closed without finishing: nothing. Finished: one life.
-    notifications.post("NOTIFICATION_VIDEO_CLOSE");
+    notifications.post(Notifications::kVideoClosed);
     EXPECT_EQ(UserData::getInstance()->getHP(), 2);
-    notifications.post("NOTIFICATION_VIDEO_COMPLETED");
-    notifications.post("NOTIFICATION_VIDEO_CLOSE");
+    notifications.post(Notifications::kVideoCompleted);
+    notifications.post(Notifications::kVideoClosed);
     EXPECT_EQ(UserData::getInstance()->getHP(), 3);
     EXPECT_EQ(driver->textOf("Panel_4/follow/Text"), "Here's a life for you!");
     EXPECT_FALSE(game->isVideoCompleted());
@@ -491,15 +478,15 @@ TEST_F(GameRunTest, AVideoFinishedDuringTheGameOverTextsGivesNothing) {
     driver->advance(0.3 + 0.3 + 0.2);
     ASSERT_EQ(driver->textOf("movePanel/textContent"), "Game Over");
     engine::NotificationCenter& notifications = engine::Director::instance().notifications();
-    notifications.post("NOTIFICATION_VIDEO_COMPLETED");
-    notifications.post("NOTIFICATION_VIDEO_CLOSE");
+    notifications.post(Notifications::kVideoCompleted);
+    notifications.post(Notifications::kVideoClosed);
     EXPECT_EQ(UserData::getInstance()->getHP(), 2);
     EXPECT_TRUE(game->isVideoCompleted());
 }
 
 TEST_F(GameRunTest, EveryOtherGameACharacterPeeksTenSecondsIn) {
     open();
-    if (GameRun::gameCounter() % 2 != 0) {
+    if (Navigator::instance().gamesBegun() % 2 != 0) {
         game->resumeGame(true);
     }
     std::shared_ptr<engine::Timeline> timeline =
@@ -533,7 +520,7 @@ TEST_F(GameRunTest, ReThemingRecoloursTheBoardAndItsBurst) {
     tapCell(6);
     driver->advance(0.5);
     UserData::getInstance()->setThemesColor(4);
-    engine::Director::instance().customEvents().dispatch("change_themes_event");
+    engine::Director::instance().customEvents().dispatch(ScreenEvents::kThemeChanged);
 
     const engine::Color3B blue{89, 187, 233};
     EXPECT_EQ(game->blockSprite(6)->displayFrameName(), "color_04.png");
@@ -592,7 +579,7 @@ TEST_F(GameRunTest, ScreenshotsOfTheBubbleTheBonusAndThePause) {
 class GameRunWidthTest : public GameRunTest, public ::testing::WithParamInterface<float> {
 protected:
     void SetUp() override {
-        frameWidth = GetParam();
+        frameSize.width = GetParam();
         GameRunTest::SetUp();
     }
 };

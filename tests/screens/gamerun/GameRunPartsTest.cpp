@@ -1,8 +1,8 @@
 #include "engine/scene/Node.h"
 #include "game/core/gamerun/CharacterGift.h"
 #include "game/core/gamerun/GameRun.h"
-#include "game/core/gamerun/PerchBars.h"
-#include "game/core/gamerun/SlideGeometry.h"
+#include "game/core/boardview/PerchBars.h"
+#include "game/core/boardview/SlideGeometry.h"
 
 #include <gtest/gtest.h>
 

@@ -2,15 +2,15 @@
 
 #include "engine/scene/Scene.h"
 #include "engine/ui/ImageView.h"
-#include "tests/screens/gamerun/GameScreenFixture.h"
+#include "tests/support/ScreenTestFixture.h"
 
 namespace gameruntest {
 namespace {
 
-class ImageViewToButtonTest : public GameScreenTest {
+class ImageViewToButtonTest : public testsupport::ScreenTest {
 protected:
     void SetUp() override {
-        GameScreenTest::SetUp();
+        ScreenTest::SetUp();
         auto imageNode = engine::ui::ImageView::create("btn_round.png");
         imageNode->setPosition(320, 568);
         image = imageNode.get();

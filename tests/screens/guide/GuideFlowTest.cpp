@@ -6,6 +6,7 @@
 #include "engine/ui/Widget.h"
 #include "game/core/gamerun/GameRun.h"
 #include "game/core/guide/GameGuideUI.h"
+#include "game/core/navigation/ScreenEvents.h"
 #include "game/core/theme/GameHerlper.h"
 #include "game/progress/UserData.h"
 #include "tests/screens/guide/GuideFixture.h"
@@ -16,7 +17,7 @@ namespace guidetest {
 
 namespace {
 
-constexpr const char* kClosedEvent = "back_start_event";
+constexpr const char* kClosedEvent = ScreenEvents::kBackToMenu;
 
 // From a tap on a merge step to the next step's board taking taps: the label and the board fade
 // out (2 s), then the board and the next text fade in (1 s).

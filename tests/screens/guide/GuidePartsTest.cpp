@@ -1,6 +1,6 @@
 // The tutorial's fixed boards played through the board rules, its block levels and its slide.
 #include "game/core/board/BoardModel.h"
-#include "game/core/gamerun/SlideGeometry.h"
+#include "game/core/boardview/SlideGeometry.h"
 #include "game/core/guide/GuideBoards.h"
 
 #include <algorithm>

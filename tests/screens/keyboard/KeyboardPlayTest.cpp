@@ -14,7 +14,7 @@
 #include "game/screens/mainmenu/GameStart.h"
 #include "game/screens/messagebox/MessageBoxUI.h"
 #include "game/screens/pause/GamePauseUI.h"
-#include "tests/screens/messagebox/ScreenFixture.h"
+#include "tests/support/ScreenTestFixture.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -28,7 +28,7 @@ using engine::FocusRing;
 // The tutorial's step whose text asks for a tap on the character.
 constexpr int kTapTheCharacterStep = 9;
 
-class KeyboardPlayTest : public screentest::ScreenTest {
+class KeyboardPlayTest : public testsupport::ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
@@ -86,22 +86,6 @@ protected:
             }
         }
         return false;
-    }
-    // The first node of type T in the running scene, depth first.
-    template <class T> T* find() const { return findIn<T>(driver->scene()); }
-    template <class T> static T* findIn(engine::Node* node) {
-        if (node == nullptr) {
-            return nullptr;
-        }
-        if (auto* found = dynamic_cast<T*>(node)) {
-            return found;
-        }
-        for (const auto& child : node->getChildren()) {
-            if (T* found = findIn<T>(child.get())) {
-                return found;
-            }
-        }
-        return nullptr;
     }
     engine::Node* named(const std::string& name) const { return driver->scene()->findDescendantByName(name); }
     // The menu as the running scene, its buttons set up.

@@ -11,18 +11,19 @@
 #include "engine/ui/Panel.h"
 #include "game/core/gamerun/GameRun.h"
 #include "game/core/guide/GameGuideUI.h"
+#include "game/core/navigation/ScreenEvents.h"
 #include "game/core/theme/GameHerlper.h"
 #include "game/data/TextMgr.h"
 #include "game/progress/UserData.h"
 #include "game/screens/mainmenu/GameStart.h"
 #include "game/screens/messagebox/MessageBoxUI.h"
-#include "tests/screens/messagebox/ScreenFixture.h"
+#include "tests/support/ScreenTestFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using screentest::ScreenTest;
+using testsupport::ScreenTest;
 
 constexpr const char* kStart = "Center/butStart";
 constexpr const char* kLivesLabel = "bg/Panel_1/Text_1_0";
@@ -81,7 +82,7 @@ protected:
 TEST_F(MainMenuTest, StartSpendsALifeAtGameStartAndOpensTheTutorialOrTheGame) {
     for (bool firstGame : {true, false}) {
         SCOPED_TRACE(firstGame ? "first game" : "later game");
-        start("en");
+        start();
         if (!firstGame) {
             driver->settings().setBool("IS_ONEGAME", false);
         }
@@ -145,7 +146,7 @@ TEST_F(MainMenuTest, RegenerationBringsLivesBackAndShowsThem) {
     };
     for (const RegenerationCase& regeneration : cases) {
         SCOPED_TRACE(regeneration.name);
-        start("en");
+        start();
         const double opened = driver->clock().wallSeconds();
         UserData::getInstance()->setLastLostHPTime(opened - regeneration.anchorAgo);
         UserData::getInstance()->setHP(regeneration.lives);
@@ -224,7 +225,7 @@ TEST_F(MainMenuTest, BackStartEventReplaysTheEntryAndReadsTheLivesAgain) {
     GameStart* menu = openMenu();
     settle();
     storeLives(2);
-    engine::Director::instance().customEvents().dispatch("back_start_event");
+    engine::Director::instance().customEvents().dispatch(ScreenEvents::kBackToMenu);
     EXPECT_EQ(engine::LayoutLoader::timelineOf(driver->find("Center")->getParent())->currentAnimation(),
               "MainIn");
     EXPECT_EQ(menu->menuLives(), 2);
@@ -260,7 +261,7 @@ TEST_F(MainMenuTest, FollowHintOpensTheFollowBoxAndAFailureIsShownInTheBubble) {
     driver->step();
     EXPECT_EQ(driver->textOf("imageBg/kaishi"), TextMgr::VALUE("TID_MESSAGEBOX_FOLLOW"));
 
-    engine::Director::instance().customEvents().dispatch(MessageBoxUI::kOpenWechatFailureEvent);
+    engine::Director::instance().customEvents().dispatch(ScreenEvents::kMessagingAppFailed);
     EXPECT_EQ(driver->textOf("Center/follow/Text"), TextMgr::VALUE("打开微信失败！"));
     EXPECT_TRUE(driver->find("Center/follow")->isVisible());
     driver->advance(3.1);
@@ -291,7 +292,7 @@ TEST_F(MainMenuTest, ThemeChangeRecoloursAndSwapsTheCharacter) {
     openMenu();
     settle();
     UserData::getInstance()->setThemesColor(4);
-    engine::Director::instance().customEvents().dispatch("themes_back_start_event");
+    engine::Director::instance().customEvents().dispatch(ScreenEvents::kBackToMenuAfterThemeChange);
     auto* panel = driver->find<engine::ui::Panel>("bg/Panel_1");
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->getBackgroundColor().r, 89);
@@ -315,21 +316,22 @@ TEST_F(MainMenuTest, HelpOpensTheTutorialOverTheMenu) {
 }
 
 TEST_F(MainMenuTest, MenuInBothLanguages) {
-    for (const char* language : {"en", "zh"}) {
-        SCOPED_TRACE(language);
-        start(language);
+    for (const char* deviceLanguage : {"en", "zh"}) {
+        SCOPED_TRACE(deviceLanguage);
+        language = deviceLanguage;
+        start();
         openMenu();
         settle();
         driver->advance(0.6);
-        saveScreenshot(std::string("menu-") + language);
+        saveScreenshot(std::string("menu-") + deviceLanguage);
         openSettingsPanel();
-        saveScreenshot(std::string("menu-settings-") + language);
-        engine::Director::instance().customEvents().dispatch(MessageBoxUI::kOpenWechatFailureEvent);
+        saveScreenshot(std::string("menu-settings-") + deviceLanguage);
+        engine::Director::instance().customEvents().dispatch(ScreenEvents::kMessagingAppFailed);
         driver->advance(1.0);
-        saveScreenshot(std::string("menu-follow-bubble-") + language);
+        saveScreenshot(std::string("menu-follow-bubble-") + deviceLanguage);
         ASSERT_TRUE(driver->tap("Panel_1/producer/sprTouch"));
         driver->advance(1.6);
-        saveScreenshot(std::string("menu-follow-box-") + language);
+        saveScreenshot(std::string("menu-follow-box-") + deviceLanguage);
         EXPECT_TRUE(missingLines().empty());
     }
 }
@@ -366,7 +368,7 @@ TEST_F(MainMenuTest, PanelsComeBackToWhereTheyStarted) {
     driver->advance(1.0);
     EXPECT_FALSE(menu->isSettingsPanelShown());
     EXPECT_FLOAT_EQ(panel->getPositionY(), panelClosed.y);
-    engine::Director::instance().customEvents().dispatch("back_start_event");
+    engine::Director::instance().customEvents().dispatch(ScreenEvents::kBackToMenu);
     driver->advance(1.0);
     EXPECT_FLOAT_EQ(up->getPositionY(), upShown.y);
     EXPECT_TRUE(up->isVisible());

@@ -4,18 +4,19 @@
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "game/core/navigation/ScreenEvents.h"
 #include "game/core/theme/GameHerlper.h"
 #include "game/data/TextMgr.h"
 #include "game/progress/PlayerMgr.h"
 #include "game/progress/UserData.h"
 #include "game/screens/messagebox/MessageBoxUI.h"
-#include "tests/screens/messagebox/ScreenFixture.h"
+#include "tests/support/ScreenTestFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using screentest::ScreenTest;
+using testsupport::ScreenTest;
 
 constexpr const char* kConfirm = "imageBg/anniu1";
 constexpr const char* kClose = "imageBg/Button_Exit/Button_Exit_2";
@@ -94,12 +95,12 @@ TEST_F(MessageBoxTest, LookAdsConfirmPostsItsEventAndCloseDoesNot) {
     ASSERT_TRUE(driver->tap(kClose));
     driver->step();
     EXPECT_FALSE(boxIsOpen());
-    EXPECT_EQ(timesPosted(MessageBoxUI::kLookAdsEvent), 0);
+    EXPECT_EQ(timesPosted(ScreenEvents::kVideoLifeAccepted), 0);
 
     open(MessageBoxUI::create(0, 0, true, "", false));
     ASSERT_TRUE(driver->tap(kConfirm));
     driver->step();
-    EXPECT_EQ(timesPosted(MessageBoxUI::kLookAdsEvent), 1);
+    EXPECT_EQ(timesPosted(ScreenEvents::kVideoLifeAccepted), 1);
     EXPECT_FALSE(boxIsOpen());
 }
 
@@ -111,14 +112,14 @@ TEST_F(MessageBoxTest, NewThemeConfirmSwitchesBehindTheSpinnerThenRecolours) {
     // The spinner turns for a second before the turn sound, then 0.2 s more.
     driver->advance(0.98);
     EXPECT_EQ(timesPlayed("Music/ThemesTurn.mp3"), 0);
-    EXPECT_EQ(timesPosted(MessageBoxUI::kChangeThemesEvent), 0);
+    EXPECT_EQ(timesPosted(ScreenEvents::kThemeChanged), 0);
     // Back while the theme is applied does not cut it short.
     driver->pressBack();
     driver->advance(0.04);
     EXPECT_EQ(timesPlayed("Music/ThemesTurn.mp3"), 1);
-    EXPECT_EQ(timesPosted(MessageBoxUI::kChangeThemesEvent), 0);
+    EXPECT_EQ(timesPosted(ScreenEvents::kThemeChanged), 0);
     driver->advance(0.2);
-    EXPECT_EQ(timesPosted(MessageBoxUI::kChangeThemesEvent), 1);
+    EXPECT_EQ(timesPosted(ScreenEvents::kThemeChanged), 1);
     EXPECT_EQ(timesPlayed("Music/BGM_Yellow.mp3"), 1);
     driver->step();
     EXPECT_FALSE(boxIsOpen());
@@ -140,7 +141,8 @@ TEST_F(MessageBoxTest, FollowBoxOutsideChinaOpensThePageAndRemembersWhen) {
 TEST_F(MessageBoxTest, ChineseFollowBoxAsksTwiceThenOpensTheMessagingApp) {
     for (bool installed : {true, false}) {
         SCOPED_TRACE(installed ? "messaging app opens" : "messaging app fails");
-        start("zh");
+        language = "zh";
+        start();
         host->messagingInstalled = installed;
         open(MessageBoxUI::create());
         ASSERT_TRUE(driver->tap(kConfirm));
@@ -156,7 +158,7 @@ TEST_F(MessageBoxTest, ChineseFollowBoxAsksTwiceThenOpensTheMessagingApp) {
         EXPECT_EQ(host->calls,
                   (std::vector<std::string>{"copy " + TextMgr::VALUE("TID_ABOUTUS_OFFICEID"), "messaging"}));
         EXPECT_EQ(setting("IS_FOLLOWING", false), installed);
-        EXPECT_EQ(timesPosted(MessageBoxUI::kOpenWechatFailureEvent), installed ? 0 : 1);
+        EXPECT_EQ(timesPosted(ScreenEvents::kMessagingAppFailed), installed ? 0 : 1);
         EXPECT_DOUBLE_EQ(driver->settings().getDouble("FOLLOWING_TIME", 0.0), 1'800'000'100.0);
         driver->step();
         EXPECT_FALSE(boxIsOpen());

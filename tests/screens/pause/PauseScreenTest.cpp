@@ -4,15 +4,23 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/Widget.h"
+#include "game/core/navigation/ScreenEvents.h"
 #include "game/core/theme/GameHerlper.h"
+#include "game/core/ui/RippleLayout.h"
 #include "game/progress/UserData.h"
 #include "game/screens/pause/GamePauseUI.h"
+#include "game/screens/pause/PauseLayout.h"
 #include "tests/screens/gameover/OverlayFixture.h"
 
 #include <algorithm>
 #include <gmock/gmock.h>
 
 namespace {
+
+// A node of the pause screen by its role, from the screen's root.
+std::string inPause(const char* path) {
+    return std::string("Pause/") + path;
+}
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -25,7 +33,7 @@ protected:
     GamePauseUI* open(int score) {
         auto screen = GamePauseUI::create(score);
         EXPECT_NE(screen, nullptr);
-        screen->setCallBack([this](engine::Node* sender) { callbackTags.push_back(sender->getTag()); });
+        screen->setChoiceHandler([this](PauseChoice choice) { choices.push_back(choice); });
         watched = screen;
         scene().addChild(screen, 100);
         driver->advance(0.5);
@@ -45,7 +53,7 @@ protected:
     // A point of the background, away from the panels.
     static engine::Vec2 background() { return engine::Vec2{320.0f, 120.0f}; }
 
-    std::vector<int> callbackTags;
+    std::vector<PauseChoice> choices;
     std::weak_ptr<GamePauseUI> watched;
 };
 
@@ -65,8 +73,8 @@ TEST_F(PauseScreenTest, ShowsTheLivesAndHowTheScoreStandsAgainstTheBest) {
     for (const HintCase& c : cases) {
         UserData::getInstance()->setHighScore(1, c.best);
         GamePauseUI* screen = open(c.score);
-        EXPECT_EQ(driver->textOf("Pause/Panel_1/Panel_3/Text_1"), c.hint) << c.best << " " << c.score;
-        EXPECT_EQ(driver->textOf("Pause/Panel_1/Panel_2/Lives/Text_Lives"), "3");
+        EXPECT_EQ(driver->textOf(inPause(PauseLayout::kScoreHint)), c.hint) << c.best << " " << c.score;
+        EXPECT_EQ(driver->textOf(inPause(PauseLayout::kLivesCount)), "3");
         screen->removeFromParent();
         driver->step();
     }
@@ -78,15 +86,16 @@ TEST_F(PauseScreenTest, BuildsInTheThemeColoursWithTheRippleBehindThePanels) {
     const GameHerlper* themes = GameHerlper::getInstance();
     const RgbColor theme = themes->getUserThemesColor();
     const RgbColor button = themes->getButtonColor();
-    auto* themePanel = driver->find<engine::ui::Panel>("Pause/Panel_1/Panel_2");
-    auto* buttonPanel = driver->find<engine::ui::Panel>("Pause/Panel_1/Panel_3");
+    auto* themePanel = driver->find<engine::ui::Panel>(inPause(PauseLayout::kButtonsPanel));
+    auto* buttonPanel = driver->find<engine::ui::Panel>(inPause(PauseLayout::kScorePanel));
     ASSERT_NE(themePanel, nullptr);
     ASSERT_NE(buttonPanel, nullptr);
     EXPECT_EQ(themePanel->getBackgroundColor(), (engine::Color3B{theme.r, theme.g, theme.b}));
     EXPECT_EQ(buttonPanel->getBackgroundColor(), (engine::Color3B{button.r, button.g, button.b}));
     EXPECT_EQ(themePanel->getLocalZOrder(), 100);
     EXPECT_EQ(buttonPanel->getLocalZOrder(), 100);
-    engine::Node* ripple = driver->find("Pause/Panel_1/Scene/Panel_1/game_ripple_1");
+    engine::Node* ripple =
+        driver->find(inPause(PauseLayout::kBackground) + "/Scene/" + RippleLayout::kRipples[0]);
     ASSERT_NE(ripple, nullptr);
     EXPECT_EQ(ripple->getColor(), (engine::Color3B{theme.r, theme.g, theme.b}));
     EXPECT_FLOAT_EQ(ripple->getParent()->getPositionY(), 1136.0f * 0.15f);
@@ -96,44 +105,44 @@ TEST_F(PauseScreenTest, BuildsInTheThemeColoursWithTheRippleBehindThePanels) {
 TEST_F(PauseScreenTest, ATapOnTheBackgroundResumesTheGameAndTheScreenLeaves) {
     open(10);
     driver->tapAt(background());
-    EXPECT_EQ(countOf(GamePauseUI::kBackGameEvent), 1);
+    EXPECT_EQ(countOf(ScreenEvents::kPauseResumed), 1);
     EXPECT_TRUE(isOpen()) << "the screen stays for its Resume animation";
     driver->tapAt(background());
-    EXPECT_EQ(countOf(GamePauseUI::kBackGameEvent), 1) << "the background takes no second tap";
+    EXPECT_EQ(countOf(ScreenEvents::kPauseResumed), 1) << "the background takes no second tap";
     driver->advance(1.0);
     EXPECT_FALSE(isOpen());
-    EXPECT_THAT(callbackTags, IsEmpty());
+    EXPECT_THAT(choices, IsEmpty());
 }
 
 TEST_F(PauseScreenTest, ReplaySpendsALifeThenStartsANewGame) {
     UserData::getInstance()->setHP(3);
     GamePauseUI* screen = open(10);
-    engine::Node* lives = driver->find("Pause/Panel_1/Panel_2/Lives");
+    engine::Node* lives = driver->find(inPause(PauseLayout::kLives));
     ASSERT_NE(lives, nullptr);
 
-    ASSERT_TRUE(driver->tap("Pause/Panel_1/Panel_2/ButtonReplay"));
+    ASSERT_TRUE(driver->tap(inPause(PauseLayout::kReplayButton)));
     EXPECT_EQ(UserData::getInstance()->getHP(), 2) << "the life is paid at once";
     EXPECT_EQ(buttonSounds(), 1);
     EXPECT_FALSE(screen->areButtonsEnabled());
-    driver->tap("Pause/Panel_1/Panel_2/ButtonReplay");
+    driver->tap(inPause(PauseLayout::kReplayButton));
     EXPECT_EQ(UserData::getInstance()->getHP(), 2) << "a second quick press does nothing";
     driver->tapAt(background());
-    EXPECT_EQ(countOf(GamePauseUI::kBackGameEvent), 0) << "the paid replay is not undone by a resume";
+    EXPECT_EQ(countOf(ScreenEvents::kPauseResumed), 0) << "the paid replay is not undone by a resume";
 
     driver->advance(0.09);
-    EXPECT_EQ(driver->textOf("Pause/Panel_1/Panel_2/Lives/Text_Lives"), "3");
+    EXPECT_EQ(driver->textOf(inPause(PauseLayout::kLivesCount)), "3");
     driver->advance(0.01);
-    EXPECT_EQ(driver->textOf("Pause/Panel_1/Panel_2/Lives/Text_Lives"), "2");
+    EXPECT_EQ(driver->textOf(inPause(PauseLayout::kLivesCount)), "2");
     EXPECT_NEAR(lives->getScale(), 0.6f, 0.001f);
     driver->advance(0.1);
     EXPECT_NEAR(lives->getScale(), 0.4f, 0.001f);
     driver->advance(0.09);
-    EXPECT_EQ(countOf(GamePauseUI::kBackInitEvent), 0);
+    EXPECT_EQ(countOf(ScreenEvents::kPauseReplayed), 0);
     driver->advance(0.01);
-    EXPECT_EQ(countOf(GamePauseUI::kBackInitEvent), 1);
-    EXPECT_EQ(countOf(GamePauseUI::kBackGameEvent), 0);
+    EXPECT_EQ(countOf(ScreenEvents::kPauseReplayed), 1);
+    EXPECT_EQ(countOf(ScreenEvents::kPauseResumed), 0);
     driver->tapAt(background());
-    EXPECT_EQ(countOf(GamePauseUI::kBackGameEvent), 0) << "the background is off during the Resume animation";
+    EXPECT_EQ(countOf(ScreenEvents::kPauseResumed), 0) << "the background is off during the Resume animation";
     driver->advance(1.0);
     EXPECT_FALSE(isOpen());
     EXPECT_EQ(UserData::getInstance()->getHP(), 2);
@@ -142,57 +151,56 @@ TEST_F(PauseScreenTest, ReplaySpendsALifeThenStartsANewGame) {
 TEST_F(PauseScreenTest, ReplayWithNoLifeOpensTheMenuInLivesModeWithoutANewGame) {
     UserData::getInstance()->setHP(0);
     open(10);
-    driver->tap("Pause/Panel_1/Panel_2/ButtonReplay");
+    driver->tap(inPause(PauseLayout::kReplayButton));
     EXPECT_EQ(UserData::getInstance()->getHP(), 0);
     driver->step();
     ASSERT_NE(runningMenu(), nullptr);
     EXPECT_EQ(menuOpening(), "MainOut");
-    EXPECT_EQ(countOf(GamePauseUI::kBackInitEvent), 0);
+    EXPECT_EQ(countOf(ScreenEvents::kPauseReplayed), 0);
 }
 
 TEST_F(PauseScreenTest, HomeReportsTheMainMenuOnce) {
-    GamePauseUI* screen = open(10);
-    driver->tap("Pause/Panel_1/Panel_2/ButtonHome");
-    EXPECT_THAT(callbackTags, ElementsAre(kDialogTagMainMenu));
-    EXPECT_EQ(screen->getTag(), kDialogTagMainMenu);
+    open(10);
+    driver->tap(inPause(PauseLayout::kHomeButton));
+    EXPECT_THAT(choices, ElementsAre(PauseChoice::Home));
     EXPECT_EQ(buttonSounds(), 1);
-    driver->tap("Pause/Panel_1/Panel_2/ButtonHome");
-    driver->tap("Pause/Panel_1/Panel_2/ButtonReplay");
-    EXPECT_THAT(callbackTags, ElementsAre(kDialogTagMainMenu));
+    driver->tap(inPause(PauseLayout::kHomeButton));
+    driver->tap(inPause(PauseLayout::kReplayButton));
+    EXPECT_THAT(choices, ElementsAre(PauseChoice::Home));
     EXPECT_EQ(UserData::getInstance()->getHP(), 5);
 }
 
 TEST_F(PauseScreenTest, TheThemesButtonLeavesTheScreenAsItIs) {
     GamePauseUI* screen = open(10);
     const size_t children = screen->getChildrenCount();
-    driver->tap("Pause/Panel_1/Panel_2/ButtonThemes");
+    driver->tap(inPause(PauseLayout::kThemesButton));
     EXPECT_TRUE(screen->areButtonsEnabled());
     EXPECT_EQ(screen->getChildrenCount(), children);
     EXPECT_EQ(buttonSounds(), 0);
-    driver->tap("Pause/Panel_1/Panel_2/ButtonHome");
-    EXPECT_THAT(callbackTags, ElementsAre(kDialogTagMainMenu));
+    driver->tap(inPause(PauseLayout::kHomeButton));
+    EXPECT_THAT(choices, ElementsAre(PauseChoice::Home));
 }
 
 TEST_F(PauseScreenTest, TheThemesScreenClosingRecoloursAndEnablesTheButtons) {
     GamePauseUI* screen = open(10);
-    driver->tap("Pause/Panel_1/Panel_2/ButtonHome");
+    driver->tap(inPause(PauseLayout::kHomeButton));
     ASSERT_FALSE(screen->areButtonsEnabled());
     UserData::getInstance()->setThemesColor(6);
-    driver->director().customEvents().dispatch(GamePauseUI::kThemesClosedEvent);
+    driver->director().customEvents().dispatch(ScreenEvents::kThemesClosedOverPause);
 
-    EXPECT_EQ(countOf(GamePauseUI::kChangeThemesInPauseEvent), 1);
+    EXPECT_EQ(countOf(ScreenEvents::kThemeChangedUnderOverlay), 1);
     EXPECT_TRUE(screen->areButtonsEnabled());
     const RgbColor green = GameHerlper::getInstance()->getUserThemesColor(6);
     const RgbColor greenButton = GameHerlper::getInstance()->getButtonColor(6);
-    EXPECT_EQ(driver->find<engine::ui::Panel>("Pause/Panel_1/Panel_2")->getBackgroundColor(),
+    EXPECT_EQ(driver->find<engine::ui::Panel>(inPause(PauseLayout::kButtonsPanel))->getBackgroundColor(),
               (engine::Color3B{green.r, green.g, green.b}));
-    EXPECT_EQ(driver->find<engine::ui::Panel>("Pause/Panel_1/Panel_3")->getBackgroundColor(),
+    EXPECT_EQ(driver->find<engine::ui::Panel>(inPause(PauseLayout::kScorePanel))->getBackgroundColor(),
               (engine::Color3B{greenButton.r, greenButton.g, greenButton.b}));
     for (const char* ripple : {"game_ripple_1", "game_ripple_1_0", "game_ripple_1_0_0"}) {
         EXPECT_EQ(driver->find(std::string("Pause/Panel_1/Scene/Panel_1/") + ripple)->getColor(),
                   (engine::Color3B{green.r, green.g, green.b}));
     }
-    driver->tap("Pause/Panel_1/Panel_2/ButtonReplay");
+    driver->tap(inPause(PauseLayout::kReplayButton));
     EXPECT_EQ(UserData::getInstance()->getHP(), 4);
 }
 
@@ -221,13 +229,13 @@ TEST_F(PauseScreenTest, TheGameScreenPausesAndResumesThroughIt) {
     ASSERT_NE(game, nullptr);
     game->backGameUIInterface(nullptr);
     driver->advance(0.6);
-    ASSERT_NE(driver->find("Pause/Panel_1/Panel_2"), nullptr);
+    ASSERT_NE(driver->find(inPause(PauseLayout::kButtonsPanel)), nullptr);
     saveScreenshot("pause-screen");
     driver->clearRecords();
     driver->tapAt(background());
     driver->advance(1.0);
-    EXPECT_EQ(countOf(GamePauseUI::kBackGameEvent), 1);
-    EXPECT_EQ(driver->find("Pause/Panel_1"), nullptr);
+    EXPECT_EQ(countOf(ScreenEvents::kPauseResumed), 1);
+    EXPECT_EQ(driver->find(inPause(PauseLayout::kBackground)), nullptr);
 }
 
 TEST_F(PauseScreenTest, ReplayFromTheGameScreenStartsANewGame) {
@@ -237,11 +245,11 @@ TEST_F(PauseScreenTest, ReplayFromTheGameScreenStartsANewGame) {
     game->backGameUIInterface(nullptr);
     driver->advance(0.6);
     driver->clearRecords();
-    ASSERT_TRUE(driver->tap("Pause/Panel_1/Panel_2/ButtonReplay"));
+    ASSERT_TRUE(driver->tap(inPause(PauseLayout::kReplayButton)));
     driver->advance(1.5);
     EXPECT_EQ(UserData::getInstance()->getHP(), 1);
-    EXPECT_EQ(countOf(GamePauseUI::kBackInitEvent), 1);
-    EXPECT_EQ(driver->find("Pause/Panel_1"), nullptr);
+    EXPECT_EQ(countOf(ScreenEvents::kPauseReplayed), 1);
+    EXPECT_EQ(driver->find(inPause(PauseLayout::kBackground)), nullptr);
 }
 
 TEST_F(PauseScreenTest, HomeFromTheGameScreenOpensTheMenu) {
@@ -249,7 +257,7 @@ TEST_F(PauseScreenTest, HomeFromTheGameScreenOpensTheMenu) {
     ASSERT_NE(game, nullptr);
     game->backGameUIInterface(nullptr);
     driver->advance(0.6);
-    ASSERT_TRUE(driver->tap("Pause/Panel_1/Panel_2/ButtonHome"));
+    ASSERT_TRUE(driver->tap(inPause(PauseLayout::kHomeButton)));
     driver->advance(1.0);
     EXPECT_NE(runningMenu(), nullptr);
 }

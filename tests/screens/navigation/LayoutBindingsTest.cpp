@@ -1,0 +1,28 @@
+// Every layout binding against the shipped layout file it binds: each role's node is there, at its
+// path, of its kind.
+#include "engine/layout/LayoutLoader.h"
+#include "game/core/ui/LayoutBinding.h"
+#include "game/core/ui/RippleLayout.h"
+#include "game/screens/gameover/ScoreLayout.h"
+#include "game/screens/pause/PauseLayout.h"
+#include "tests/support/ScreenTestFixture.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+template <typename Binding> class LayoutBindingsTest : public testsupport::ScreenTest {};
+
+using Bindings = ::testing::Types<RippleLayout, PauseLayout, ScoreLayout>;
+TYPED_TEST_SUITE(LayoutBindingsTest, Bindings);
+
+TYPED_TEST(LayoutBindingsTest, EveryRoleIsInTheLayoutFileWithItsKind) {
+    const engine::LoadedLayout layout = engine::LayoutLoader::load(TypeParam::kFile);
+    ASSERT_TRUE(layout) << TypeParam::kFile;
+    EXPECT_THAT(unboundRoles<TypeParam>(layout.root.get()), ::testing::IsEmpty()) << TypeParam::kFile;
+    // Filling the binding finds the same nodes and logs nothing missing.
+    bindLayout<TypeParam>(layout.root.get());
+    EXPECT_THAT(this->missingLines(), ::testing::IsEmpty());
+}
+
+} // namespace
