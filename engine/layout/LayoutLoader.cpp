@@ -765,6 +765,11 @@ void LayoutLoader::relayout(Node* root) {
     }
 }
 
+bool LayoutLoader::hasPlacement(const Node* node) {
+    const Registration* entry = node != nullptr ? findRegistration(node) : nullptr;
+    return entry != nullptr && entry->placement.has_value();
+}
+
 void LayoutLoader::clearCache() {
     documentCache().clear();
 }

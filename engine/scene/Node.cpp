@@ -462,3 +462,9 @@ void Node::forEachInDrawOrder(const std::function<void(Node&)>& visitor, bool vi
 }
 
 } // namespace engine
+
+namespace engine {
+
+void Node::onVisibleSizeChanged(Size) {}
+
+} // namespace engine

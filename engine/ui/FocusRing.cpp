@@ -130,26 +130,10 @@ void FocusRing::move(Direction direction) {
         const Vec2 to = centreOf(*widget);
         const float dx = to.x - from.x;
         const float dy = to.y - from.y;
-        float along = 0.0f;
-        float across = 0.0f;
-        switch (direction) {
-        case Direction::Right:
-            along = dx;
-            across = dy;
-            break;
-        case Direction::Left:
-            along = -dx;
-            across = dy;
-            break;
-        case Direction::Up:
-            along = dy;
-            across = dx;
-            break;
-        case Direction::Down:
-            along = -dy;
-            across = dx;
-            break;
-        }
+        const bool horizontal = direction == Direction::Left || direction == Direction::Right;
+        const float forward = direction == Direction::Right || direction == Direction::Up ? 1.0f : -1.0f;
+        const float along = forward * (horizontal ? dx : dy);
+        const float across = horizontal ? dy : dx;
         if (along <= 1.0f) {
             continue;
         }

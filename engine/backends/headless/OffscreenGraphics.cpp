@@ -74,6 +74,20 @@ bool OffscreenGraphics::isAccelerated() const {
            std::strcmp(info.name, "software") != 0;
 }
 
+void OffscreenGraphics::resize(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        return;
+    }
+    SDL_SetWindowSize(window_, width, height);
+    // The renderer follows the window's new size once it hears of it.
+    SDL_PumpEvents();
+    width_ = width;
+    height_ = height;
+    if (Director* director = Director::current()) {
+        director->setFrameSize(Size{static_cast<float>(width), static_cast<float>(height)});
+    }
+}
+
 void OffscreenGraphics::drawFrame(Director& director, SDL_Color background) {
     Renderer& renderer = graphics_->renderer();
     renderer.beginFrame();

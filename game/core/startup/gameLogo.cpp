@@ -20,6 +20,12 @@ std::shared_ptr<gameLogo> gameLogo::create() {
     return layer->init() ? layer : nullptr;
 }
 
+void gameLogo::onVisibleSizeChanged(engine::Size visible) {
+    logo_->setPosition(visible.width / 2, visible.height / 2);
+    logo_->setScaleX(visible.width / engine::Director::kDesignWidth);
+    logo_->setScaleY(visible.height / engine::Director::kDesignHeight);
+}
+
 bool gameLogo::init() {
     if (!BaseLayer::init()) {
         return false;
@@ -27,10 +33,10 @@ bool gameLogo::init() {
     const engine::Size visible = engine::Director::instance().getVisibleSize();
     // Stretched to the visible area, wider screens included.
     auto logo = engine::Sprite::create("res/common/logo.png");
-    logo->setPosition(visible.width / 2, visible.height / 2);
-    logo->setScaleX(visible.width / engine::Director::kDesignWidth);
-    logo->setScaleY(visible.height / engine::Director::kDesignHeight);
+    logo->setName("logo");
+    logo_ = logo.get();
     addChild(logo);
+    onVisibleSizeChanged(visible);
     engine::debugLog("----------------logo--------------------------");
     scheduleOnce([this](float) { showMainMenu(); }, kShowSeconds, "logo");
     return true;
