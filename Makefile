@@ -4,7 +4,7 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: all deps configure build game play test test-asan assets bench fuzz format
+.PHONY: all deps configure build game play test test-asan soak assets bench fuzz format
 
 all: build
 
@@ -30,6 +30,17 @@ test-asan: deps
 	@test -f build-asan/build.ninja || cmake --preset asan
 	@cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+
+# The long runs of the kill and monkey tests under ASan and UBSan (1,000 kills, 1,000,000 monkey
+# events unless SOAK_ARGS says otherwise, e.g. SOAK_ARGS="--kills 200 --monkey-events 100000");
+# prints one line of counts, the whole output is in build-asan/soak.log.
+SOAK_ARGS ?=
+soak: deps
+	@test -f build-asan/build.ninja || cmake --preset asan
+	@cmake --build --preset asan -j $(JOBS) --target test-reliability sixfold
+	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+		build-asan/bin/test-reliability --long $(SOAK_ARGS) --gtest_filter='KillTest.*:MonkeyTest.*' \
+		> build-asan/soak.log 2>&1; status=$$?; grep '^soak:' build-asan/soak.log; exit $$status
 
 assets:
 	@bash scripts/install-deps.sh assets

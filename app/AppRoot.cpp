@@ -14,14 +14,18 @@
 #include "engine/core/Random.h"
 #include "engine/core/Services.h"
 #include "engine/device/Device.h"
+#include "engine/platform/AtomicFile.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/QuitSignals.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "game/core/startup/AppDelegate.h"
 #include "game/data/SoundMgr.h"
 #include "game/data/TextMgr.h"
+#include "game/progress/UserData.h"
 #include "game/services/AdsBridge.h"
+#include "game/services/CommunityService.h"
 #include "game/services/bridge/Host.h"
 #include "game/services/bridge/NativeEntryPoints.h"
 
@@ -43,6 +47,7 @@ constexpr int kHeadlessHeight = 1136;
 
 std::filesystem::path defaultWritableDir() {
     char* prefPath = SDL_GetPrefPath("sixfold", "sixfold");
+    // Without a per-user folder (no HOME), a folder in the working directory; made absolute below.
     std::filesystem::path path = prefPath != nullptr ? prefPath : "sixfold-data";
     SDL_free(prefPath);
     return path;
@@ -73,6 +78,8 @@ std::filesystem::path findAssetDir() {
             return std::filesystem::weakly_canonical(candidate);
         }
     }
+    engine::warningLog("sixfold: no content beside the binary; using the source tree's %s",
+                       SIXFOLD_ASSET_DIR);
     return SIXFOLD_ASSET_DIR;
 }
 
@@ -81,12 +88,11 @@ AppRoot::AppRoot(const CommandLine& options, std::chrono::steady_clock::time_poi
     const std::filesystem::path writable =
         options_.dataDir ? *options_.dataDir
                          : engine::FileUtils::chooseWritableDir(std::nullopt, defaultWritableDir());
-    std::error_code error;
-    std::filesystem::create_directories(writable, error);
     files_ = std::make_unique<engine::FileUtils>(findAssetDir(), writable);
-    engine::infoLog("sixfold: content from %s, progress in %s", files_->assetRoot().c_str(),
-                    writable.c_str());
-    settings_ = std::make_unique<engine::SettingsStore>(writable / kSettingsFile);
+    const std::filesystem::path& dataDir = files_->writablePath();
+    engine::infoLog("sixfold: content from %s, progress in %s", files_->assetRoot().c_str(), dataDir.c_str());
+    engine::removeStaleTemporaries(dataDir);
+    settings_ = std::make_unique<engine::SettingsStore>(dataDir / kSettingsFile);
     if (options_.headless) {
         // Headless time is game time: every frame moves the wall clock by one frame interval.
         auto manual = std::make_unique<engine::ManualClock>();
@@ -117,6 +123,7 @@ AppRoot::AppRoot(const CommandLine& options, std::chrono::steady_clock::time_poi
     ads_ = std::make_shared<DesktopAds>();
     Host::install(host_);
     AdsBridge::install(ads_);
+    CommunityService::setServerUrl(options_.serverUrl.value_or(""));
     director_ = std::make_unique<engine::Director>();
     app_ = std::make_unique<AppDelegate>();
 }
@@ -132,10 +139,17 @@ AppRoot::~AppRoot() {
 
 int AppRoot::run() {
     const int code = options_.headless ? runHeadless() : runWindow();
-    // Settings written without a flush of their own (the full-screen choice, the first-game flag)
-    // are kept however the game ends: the close button, the exit box or a signal.
-    settings_->flush();
+    finishSession();
     return code;
+}
+
+void AppRoot::finishSession() {
+    // Every saving change is on disk already; this writes what waits for the next save.
+    if (UserData::hasInstance()) {
+        UserData::getInstance()->record();
+    }
+    settings_->flush();
+    audio_->stopAll();
 }
 
 int AppRoot::runWindow() {
@@ -172,6 +186,8 @@ int AppRoot::runWindow() {
 }
 
 int AppRoot::runHeadless() {
+    // Before SDL starts, which then leaves these handlers in place.
+    engine::QuitSignals::install();
     engine::Director& director = *director_;
     const int width = options_.width > 0 ? options_.width : kHeadlessWidth;
     const int height = options_.height > 0 ? options_.height : kHeadlessHeight;
@@ -184,9 +200,16 @@ int AppRoot::runHeadless() {
         return 1;
     }
     director.setFrameSize({static_cast<float>(width), static_cast<float>(height)});
-    setMainLoopEnd([this] { quitRequested_ = true; });
-    const int code = ::runHeadless(*app_, director, *graphics, *manualClock_, *random_,
-                                   {options_.autoplayTaps, options_.shotsDir, processStart_}, quitRequested_);
+    setMainLoopEnd([this] {
+        if (options_.monkeyEvents > 0) {
+            engine::debugLog("monkey: the exit box ends the game; the monkey plays on");
+        } else {
+            quitRequested_ = true;
+        }
+    });
+    const int code = ::runHeadless(
+        *app_, director, *graphics, *manualClock_, *random_,
+        {options_.autoplayTaps, options_.monkeyEvents, options_.shotsDir, processStart_}, quitRequested_);
     dropScenes(director);
     return code;
 }

@@ -36,6 +36,8 @@ public:
 private:
     int runWindow();
     int runHeadless();
+    // What both loops do when they end: the progress and the settings written, the sound stopped.
+    void finishSession();
 
     CommandLine options_;
     std::chrono::steady_clock::time_point processStart_;

@@ -47,7 +47,11 @@ const char* CommandLine::usage() {
            "  --verbose            show every log line (default: what a player needs, warnings, errors)\n"
            "  --autoplay N         headless: a bot plays N taps on the board, then goes home\n"
            "  --shots DIR          headless: save a PNG of every new screen and of the first slide,\n"
-           "                       blast and game-over sequence into DIR\n";
+           "                       blast and game-over sequence into DIR\n"
+           "  --monkey N           headless: N random taps, drags, two-finger touches and Back presses\n"
+           "                       on whatever screen shows; fails on a screen nothing can leave\n"
+           "  --server URL         the leaderboard server, such as http://127.0.0.1:8080 (default: the\n"
+           "                       setting \"leaderboard_url\", else the boards kept on this machine)\n";
 }
 
 CommandLine CommandLine::parse(const std::vector<std::string>& args) {
@@ -71,8 +75,9 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
             line.headless = true;
         } else if (flag == "--verbose") {
             line.verbose = true;
-        } else if (!hasValue && (flag == "--lang" || flag == "--data-dir" || flag == "--seed" ||
-                                 flag == "--size" || flag == "--autoplay" || flag == "--shots")) {
+        } else if (!hasValue &&
+                   (flag == "--lang" || flag == "--data-dir" || flag == "--seed" || flag == "--size" ||
+                    flag == "--autoplay" || flag == "--shots" || flag == "--monkey" || flag == "--server")) {
             return failure(flag + " needs a value");
         } else if (flag == "--lang") {
             const std::string& language = value();
@@ -96,14 +101,31 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
                 return failure("--autoplay takes a number of taps from 0 to 1000000");
             }
             line.autoplayTaps = static_cast<int>(number);
+        } else if (flag == "--monkey") {
+            if (!parseNumber(value(), number) || number < 1 || number > 1000000000LL) {
+                return failure("--monkey takes a number of events from 1 to 1000000000");
+            }
+            line.monkeyEvents = number;
         } else if (flag == "--shots") {
             line.shotsDir = std::filesystem::path(value());
+        } else if (flag == "--server") {
+            const std::string& url = value();
+            if (!url.starts_with("http://") && !url.starts_with("https://")) {
+                return failure("--server takes a URL such as http://127.0.0.1:8080, not " + url);
+            }
+            line.serverUrl = url;
         } else {
             return failure("unknown flag " + flag);
         }
     }
-    if (!line.headless && (line.autoplayTaps > 0 || line.shotsDir)) {
-        return failure("--autoplay and --shots need --headless");
+    if (!line.headless && (line.autoplayTaps > 0 || line.shotsDir || line.monkeyEvents > 0)) {
+        return failure("--autoplay, --shots and --monkey need --headless");
+    }
+    if (line.autoplayTaps > 0 && line.monkeyEvents > 0) {
+        return failure("--autoplay and --monkey cannot be combined");
+    }
+    if (line.headless && (line.width > kLargestHeadlessSide || line.height > kLargestHeadlessSide)) {
+        return failure("--size takes at most 4096x4096 with --headless");
     }
     return line;
 }

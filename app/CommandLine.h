@@ -21,7 +21,14 @@ struct CommandLine {
     bool headless = false;
     bool verbose = false; // every log line, debug markers included
     int autoplayTaps = 0;
+    long long monkeyEvents = 0;
     std::optional<std::filesystem::path> shotsDir;
+    // The leaderboard server (http://HOST:PORT); none: the settings value "leaderboard_url", else
+    // the local boards.
+    std::optional<std::string> serverUrl;
+
+    // The largest headless frame side: the frame and its copies are held in memory.
+    static constexpr int kLargestHeadlessSide = 4096;
 
     static CommandLine parse(const std::vector<std::string>& args);
     static const char* usage();

@@ -1,9 +1,8 @@
 #include "app/AppRoot.h"
 #include "app/CommandLine.h"
 #include "engine/core/Log.h"
-#include "engine/core/QuitSignals.h"
+#include "engine/platform/QuitSignals.h"
 
-#include <SDL.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -48,12 +47,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     engine::setLogThreshold(options.verbose ? engine::LogLevel::Debug : engine::LogLevel::Info);
-    if (!options.headless) {
-        // Before anything starts SDL: a signal during start-up is kept for the window's loop, where
-        // SDL's own handler would queue a quit event that opening the window then drops.
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        engine::installQuitSignals();
-    }
+    // Before anything starts SDL: a signal during start-up is kept for the frame loop, where SDL's own
+    // handler would queue a quit event that opening the window then drops.
+    engine::QuitSignals::install();
     AppRoot root(options, processStart);
     return root.run();
 }

@@ -11,6 +11,7 @@ build_packages=(
     libjsoncpp-dev libssl-dev openssl libsqlite3-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     desktop-file-utils appstream file man-db binutils
+    libcpp-httplib-dev libhiredis-dev redis-server
     default-jdk-headless
     fonts-noto-cjk fonts-wqy-microhei fonts-dejavu-core
 )

@@ -8,13 +8,23 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/TextSource.h"
 #include "game/core/board/BoardModel.h"
+#include "game/core/gamerun/GameLayout.h"
 #include "game/core/gamerun/GameRun.h"
 #include "game/core/guide/GameGuideUI.h"
 #include "game/core/startup/gameLogo.h"
 #include "game/progress/UserData.h"
+#include "game/screens/about/AboutLayout.h"
+#include "game/screens/about/GameAboutUI.h"
+#include "game/screens/achievements/AchievementLayout.h"
+#include "game/screens/achievements/AchievementUnlockUI.h"
+#include "game/screens/achievements/GameAchievementUI.h"
+#include "game/screens/achievements/UnlockPopupLayout.h"
 #include "game/screens/gameover/GameOverUI.h"
 #include "game/screens/gameover/ScoreLayout.h"
+#include "game/screens/lives/GameHpUI.h"
+#include "game/screens/lives/LivesLayout.h"
 #include "game/screens/mainmenu/GameStart.h"
+#include "game/screens/mainmenu/MenuLayout.h"
 #include "game/screens/messagebox/MessageBoxUI.h"
 #include "game/screens/pause/GamePauseUI.h"
 #include "game/screens/pause/PauseLayout.h"
@@ -69,6 +79,18 @@ std::string screenName(engine::Node* node) {
     if (dynamic_cast<MessageBoxUI*>(node)) {
         return "MessageBoxUI";
     }
+    if (dynamic_cast<AchievementUnlockUI*>(node)) {
+        return "AchievementUnlockUI";
+    }
+    if (dynamic_cast<GameHpUI*>(node)) {
+        return "GameHpUI";
+    }
+    if (dynamic_cast<GameAboutUI*>(node)) {
+        return "GameAboutUI";
+    }
+    if (dynamic_cast<GameAchievementUI*>(node)) {
+        return "GameAchievementUI";
+    }
     if (dynamic_cast<GamePromotionUI*>(node)) {
         return "GamePromotionUI";
     }
@@ -85,6 +107,18 @@ std::string textOf(const engine::Node* node) {
     const auto* source = dynamic_cast<const engine::TextSource*>(node);
     return source != nullptr ? source->text() : std::string();
 }
+
+// The menu's screens visited on the way home: the settings panel's button that opens each (none: the
+// bottom panel's lives button).
+struct MenuVisit {
+    const char* screen;
+    const char* squareButton;
+};
+constexpr std::array<MenuVisit, 3> kMenuVisits{{
+    {"GameHpUI", nullptr},
+    {"GameAboutUI", "But_More"},
+    {"GameAchievementUI", "But_Achivement"},
+}};
 
 } // namespace
 
@@ -133,19 +167,26 @@ bool AutoplayBot::tapNamed(const char* name) {
     return true;
 }
 
-bool AutoplayBot::tapRole(std::string_view path) {
+engine::Node* AutoplayBot::roleNode(const engine::Node* screen, std::string_view path) {
     // A binding's paths start below its layout's root, which is a child of the screen.
-    if (topNode_ == nullptr) {
-        return false;
+    if (screen == nullptr) {
+        return nullptr;
     }
-    for (const auto& layout : topNode_->getChildren()) {
-        engine::Node* node = layout->findByPath(path);
-        if (node != nullptr && node->isVisibleOnScreen()) {
-            tapNode(node);
-            return true;
+    for (const auto& layout : screen->getChildren()) {
+        if (engine::Node* node = layout->findByPath(path)) {
+            return node;
         }
     }
-    return false;
+    return nullptr;
+}
+
+bool AutoplayBot::tapRole(std::string_view path) {
+    engine::Node* node = roleNode(topNode_, path);
+    if (node == nullptr || !node->isVisibleOnScreen()) {
+        return false;
+    }
+    tapNode(node);
+    return true;
 }
 
 void AutoplayBot::beforeFrame(double now) {
@@ -156,6 +197,9 @@ void AutoplayBot::beforeFrame(double now) {
     engine::Node* top = findTopScreen();
     const std::string name = screenName(top);
     if (top != topNode_ || name != top_) {
+        if (goingHome_ && menuVisits_ < kMenuVisits.size() && name == kMenuVisits[menuVisits_].screen) {
+            ++menuVisits_;
+        }
         topNode_ = top;
         top_ = name;
         topSince_ = now;
@@ -169,9 +213,14 @@ void AutoplayBot::beforeFrame(double now) {
     }
     const bool due = lastAction_ < 0.0 || now - lastAction_ >= kRetry;
     if (name == "GameStart") {
-        if (goingHome_) {
+        if (goingHome_ && menuVisits_ >= kMenuVisits.size()) {
             finished_ = true;
-        } else if (due && tapNamed("butStart")) {
+        } else if (goingHome_) {
+            if (due) {
+                lastAction_ = now;
+                visitFromMenu(top);
+            }
+        } else if (due && tapRole(MenuLayout::kStartButton)) {
             lastAction_ = now;
         }
     } else if (name == "GamePromotionUI") {
@@ -203,6 +252,22 @@ void AutoplayBot::beforeFrame(double now) {
         if (due && tapNamed("anniu1")) {
             lastAction_ = now;
         }
+    } else if (name == "AchievementUnlockUI") {
+        // Each reward in turn.
+        if (due && tapRole(UnlockPopupLayout::kClaimButton)) {
+            lastAction_ = now;
+        }
+    } else if (name == "GameAboutUI" || name == "GameAchievementUI") {
+        if (due &&
+            tapRole(name == "GameAboutUI" ? AboutLayout::kExitButton : AchievementLayout::kExitButton)) {
+            lastAction_ = now;
+        }
+    } else if (name == "GameHpUI") {
+        // With no life left a video brings one; then the screen closes.
+        if (due && tapRole(UserData::getInstance()->getHP() > 0 ? LivesLayout::kCloseButton
+                                                                : LivesLayout::kVideoButton)) {
+            lastAction_ = now;
+        }
     }
 }
 
@@ -215,6 +280,23 @@ void AutoplayBot::onGameOverScreen() {
         tapRole(ScoreLayout::kVideoButton);
     } else {
         tapRole(ScoreLayout::kPlayAgainButton);
+    }
+}
+
+void AutoplayBot::visitFromMenu(engine::Node* screen) {
+    auto* menu = dynamic_cast<GameStart*>(screen);
+    if (menu == nullptr || !menu->buttonsEnabled()) {
+        return;
+    }
+    const MenuVisit& visit = kMenuVisits[menuVisits_];
+    if (menu->isBottomPanelClosed()) {
+        tapNamed("But_Up");
+    } else if (visit.squareButton == nullptr) {
+        tapNamed("But_Lives");
+    } else if (!menu->isSettingsPanelShown()) {
+        tapNamed("But_Option");
+    } else {
+        tapNamed(visit.squareButton);
     }
 }
 
@@ -245,18 +327,18 @@ void AutoplayBot::playTutorial(engine::Node* screen, double now) {
 
 bool AutoplayBot::readBoard(engine::Node* screen, BoardState& state) const {
     for (int n = 0; n < kBoardCells; ++n) {
-        engine::Node* block = screen->findDescendantByName("color_" + std::to_string(n));
+        engine::Node* block = roleNode(screen, GameLayout::block(n));
         if (block == nullptr) {
             return false;
         }
         int level = 0;
         if (block->isVisible()) {
-            const std::string text = textOf(block->getChildByName("value"));
+            const std::string text = textOf(roleNode(screen, GameLayout::blockValue(n)));
             level = std::atoi(text.c_str());
         }
         state.board[static_cast<size_t>(n)] = level;
     }
-    state.score = std::atoi(textOf(screen->findDescendantByName("Text_score")).c_str());
+    state.score = std::atoi(textOf(roleNode(screen, GameLayout::kScore)).c_str());
     return true;
 }
 
@@ -294,7 +376,7 @@ void AutoplayBot::playBoard(engine::Node* screen, double now) {
             pausedOnce_ = true;
             goingHome_ = done;
             lastAction_ = now;
-            tapNamed("Button_stop");
+            tapRole(GameLayout::kPauseButton);
         }
         return;
     }
@@ -303,8 +385,7 @@ void AutoplayBot::playBoard(engine::Node* screen, double now) {
         return;
     }
     const int cell = choices[static_cast<int>(random_.below(static_cast<uint32_t>(choices.size())))];
-    const std::string area = "touchLayout_" + std::to_string(cell);
-    if (!tapNamed(area.c_str())) {
+    if (!tapRole(GameLayout::touchArea(cell))) {
         return;
     }
     if (!inGame_) {

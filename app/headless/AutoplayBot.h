@@ -3,6 +3,7 @@
 #include "game/core/board/BoardState.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -17,9 +18,10 @@ struct Vec2;
 // Plays the game headless through the real touch path, one decision per frame: Start on the main
 // menu, the tutorial's target cells and its character, taps on the board (an empty cell where a
 // merge is possible when there is one, else any empty cell), one pause and resume, a video for a
-// life when none is left, and play again after every game over. Once its taps are spent and at
-// least one game has ended, it pauses the next game and goes home. It waits while the board is
-// still moving and while a video plays.
+// life when none is left, each reached achievement taken in the unlock popup, and play again after
+// every game over. Once its taps are spent and at least one game has ended, it pauses the next game
+// and goes home, where it opens the lives, about and achievements screens from their buttons and
+// closes each with its own. It waits while the board is still moving and while a video plays.
 class AutoplayBot {
 public:
     AutoplayBot(engine::Director& director, engine::Random& random, int taps);
@@ -42,6 +44,8 @@ public:
 private:
     engine::Node* findTopScreen();
     bool tapNamed(const char* name);
+    // The node at a layout binding's `path` in `screen`, or null.
+    static engine::Node* roleNode(const engine::Node* screen, std::string_view path);
     // Taps the node at a layout binding's `path` in the screen on top, when it shows.
     bool tapRole(std::string_view path);
     void tapNode(const engine::Node* node);
@@ -52,6 +56,8 @@ private:
     void playBoard(engine::Node* screen, double now);
     void playTutorial(engine::Node* screen, double now);
     void onGameOverScreen();
+    // Home again: the next of the menu's screens to visit, through the menu's buttons.
+    void visitFromMenu(engine::Node* menu);
 
     engine::Director& director_;
     engine::Random& random_;
@@ -66,9 +72,11 @@ private:
     bool pausedOnce_ = false;
     bool goingHome_ = false;
     bool finished_ = false;
+    // Menu screens opened so far on the way home.
+    size_t menuVisits_ = 0;
     bool inGame_ = false;
     int games_ = 0;
-    std::array<int, kBoardCells> lastBoard_{};
+    BoardCells lastBoard_{};
     double boardSince_ = 0.0;
     // Tutorial: the step text and when it last changed.
     std::string guideText_;

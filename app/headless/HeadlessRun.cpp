@@ -2,13 +2,16 @@
 
 #include "app/headless/AutoplayBot.h"
 #include "app/headless/FrameStats.h"
+#include "app/headless/MonkeyBot.h"
 #include "engine/backends/headless/OffscreenGraphics.h"
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
+#include "engine/platform/QuitSignals.h"
 #include "engine/scene/Director.h"
 
 #include <SDL.h>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <sys/resource.h>
 
@@ -16,6 +19,8 @@ namespace {
 
 // A run without a bot shows the logo and the first screen, then ends.
 constexpr double kSecondsWithoutBot = 4.0;
+// The monkey draws one frame in this many.
+constexpr size_t kMonkeyFramesPerDrawing = 8;
 // Whatever happens, a run ends after this much game time.
 constexpr double kLongestRun = 4.0 * 3600.0;
 
@@ -66,6 +71,10 @@ int runHeadless(engine::Application& application, engine::Director& director,
         return 1;
     }
     AutoplayBot bot(director, random, options.taps);
+    std::optional<MonkeyBot> monkey;
+    if (options.monkeyEvents > 0) {
+        monkey.emplace(director, random, options.monkeyEvents);
+    }
     ShotTaker shots(graphics, options.shotsDir);
     FrameStats all;
     FrameStats gameScreen;
@@ -77,34 +86,45 @@ int runHeadless(engine::Application& application, engine::Director& director,
     bool screenShot = true;
     const auto dt = static_cast<float>(director.getAnimationInterval());
     double now = 0.0;
-    while (!quitRequested && now < kLongestRun) {
-        if (options.taps > 0 ? bot.finished() : now >= kSecondsWithoutBot) {
+    // The monkey's run is as long as its events; the others end in game time.
+    while (!quitRequested && engine::QuitSignals::requested() == 0 && (monkey || now < kLongestRun)) {
+        if (monkey ? monkey->finished() : options.taps > 0 ? bot.finished() : now >= kSecondsWithoutBot) {
             break;
         }
-        if (options.taps > 0) {
+        if (monkey) {
+            monkey->beforeFrame(now);
+        } else if (options.taps > 0) {
             bot.beforeFrame(now);
         }
+        const std::string& topScreen = monkey ? monkey->topScreen() : bot.topScreen();
         clock.advance(dt);
         const SteadyClock::time_point start = SteadyClock::now();
         director.step(dt);
         const SteadyClock::time_point updated = SteadyClock::now();
-        graphics.drawFrame(director);
+        // The monkey's input goes through every frame, but only some are drawn: drawing offscreen
+        // costs most of a frame, and the monkey's runs are long.
+        const bool drawn = !monkey || all.count() % kMonkeyFramesPerDrawing == 0;
+        if (drawn) {
+            graphics.drawFrame(director);
+        }
         const SteadyClock::time_point end = SteadyClock::now();
         // Outside the measured time: the measure is update and submission, as on a real screen.
-        graphics.finishFrame();
+        if (drawn) {
+            graphics.finishFrame();
+        }
         now += dt;
         if (firstFrameMs < 0.0) {
             firstFrameMs = milliseconds(end - options.processStart);
         }
         all.add(milliseconds(end - start));
-        if (bot.topScreen() == "GameRun") {
+        if (topScreen == "GameRun") {
             gameScreen.add(milliseconds(end - start));
             gameUpdate.add(milliseconds(updated - start));
             gameDraw.add(milliseconds(end - updated));
         }
         // A new screen is shot once it has settled; the bot's moments at once.
-        if (bot.topScreen() != shotScreen) {
-            shotScreen = bot.topScreen();
+        if (topScreen != shotScreen) {
+            shotScreen = topScreen;
             screenSince = now;
             screenShot = shotScreen.empty();
         }
@@ -117,6 +137,24 @@ int runHeadless(engine::Application& application, engine::Director& director,
             shots.take(moment);
         }
     }
+    // Ended by a signal, the run ends as a quit does.
+    const int signal = engine::QuitSignals::requested();
+    if (signal != 0) {
+        std::printf("sixfold: ended by signal %d\n", signal);
+    }
+    if (monkey) {
+        const MonkeyBot::Counts& counts = monkey->counts();
+        std::string screens;
+        for (const std::string& screen : monkey->screensSeen()) {
+            screens += (screens.empty() ? "" : " ") + screen;
+        }
+        std::printf("monkey: events %lld, taps %lld, drags %lld, two-finger %lld, backs %lld, frames %zu, "
+                    "screens %zu (%s), stuck %s, peak memory %.1f MB\n",
+                    counts.total(), counts.taps, counts.drags, counts.twoFinger, counts.backs, all.count(),
+                    monkey->screensSeen().size(), screens.c_str(),
+                    monkey->stuckScreen() ? monkey->stuckScreen()->c_str() : "none", peakMegabytes());
+        return monkey->stuckScreen() ? 3 : 0;
+    }
     std::printf(
         "autoplay: game screen: update p99 %.3f ms, max %.3f ms; draw submission p99 %.3f ms, max %.3f ms; "
         "both p99 %.3f ms, max %.3f ms\n",
@@ -127,5 +165,5 @@ int runHeadless(engine::Application& application, engine::Director& director,
         "peak memory %.1f MB\n",
         bot.tapsMade(), bot.games(), bot.bestScore(), all.count(), all.mean(), all.percentile(0.99),
         firstFrameMs, peakMegabytes());
-    return options.taps > 0 && !bot.finished() ? 1 : 0;
+    return options.taps > 0 && !bot.finished() && signal == 0 ? 1 : 0;
 }

@@ -1,6 +1,11 @@
-// Speed of the board rules: one tap, the dead-cell test of a whole board, whole simulated games.
+// Speed of the board rules: one tap, the dead-cell test of a whole board, whole simulated games, and
+// the replay of a recorded game as a server checks a reported score.
+//
+// Before the compact board (a 216-byte state, hooks called even with no screen): a tap 23 to 38 ns,
+// a random game 18.6 us, a greedy game 492 us. Aims: a tap at most 8 ns, a random game at most 5 us.
 #include "game/core/board/BoardModel.h"
 #include "game/core/board/BoardText.h"
+#include "game/core/board/GameRecord.h"
 #include "game/core/board/Pcg32.h"
 #include "tools/sim/GameSimulator.h"
 
@@ -96,5 +101,27 @@ void wholeGreedyGame(benchmark::State& bench) {
     bench.SetItemsProcessed(bench.iterations());
 }
 BENCHMARK(wholeGreedyGame)->Unit(benchmark::kMicrosecond);
+
+// A long greedy game's record replayed to its score, with no screen: the work behind one validated
+// report.
+void replayOfARecordedGreedyGame(benchmark::State& bench) {
+    GameRecord record;
+    GameSimulator(1, TapPolicy::Greedy).playGame(1, {}, &record);
+    int64_t steps = 0;
+    for (auto _ : bench) {
+        ReplayResult result = replayGameRecord(record);
+        if (!result.matches(record)) {
+            bench.SkipWithError("the record does not replay to its score");
+            return;
+        }
+        steps += static_cast<int64_t>(record.steps.size());
+        benchmark::DoNotOptimize(result.score);
+    }
+    bench.SetItemsProcessed(bench.iterations());
+    bench.counters["steps_per_game"] = benchmark::Counter(static_cast<double>(record.steps.size()));
+    bench.counters["ns_per_step"] = benchmark::Counter(
+        static_cast<double>(steps), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(replayOfARecordedGreedyGame)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,11 +1,15 @@
 #include "engine/platform/AtomicFile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include "engine/core/Log.h"
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <fcntl.h>
+#include <signal.h>
 #include <string>
+#include <system_error>
+#include <unistd.h>
 
 namespace engine {
 namespace {
@@ -33,6 +37,33 @@ bool writeAll(int fd, std::string_view data) {
         written += static_cast<size_t>(count);
     }
     return !faulty;
+}
+
+constexpr std::string_view kTemporaryMark = ".tmp.";
+
+bool allDigits(std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// The process id in a name "<file>.tmp.<pid>.<n>", or 0 when the name is not one of ours.
+pid_t writerOfTemporary(std::string_view name) {
+    const size_t mark = name.rfind(kTemporaryMark);
+    if (mark == std::string_view::npos || mark == 0) {
+        return 0;
+    }
+    const std::string_view rest = name.substr(mark + kTemporaryMark.size());
+    const size_t dot = rest.find('.');
+    if (dot == std::string_view::npos || !allDigits(rest.substr(0, dot)) ||
+        !allDigits(rest.substr(dot + 1))) {
+        return 0;
+    }
+    pid_t pid = 0;
+    const auto parsed = std::from_chars(rest.data(), rest.data() + dot, pid);
+    return parsed.ec == std::errc() ? pid : 0;
+}
+
+bool processRuns(pid_t pid) {
+    return ::kill(pid, 0) == 0 || errno == EPERM;
 }
 
 std::filesystem::path temporaryBeside(const std::filesystem::path& target) {
@@ -66,6 +97,27 @@ bool writeFileAtomically(const std::filesystem::path& target, std::string_view d
     return true;
 }
 
-void setAtomicWriteFaultForTesting(std::optional<size_t> failAfterBytes) { writeFault() = failAfterBytes; }
+int removeStaleTemporaries(const std::filesystem::path& directory) {
+    int removed = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
+        const pid_t writer = writerOfTemporary(entry.path().filename().native());
+        if (writer <= 0 || writer == ::getpid() || processRuns(writer) || !entry.is_regular_file(error)) {
+            continue;
+        }
+        if (std::filesystem::remove(entry.path(), error)) {
+            ++removed;
+        }
+    }
+    if (removed > 0) {
+        infoLog("files: removed %d unfinished temporary file(s) of earlier runs from %s", removed,
+                directory.c_str());
+    }
+    return removed;
+}
+
+void setAtomicWriteFaultForTesting(std::optional<size_t> failAfterBytes) {
+    writeFault() = failAfterBytes;
+}
 
 } // namespace engine

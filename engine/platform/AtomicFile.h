@@ -13,6 +13,11 @@ namespace engine {
 // failure.
 bool writeFileAtomically(const std::filesystem::path& target, std::string_view data);
 
+// Removes the temporary files that atomic writes of other, ended runs left in `directory` (a run
+// killed between writing and renaming leaves "<file>.tmp.<pid>.<n>"); those of running processes
+// are kept. Returns how many were removed.
+int removeStaleTemporaries(const std::filesystem::path& directory);
+
 // Tests only: make the next atomic writes fail after this many bytes, as a full disk would.
 // std::nullopt turns the fault off.
 void setAtomicWriteFaultForTesting(std::optional<size_t> failAfterBytes);

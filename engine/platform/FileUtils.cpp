@@ -1,10 +1,10 @@
 #include "engine/platform/FileUtils.h"
 
+#include "engine/core/Log.h"
 #include "engine/platform/AtomicFile.h"
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <system_error>
 
 namespace engine {
@@ -20,6 +20,12 @@ bool isRegularFile(const std::filesystem::path& path) {
 FileUtils::FileUtils(std::filesystem::path assetRoot, std::filesystem::path writableDir)
     : assetRoot_(std::move(assetRoot)), writableDir_(std::move(writableDir)) {
     std::error_code error;
+    if (!writableDir_.empty() && writableDir_.is_relative()) {
+        const std::filesystem::path absolute = std::filesystem::absolute(writableDir_, error);
+        if (!error) {
+            writableDir_ = absolute.lexically_normal();
+        }
+    }
     std::filesystem::create_directories(writableDir_, error);
 }
 
@@ -66,17 +72,27 @@ std::filesystem::path FileUtils::chooseWritableDir(const std::optional<std::stri
     return platformDefault;
 }
 
-std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
+std::optional<std::string> readWholeFile(const std::filesystem::path& path, size_t limit) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         return std::nullopt;
     }
-    std::ostringstream contents;
-    contents << in.rdbuf();
+    // Read in pieces up to one byte past the limit: the size a file reports cannot be trusted (a
+    // pipe, a file still growing).
+    std::string contents;
+    char piece[64 * 1024];
+    while (in && contents.size() <= limit) {
+        in.read(piece, sizeof piece);
+        contents.append(piece, static_cast<size_t>(in.gcount()));
+    }
     if (in.bad()) {
         return std::nullopt;
     }
-    return std::move(contents).str();
+    if (contents.size() > limit) {
+        warningLog("files: %s is larger than %zu bytes and is not read", path.c_str(), limit);
+        return std::nullopt;
+    }
+    return contents;
 }
 
 } // namespace engine

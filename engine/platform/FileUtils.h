@@ -18,6 +18,8 @@ public:
     // The environment variable that overrides the writable directory (tests, portable installs).
     static constexpr const char* kWritableDirVariable = "SIXFOLD_DATA_DIR";
 
+    // A relative writable directory is made absolute here, once: every path into it stays valid
+    // whatever the working directory becomes, and is never mistaken for an asset name.
     FileUtils(std::filesystem::path assetRoot, std::filesystem::path writableDir);
 
     const std::filesystem::path& assetRoot() const { return assetRoot_; }
@@ -47,7 +49,13 @@ private:
     std::vector<std::string> searchPaths_;
 };
 
-// Reads a whole file by its path; std::nullopt when it cannot be read.
-std::optional<std::string> readWholeFile(const std::filesystem::path& path);
+// The largest file read whole. Everything the game reads whole is a small text (tables, layouts,
+// atlases, the player's documents); a bigger file is damaged or hostile and is not read, so that it
+// cannot take the memory.
+inline constexpr size_t kWholeFileLimit = 4 * 1024 * 1024;
+
+// Reads a whole file by its path; std::nullopt when it cannot be read or is larger than `limit`
+// bytes (logged).
+std::optional<std::string> readWholeFile(const std::filesystem::path& path, size_t limit = kWholeFileLimit);
 
 } // namespace engine

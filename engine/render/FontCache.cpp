@@ -13,6 +13,10 @@ namespace engine {
 
 namespace {
 
+// Names resolved and remembered; past this many the memory starts afresh, so that a stream of new
+// names cannot grow it without end.
+constexpr size_t kMostResolvedNames = 256;
+
 bool fileExists(const std::string& path) {
     std::error_code error;
     return std::filesystem::is_regular_file(path, error);
@@ -35,8 +39,8 @@ FontCache::FontCache(const FileUtils& files, std::string defaultFont)
 }
 
 FontCache::~FontCache() {
-    for (auto& [key, font] : open_) {
-        TTF_CloseFont(font);
+    for (auto& [file, open] : open_) {
+        TTF_CloseFont(open.face);
     }
     open_.clear();
     if (ttfStarted_) {
@@ -124,12 +128,15 @@ std::optional<FontCache::FontFile> FontCache::resolve(const std::string& name) {
         }
     }
     if (!result) {
-        if (!name.empty() && logged_.insert(name).second) {
+        if (!name.empty() && logged_.first(name)) {
             warningLog("render: font \"%s\" not found (%s not installed), using %s", name.c_str(),
                        missing.empty() ? "no installed font is named for it" : missing.c_str(),
                        defaultChoice_.c_str());
         }
         result = defaultFont_;
+    }
+    if (resolved_.size() >= kMostResolvedNames) {
+        resolved_.clear();
     }
     resolved_[name] = result;
     return result;
@@ -140,18 +147,21 @@ TTF_Font* FontCache::font(const std::string& name, int size) {
     if (!file || size <= 0) {
         return nullptr;
     }
-    const auto key = std::make_pair(*file, size);
-    if (auto found = open_.find(key); found != open_.end()) {
-        return found->second;
+    if (auto found = open_.find(*file); found != open_.end()) {
+        OpenFace& open = found->second;
+        if (open.size != size && TTF_SetFontSize(open.face, size) == 0) {
+            open.size = size;
+        }
+        return open.size == size ? open.face : nullptr;
     }
     TTF_Font* font = TTF_OpenFontIndex(file->path.c_str(), size, file->faceIndex);
     if (font == nullptr) {
-        if (logged_.insert(file->path).second) {
+        if (logged_.first(file->path)) {
             warningLog("render: cannot open the font %s (%s)", file->path.c_str(), TTF_GetError());
         }
         return nullptr;
     }
-    open_[key] = font;
+    open_[*file] = OpenFace{font, size};
     return font;
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "engine/core/LogOnce.h"
+
 #include <SDL_ttf.h>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,7 +13,9 @@ namespace engine {
 
 class FileUtils;
 
-// TrueType fonts by the names labels use ("Yuanti.ttf"), opened once per size.
+// TrueType fonts by the names labels use ("Yuanti.ttf"). Each font file is opened once, as one face
+// whose size is set at every use: a face of the CJK collection takes megabytes, and layouts may ask
+// for any size.
 //
 // A name resolves, in order, to: the file found by FileUtils (the name itself, then "fonts/<name>"),
 // the first installed choice of its entry in the asset alias table "fonts/aliases.json"
@@ -40,7 +43,8 @@ public:
     FontCache(const FontCache&) = delete;
     FontCache& operator=(const FontCache&) = delete;
 
-    // The font for `name` at `size` pixels; nullptr only when not even the default font opens.
+    // The font for `name` at `size` pixels; nullptr only when not even the default font opens. The
+    // face is shared by every size of its file: use it before the next call.
     TTF_Font* font(const std::string& name, int size);
     // Where `name` resolves to (std::nullopt: nowhere, not even the default).
     std::optional<FontFile> resolve(const std::string& name);
@@ -56,8 +60,12 @@ private:
     std::optional<FontFile> defaultFont_;
     std::optional<std::map<std::string, std::vector<std::string>>> aliases_;
     std::map<std::string, std::optional<FontFile>> resolved_;
-    std::map<std::pair<FontFile, int>, TTF_Font*> open_;
-    std::set<std::string> logged_;
+    struct OpenFace {
+        TTF_Font* face = nullptr;
+        int size = 0;
+    };
+    std::map<FontFile, OpenFace> open_;
+    LogOnce logged_{"fonts not found"};
     bool ttfStarted_ = false;
 };
 

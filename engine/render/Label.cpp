@@ -7,6 +7,7 @@
 #include <SDL_ttf.h>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace engine {
 
@@ -22,6 +23,73 @@ int wrapAlign(TextHAlignment alignment) {
         break;
     }
     return TTF_WRAPPED_ALIGN_LEFT;
+}
+
+// The lines of `text`, each drawn character by character with `spacing` pixels between two
+// characters, aligned as the wrapped renderer aligns its lines.
+SurfacePtr renderSpaced(TTF_Font* font, const std::string& text, int spacing, TextHAlignment alignment) {
+    struct Line {
+        std::vector<SurfacePtr> glyphs;
+        int width = 0;
+    };
+    std::vector<Line> lines(1);
+    size_t at = 0;
+    while (at < text.size()) {
+        if (text[at] == '\n') {
+            lines.emplace_back();
+            ++at;
+            continue;
+        }
+        size_t length = 1;
+        const auto lead = static_cast<unsigned char>(text[at]);
+        if (lead >= 0xF0) {
+            length = 4;
+        } else if (lead >= 0xE0) {
+            length = 3;
+        } else if (lead >= 0xC0) {
+            length = 2;
+        }
+        const std::string character = text.substr(at, length);
+        at += length;
+        SurfacePtr glyph(TTF_RenderUTF8_Blended(font, character.c_str(), SDL_Color{255, 255, 255, 255}));
+        if (!glyph) {
+            continue;
+        }
+        Line& line = lines.back();
+        line.width += (line.glyphs.empty() ? 0 : spacing) + glyph->w;
+        line.glyphs.push_back(std::move(glyph));
+    }
+    int width = 0;
+    for (const Line& line : lines) {
+        width = std::max(width, line.width);
+    }
+    const int lineHeight = TTF_FontLineSkip(font);
+    if (width <= 0 || lineHeight <= 0) {
+        return nullptr;
+    }
+    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, width, lineHeight * static_cast<int>(lines.size()),
+                                                      32, SDL_PIXELFORMAT_ARGB8888));
+    if (!surface) {
+        return nullptr;
+    }
+    // Transparent white underneath, so that blended glyph edges keep their white.
+    SDL_FillRect(surface.get(), nullptr, SDL_MapRGBA(surface->format, 255, 255, 255, 0));
+    for (size_t row = 0; row < lines.size(); ++row) {
+        const Line& line = lines[row];
+        int x = 0;
+        if (alignment == TextHAlignment::Center) {
+            x = (width - line.width) / 2;
+        } else if (alignment == TextHAlignment::Right) {
+            x = width - line.width;
+        }
+        for (const SurfacePtr& glyph : line.glyphs) {
+            SDL_Rect target{x, static_cast<int>(row) * lineHeight, glyph->w, glyph->h};
+            SDL_SetSurfaceBlendMode(glyph.get(), SDL_BLENDMODE_BLEND);
+            SDL_BlitSurface(glyph.get(), nullptr, surface.get(), &target);
+            x += glyph->w + spacing;
+        }
+    }
+    return surface;
 }
 
 } // namespace
@@ -101,6 +169,13 @@ void Label::setVerticalAlignment(TextVAlignment alignment) {
     }
 }
 
+void Label::setLetterSpacing(float spacing) {
+    if (spacing != letterSpacing_) {
+        letterSpacing_ = spacing;
+        refresh();
+    }
+}
+
 void Label::enableShadow(Color4B color, Size offset) {
     shadow_ = true;
     shadowColor_ = color;
@@ -118,8 +193,12 @@ void Label::refresh() {
         if (TTF_Font* font = graphics.fonts().font(fontName_, pixelSize)) {
             TTF_SetFontWrappedAlign(font, wrapAlign(hAlignment_));
             const auto wrapWidth = static_cast<Uint32>(std::lround(dimensions_.width * scale));
-            SurfacePtr surface(TTF_RenderUTF8_Blended_Wrapped(font, text_.c_str(),
-                                                              SDL_Color{255, 255, 255, 255}, wrapWidth));
+            SurfacePtr surface =
+                letterSpacing_ != 0.0f
+                    ? renderSpaced(font, text_, static_cast<int>(std::lround(letterSpacing_ * scale)),
+                                   hAlignment_)
+                    : SurfacePtr(TTF_RenderUTF8_Blended_Wrapped(font, text_.c_str(),
+                                                                SDL_Color{255, 255, 255, 255}, wrapWidth));
             if (surface) {
                 ++renderCount_;
                 texture_ = Texture::fromSurface(graphics.sdl(), surface.get(), "label:" + text_);

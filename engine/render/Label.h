@@ -47,6 +47,10 @@ public:
     void setVerticalAlignment(TextVAlignment alignment);
     TextHAlignment getHorizontalAlignment() const { return hAlignment_; }
     TextVAlignment getVerticalAlignment() const { return vAlignment_; }
+    // Extra space in design pixels between two characters of a line (0: the font's own spacing).
+    // A spaced text breaks only at its line breaks, not at the width.
+    void setLetterSpacing(float spacing);
+    float getLetterSpacing() const { return letterSpacing_; }
 
     // The glyphs' colour (and alpha), multiplied by the node's tint and opacity.
     void setTextColor(Color4B color) { textColor_ = color; }
@@ -73,6 +77,7 @@ private:
     Size dimensions_;
     TextHAlignment hAlignment_ = TextHAlignment::Left;
     TextVAlignment vAlignment_ = TextVAlignment::Top;
+    float letterSpacing_ = 0.0f;
     Color4B textColor_{255, 255, 255, 255};
     bool shadow_ = false;
     Color4B shadowColor_{0, 0, 0, 128};

@@ -81,7 +81,7 @@ SpriteFramePtr SpriteFrameCache::getSpriteFrame(const std::string& name) {
     if (auto found = frames_.find(name); found != frames_.end()) {
         return found->second;
     }
-    if (loggedMissing_.insert(name).second) {
+    if (loggedMissing_.first(name)) {
         warningLog("missing frame \"%s\"", name.c_str());
     }
     return nullptr;

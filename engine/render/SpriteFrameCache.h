@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/LogOnce.h"
 #include "engine/render/AtlasPlist.h"
 #include "engine/render/SpriteFrame.h"
 
@@ -37,7 +38,7 @@ private:
     TextureCache& textures_;
     std::map<std::string, SpriteFramePtr> frames_;
     std::map<std::string, std::set<std::string>> framesByFile_;
-    std::set<std::string> loggedMissing_;
+    LogOnce loggedMissing_{"missing frames"};
 };
 
 } // namespace engine

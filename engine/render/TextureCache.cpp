@@ -32,7 +32,7 @@ std::string TextureCache::resolve(const std::string& path) const {
 }
 
 void TextureCache::logMissing(const std::string& path) {
-    if (loggedMissing_.insert(path).second) {
+    if (loggedMissing_.first(path)) {
         warningLog("missing picture \"%s\" (%s)", path.c_str(), SDL_GetError());
     }
 }

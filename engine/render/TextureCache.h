@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/LogOnce.h"
 #include "engine/render/Texture.h"
 
 #include <SDL.h>
@@ -9,7 +10,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -62,7 +62,7 @@ private:
     MainThreadPost post_;
     std::map<std::string, TexturePtr> textures_; // by full path
     std::map<std::string, std::vector<Completion>> pending_;
-    std::set<std::string> loggedMissing_;
+    LogOnce loggedMissing_{"missing pictures"};
     // Posted tasks check this before touching the cache, which may be gone by then.
     std::shared_ptr<TextureCache*> alive_;
 

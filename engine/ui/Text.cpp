@@ -38,6 +38,11 @@ void Text::setFontSize(float size) {
     fitToLabel();
 }
 
+void Text::setLetterSpacing(float spacing) {
+    label_->setLetterSpacing(spacing);
+    fitToLabel();
+}
+
 void Text::setTextHorizontalAlignment(TextHAlignment alignment) {
     label_->setHorizontalAlignment(alignment);
     fitToLabel();
@@ -86,6 +91,7 @@ void Text::copyProperties(const Widget& source) {
         Label::createWithTTF(from.getString(), from.getFontName(), from.getFontSize(), from.getDimensions(),
                              from.getHorizontalAlignment(), from.getVerticalAlignment());
     label_->setTextColor(from.getTextColor());
+    label_->setLetterSpacing(from.getLetterSpacing());
     outlineColor_ = text.outlineColor_;
     outlineSize_ = text.outlineSize_;
     fitToLabel();

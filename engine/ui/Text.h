@@ -37,6 +37,9 @@ public:
     void setTextVerticalAlignment(TextVAlignment alignment);
     TextHAlignment getTextHorizontalAlignment() const { return label_->getHorizontalAlignment(); }
     TextVAlignment getTextVerticalAlignment() const { return label_->getVerticalAlignment(); }
+    // Extra design pixels between two characters (see Label::setLetterSpacing).
+    void setLetterSpacing(float spacing);
+    float getLetterSpacing() const { return label_->getLetterSpacing(); }
     // (0, 0): one line of the text's own size.
     void setTextAreaSize(Size size);
     Size getTextAreaSize() const { return label_->getDimensions(); }

@@ -26,6 +26,7 @@ enum class State {
 void Csv::parse(std::string_view text) {
     rows_.clear();
     errorText_.clear();
+    errorLine_ = 0;
     sourceText_.assign(text);
     if (text.empty()) {
         return;
@@ -38,8 +39,15 @@ void Csv::parse(std::string_view text) {
         record.push_back(std::move(field));
         field.clear();
     };
-    const auto fail = [&](const char* message) {
+    // Where the record being read began, for the line of an error.
+    size_t recordStart = 0;
+    const auto lineAt = [text](size_t offset) {
+        return 1 +
+               static_cast<size_t>(std::count(text.begin(), text.begin() + static_cast<long>(offset), '\n'));
+    };
+    const auto fail = [&](const char* message, size_t at) {
         errorText_ = message;
+        errorLine_ = lineAt(at);
         state = State::Failed;
     };
 
@@ -53,7 +61,7 @@ void Csv::parse(std::string_view text) {
                 endValue();
                 state = State::AfterSeparator;
             } else if (byte == '\r' || byte == '\n') {
-                fail(kEmptyLineError);
+                fail(kEmptyLineError, at);
             } else {
                 field.push_back(byte);
                 state = State::Unquoted;
@@ -110,7 +118,7 @@ void Csv::parse(std::string_view text) {
                 field.push_back('"');
                 state = State::Quoted;
             } else {
-                fail(kBadEscapeError);
+                fail(kBadEscapeError, at);
             }
             break;
         case State::AfterCarriageReturn:
@@ -120,9 +128,10 @@ void Csv::parse(std::string_view text) {
                 record.clear();
                 record.reserve(width); // records of a table are usually as wide as the one before
                 field.clear();
+                recordStart = at + 1;
                 state = State::RecordStart;
             } else {
-                fail(kLoneCarriageReturnError);
+                fail(kLoneCarriageReturnError, at);
             }
             break;
         case State::Failed:
@@ -142,6 +151,7 @@ void Csv::parse(std::string_view text) {
         break;
     case State::Quoted:
         errorText_ = kUnclosedQuoteError;
+        errorLine_ = lineAt(recordStart);
         break;
     case State::RecordStart:
     case State::AfterCarriageReturn:

@@ -32,6 +32,9 @@ public:
     const std::vector<std::string>& header() const { return header_; }
     // Empty unless the last parse met a syntax error; then its message.
     const std::string& errorText() const { return errorText_; }
+    // The line of the text (from 1, counting line feeds) where that error was met; for a quoted field
+    // left open, the line where its record began. 0 without an error.
+    size_t errorLine() const { return errorLine_; }
     // The text last given to parse().
     const std::string& sourceText() const { return sourceText_; }
 
@@ -44,5 +47,6 @@ private:
     std::vector<Row> rows_;
     std::vector<std::string> header_;
     std::string errorText_;
+    size_t errorLine_ = 0;
     std::string sourceText_;
 };

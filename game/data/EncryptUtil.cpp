@@ -1,5 +1,6 @@
 #include "game/data/EncryptUtil.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/Services.h"
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/FileUtils.h"
@@ -158,6 +159,11 @@ Csv EncryptUtil::loadCsv(std::string_view name, bool fromAssets, bool encrypted)
     const std::string data = getFileData(fullPathForFilename(name, fromAssets), encrypted);
     if (!data.empty()) {
         table.parse(StringUtil::dataToString(data));
+    }
+    if (!table.errorText().empty()) {
+        // The rows before the fault are kept; what follows it is missing from the game.
+        engine::warningLog("csv: %s line %zu: %s; the table ends before it", std::string(name).c_str(),
+                           table.errorLine(), table.errorText().c_str());
     }
     return table;
 }

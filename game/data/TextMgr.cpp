@@ -61,7 +61,7 @@ TextMgr::TextMgr() {
 std::string TextMgr::getValue(std::string_view id) const {
     const auto found = texts_.find(id);
     if (found == texts_.end()) {
-        if (loggedMissing_.emplace(id).second) {
+        if (loggedMissing_.first(id)) {
             engine::warningLog("missing text id %s", std::string(id).c_str());
         }
         return {};

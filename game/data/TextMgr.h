@@ -1,8 +1,9 @@
 #pragma once
 
+#include "engine/core/LogOnce.h"
+
 #include <functional>
 #include <map>
-#include <set>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,6 @@ private:
 
     std::map<std::string, std::string, std::less<>> texts_;
     // Ids asked for that the table lacks, each logged once as "missing text id <id>".
-    mutable std::set<std::string, std::less<>> loggedMissing_;
+    mutable engine::LogOnce loggedMissing_{"missing text ids"};
     bool chinese_ = false;
 };

@@ -1,7 +1,9 @@
 #include "game/progress/UserData.h"
 
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Services.h"
+#include "engine/platform/DamagedCopies.h"
 #include "engine/platform/FileUtils.h"
 #include "game/data/EncryptUtil.h"
 #include "game/data/GameSingletons.h"
@@ -18,6 +20,9 @@ constexpr const char* kHp = "hp";
 constexpr int kDefaultHp = 5;
 constexpr const char* kMaxHp = "max_hp";
 constexpr int kDefaultMaxHp = 5;
+// The cap only grows from the new player's 5.
+constexpr int kLeastMaxHp = 5;
+constexpr int kThemeCount = 6;
 constexpr const char* kLastLostHpTime = "last_lost_hp_time";
 constexpr const char* kPlayer = "player";
 constexpr const char* kSelectedId = "selected_id";
@@ -99,15 +104,23 @@ const Json::Value* findMember(const Json::Value& object, std::string_view key) {
     return object.isObject() ? object.find(key.data(), key.data() + key.size()) : nullptr;
 }
 
+int themeOrDefault(int theme, int defaultTheme) {
+    return theme >= 1 && theme <= kThemeCount ? theme : defaultTheme;
+}
+
 int plus(int value, long long extra) {
     return static_cast<int>(std::clamp<long long>(value + extra, INT_MIN, INT_MAX));
 }
 
 } // namespace
 
-UserData* UserData::getInstance() {
+std::unique_ptr<UserData>& UserData::slot() {
     static std::unique_ptr<UserData> instance;
-    return GameSingletons::instance(instance, [] { return std::unique_ptr<UserData>(new UserData()); });
+    return instance;
+}
+
+UserData* UserData::getInstance() {
+    return GameSingletons::instance(slot(), [] { return std::unique_ptr<UserData>(new UserData()); });
 }
 
 UserData::UserData() {
@@ -120,25 +133,47 @@ UserData::UserData() {
         document_ = std::move(loaded);
         return;
     }
+    keepDamagedFileAside();
+}
+
+void UserData::keepDamagedFileAside() {
     // The document reads as defaults. Keep the bytes, which may still hold the player's progress,
     // out of the way of the next save; an empty file holds nothing and is simply replaced.
     const std::filesystem::path file = engine::files().writablePath() / kFileName;
     std::error_code error;
-    if (std::filesystem::file_size(file, error) > 0 && !error) {
-        std::filesystem::rename(file, engine::files().writablePath() / kDamagedFileName, error);
-        if (error) {
-            engine::errorLog("userdata.dt cannot be read and could not be moved aside: %s",
-                             error.message().c_str());
-        } else {
-            engine::warningLog("userdata.dt cannot be read: moved aside as %s", kDamagedFileName);
-        }
+    if (std::filesystem::file_size(file, error) == 0 || error) {
+        return;
     }
+    keptDamagedCopy_ = engine::keepDamagedCopy(file, engine::clock().wallSeconds(), error);
+    if (!keptDamagedCopy_) {
+        engine::errorLog("userdata.dt cannot be read and could not be moved aside: %s",
+                         error.message().c_str());
+        return;
+    }
+    engine::warningLog("userdata.dt cannot be read: moved aside as %s", keptDamagedCopy_->filename().c_str());
+    damagedNoticeDue_ = true;
 }
 
-void UserData::record() {
-    if (!EncryptUtil::writeJsonToFile(document_, kFileName, true)) {
-        engine::errorLog("userdata.dt could not be saved; the previous file is kept");
+bool UserData::record() {
+    if (EncryptUtil::writeJsonToFile(document_, kFileName, true)) {
+        return true;
     }
+    engine::errorLog("userdata.dt could not be saved; the previous file is kept");
+    notSavedNoticeDue_ = !notSavedNoticeGiven_;
+    return false;
+}
+
+std::string UserData::takePlayerNotice() {
+    if (damagedNoticeDue_) {
+        damagedNoticeDue_ = false;
+        return kDamagedNoticeText;
+    }
+    if (notSavedNoticeDue_) {
+        notSavedNoticeDue_ = false;
+        notSavedNoticeGiven_ = true;
+        return kNotSavedNoticeText;
+    }
+    return {};
 }
 
 int UserData::readInt(const char* key, int defaultValue) const {
@@ -177,7 +212,7 @@ Json::Value& UserData::memberForWriting(std::initializer_list<std::string> path)
 }
 
 int UserData::getHP() const {
-    return readInt(kHp, kDefaultHp);
+    return std::max(0, readInt(kHp, kDefaultHp));
 }
 
 void UserData::setHP(int hp) {
@@ -186,7 +221,7 @@ void UserData::setHP(int hp) {
 }
 
 int UserData::getMaxHP() const {
-    return readInt(kMaxHp, kDefaultMaxHp);
+    return std::max(kLeastMaxHp, readInt(kMaxHp, kDefaultMaxHp));
 }
 
 void UserData::addMaxHPCap(int extra) {
@@ -204,7 +239,8 @@ void UserData::setLastLostHPTime(double seconds) {
 
 int UserData::getCheckedPlayerID(int defaultId) const {
     const Json::Value* player = findMember(document_, kPlayer);
-    return toInt(player != nullptr ? findMember(*player, kSelectedId) : nullptr, defaultId);
+    return themeOrDefault(toInt(player != nullptr ? findMember(*player, kSelectedId) : nullptr, defaultId),
+                          defaultId);
 }
 
 void UserData::setCheckedPlayerID(int id) {
@@ -237,7 +273,7 @@ void UserData::setHighScore(int song, int score) {
 }
 
 int UserData::getThemesColor() const {
-    return readInt(kColor, kDefaultColor);
+    return themeOrDefault(readInt(kColor, kDefaultColor), kDefaultColor);
 }
 
 void UserData::setThemesColor(int theme) {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <filesystem>
 #include <initializer_list>
 #include <json/value.h>
+#include <memory>
+#include <optional>
 #include <string>
 
 // The player's progress: one JSON document, saved protected as "userdata.dt" in the writable
@@ -13,18 +16,33 @@
 // Reading a per-character value or a best score creates its parent objects in the document, as the
 // JSON library's member access does, and those members are saved with the next save.
 //
-// A file that exists but cannot be read back as a document (damaged, or made with another key) is
-// moved aside once, to "userdata.dt.damaged", so the next save does not destroy what it may hold;
-// the game then starts from the defaults.
+// A file that exists but cannot be read back as a document (damaged, made with another key, or too
+// large) is kept aside, as "userdata.dt.damaged-<UTC date>-<UTC time>" beside it, so the next save
+// does not destroy what it may hold; older kept copies are never replaced, and only the newest few
+// stay. The game then starts from the defaults and tells the player.
+//
+// Values read from a document of another version or edited by hand are held to what the game can
+// use: lives at least 0, the cap at least 5, theme indices within the six themes (else the default).
 class UserData {
 public:
     static constexpr const char* kFileName = "userdata.dt";
-    static constexpr const char* kDamagedFileName = "userdata.dt.damaged";
+    // The texts that tell the player that the progress file was damaged (once, in the session that
+    // kept it aside), and that progress cannot be saved (at most once a session).
+    static constexpr const char* kDamagedNoticeText = "TID_PROGRESS_DAMAGED";
+    static constexpr const char* kNotSavedNoticeText = "TID_PROGRESS_NOT_SAVED";
 
     static UserData* getInstance();
+    // Whether the document has been loaded in this process.
+    static bool hasInstance() { return slot() != nullptr; }
 
-    // Writes the whole document to "userdata.dt".
-    void record();
+    // Writes the whole document to "userdata.dt"; false when the file could not be written.
+    bool record();
+
+    // The copy of a damaged file kept aside when this session started, if any.
+    const std::optional<std::filesystem::path>& keptDamagedCopy() const { return keptDamagedCopy_; }
+    // The text id of what the player should be told now about their progress file, each notice
+    // given once; empty when there is nothing to tell.
+    std::string takePlayerNotice();
 
     int getHP() const;                              // "hp", default 5
     void setHP(int hp);                             // stores min(hp, max_hp); saves
@@ -85,6 +103,7 @@ public:
 
 private:
     UserData();
+    static std::unique_ptr<UserData>& slot();
 
     int readInt(const char* key, int defaultValue) const;
     bool readBool(const char* key, bool defaultValue) const;
@@ -94,6 +113,12 @@ private:
     const Json::Value* readCreatingParents(std::initializer_list<std::string> parents, const char* last);
     Json::Value& memberForWriting(std::initializer_list<std::string> path);
 
+    void keepDamagedFileAside();
+
     Json::Value document_;
     int lastClaimedAchievementId_ = 0;
+    std::optional<std::filesystem::path> keptDamagedCopy_;
+    bool damagedNoticeDue_ = false;
+    bool notSavedNoticeDue_ = false;
+    bool notSavedNoticeGiven_ = false;
 };

@@ -1,5 +1,6 @@
 #include "game/services/CommunityService.h"
 
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/Random.h"
@@ -10,6 +11,7 @@
 #include "game/data/GameSingletons.h"
 
 #include <cstdio>
+#include <json/writer.h>
 
 namespace {
 
@@ -17,6 +19,7 @@ struct Hooks {
     CommunityService::Poster poster;
     CommunityService::WindowPresenter window;
     CommunityService::NoticePresenter notice;
+    std::string serverUrl;
 };
 
 Hooks& hooks() {
@@ -36,13 +39,62 @@ void CommunityService::setNoticePresenter(NoticePresenter presenter) {
     hooks().notice = std::move(presenter);
 }
 
+void CommunityService::setServerUrl(std::string url) {
+    hooks().serverUrl = std::move(url);
+}
+
 CommunityService& CommunityService::instance() {
     static std::unique_ptr<CommunityService> slot;
     return *GameSingletons::instance(
         slot, [] { return std::unique_ptr<CommunityService>(new CommunityService()); });
 }
 
-CommunityService::CommunityService() : config_(LocalServiceConfig::load()) {}
+CommunityService::CommunityService() : config_(LocalServiceConfig::load()) {
+    const std::string url =
+        hooks().serverUrl.empty() ? engine::settings().getString(kServerUrlKey) : hooks().serverUrl;
+    if (url.empty()) {
+        return;
+    }
+    engine::infoLog("community: leaderboards from %s", url.c_str());
+    online_ =
+        std::make_unique<OnlineCommunity>(url, engine::files().writablePath(), nickname(),
+                                          [this](std::function<void()> call) { post(std::move(call)); });
+    online_->fetchConfig(nickname(), [this](const Json::Value& config) { configArrived(config); });
+}
+
+void CommunityService::configArrived(const Json::Value& config) {
+    Json::StreamWriterBuilder styled;
+    if (!engine::files().writeWritableFile(LocalServiceConfig::kFileName,
+                                           Json::writeString(styled, config))) {
+        engine::warningLog("community: cannot keep the online configuration for the next start");
+    }
+    config_ = LocalServiceConfig::load();
+    const std::set<std::string> asked = requested_;
+    for (const std::string& id : asked) {
+        requestNotice(id);
+    }
+}
+
+void CommunityService::keepGameRecord(long long score, std::string record) {
+    if (!online_) {
+        return;
+    }
+    records_.emplace_back(score, std::move(record));
+    while (records_.size() > kKeptRecords) {
+        records_.pop_front();
+    }
+}
+
+std::optional<std::string> CommunityService::takeGameRecord(long long score) {
+    for (auto kept = records_.rbegin(); kept != records_.rend(); ++kept) {
+        if (kept->first == score) {
+            std::string record = std::move(kept->second);
+            records_.erase(std::next(kept).base());
+            return record;
+        }
+    }
+    return std::nullopt;
+}
 
 void CommunityService::post(std::function<void()> call) const {
     if (hooks().poster) {
@@ -53,8 +105,12 @@ void CommunityService::post(std::function<void()> call) const {
 }
 
 LeaderboardStore* CommunityService::store() {
-    if (!storeOpened_) {
-        storeOpened_ = true;
+    // A database that could not be opened (locked, unwritable, damaged) is tried again later: the
+    // cause may pass within the session.
+    const double now = engine::clock().wallSeconds();
+    if (!store_ &&
+        (!lastOpenAttempt_ || now - *lastOpenAttempt_ >= kReopenSeconds || now < *lastOpenAttempt_)) {
+        lastOpenAttempt_ = now;
         store_ = LeaderboardStore::open(engine::files().writablePath() / kDatabase);
     }
     return store_.get();
@@ -99,6 +155,10 @@ void CommunityService::setViewDidDisappearCallback(KTViewDidDisappearCallback ca
 }
 
 void CommunityService::requestNotice(const std::string& id) {
+    if (online_ && !id.empty()) {
+        // The server's notices may arrive later; those asked for by then become available then.
+        requested_.insert(id);
+    }
     if (id.empty() || !config_.notice(id)) {
         return;
     }

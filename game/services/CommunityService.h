@@ -3,8 +3,11 @@
 #include "game/services/KTTypes.h"
 #include "game/services/LeaderboardStore.h"
 #include "game/services/LocalServiceConfig.h"
+#include "game/services/online/OnlineCommunity.h"
 
+#include <deque>
 #include <functional>
+#include <json/value.h>
 #include <memory>
 #include <optional>
 #include <set>
@@ -17,6 +20,12 @@
 // Every callback is posted to the main thread (by default the engine director's main-thread
 // queue), so it runs in a later frame, never inside the call that asked.
 //
+// With a server configured (setServerUrl, from the flag --server, else the settings value
+// "leaderboard_url"), the leaderboards, the notices and the online parameters come from
+// sixfold-server instead (OnlineCommunity), and the parameters it sends are kept in
+// "online_config.json" for the next start. A score is sent with the record of the game that made it,
+// which the game screen hands over when the game ends.
+//
 // The player: a nickname under "KT_NICKNAME" (default "Player"), always logged in on the desktop,
 // and a random player id under "KT_PLAYER_ID", made and stored at the first use. Scores are stored
 // by player id, so a new nickname keeps the player's entry.
@@ -26,6 +35,11 @@ public:
     static constexpr const char* kNicknameKey = "KT_NICKNAME";
     static constexpr const char* kPlayerIdKey = "KT_PLAYER_ID";
     static constexpr const char* kDefaultNickname = "Player";
+    // How long after a failed opening of the database the next request tries again.
+    static constexpr double kReopenSeconds = 30.0;
+    static constexpr const char* kServerUrlKey = "leaderboard_url";
+    // Records kept for the reports to come; a game's score is reported as it ends.
+    static constexpr size_t kKeptRecords = 8;
 
     using Poster = std::function<void(std::function<void()>)>;
     // Shows the community window; calls `closed` when the player leaves it.
@@ -39,15 +53,26 @@ public:
     // counts as closed at once.
     static void setWindowPresenter(WindowPresenter presenter);
     static void setNoticePresenter(NoticePresenter presenter);
+    // The server to talk to, over the settings value; empty: the settings value decides.
+    static void setServerUrl(std::string url);
 
     static CommunityService& instance();
 
     void post(std::function<void()> call) const;
 
-    // The store; nullptr (and every leaderboard request fails) when the database cannot be opened.
+    // The store; nullptr (and every leaderboard request fails) while the database cannot be opened.
     LeaderboardStore* store();
     std::string nickname() const;
     std::string playerId();
+
+    // The server's side of the community; nullptr when the game keeps its boards locally.
+    OnlineCommunity* online() { return online_.get(); }
+    // The record of a game that ended with `score` (JSON text), for its report; kept only with a
+    // server.
+    void keepGameRecord(long long score, std::string record);
+    // The record kept for `score` (the latest game with that score), taken out; none when no game
+    // ended with it.
+    std::optional<std::string> takeGameRecord(long long score);
 
     void showWindow();
     void setActivityStatusChangedCallback(KTActivityStatusChangedCallback callback);
@@ -61,12 +86,17 @@ public:
 
 private:
     CommunityService();
+    void configArrived(const Json::Value& config);
 
     LocalServiceConfig config_;
     std::unique_ptr<LeaderboardStore> store_;
-    bool storeOpened_ = false;
+    std::optional<double> lastOpenAttempt_;
     std::set<std::string> available_;
     bool reportedActivity_ = false;
     KTActivityStatusChangedCallback activityChanged_;
     KTViewDidDisappearCallback viewDidDisappear_;
+    std::set<std::string> requested_;
+    std::deque<std::pair<long long, std::string>> records_;
+    // Last: its thread stops before the rest goes.
+    std::unique_ptr<OnlineCommunity> online_;
 };

@@ -1,5 +1,6 @@
 #include "game/services/KTLeaderboardC.h"
 
+#include "engine/core/Log.h"
 #include "game/services/CommunityService.h"
 
 namespace {
@@ -12,6 +13,20 @@ const KTError kRefused{2, "the request was refused"};
 void KTLeaderboardC::reportScore(long long score, const std::string& leaderboardId, const std::string&,
                                  KTReportScoreCallback callback) {
     CommunityService& service = CommunityService::instance();
+    if (OnlineCommunity* online = service.online()) {
+        // The server stores a score only with the record of the game that made it.
+        std::optional<std::string> record = service.takeGameRecord(score);
+        if (!record) {
+            engine::debugLog("community: no game ended with %lld points; the score is not sent", score);
+            if (callback) {
+                service.post([=] { callback(false, leaderboardId, score, kRefused); });
+            }
+            return;
+        }
+        online->reportScore(service.nickname(), leaderboardId, score, std::move(*record),
+                            std::move(callback));
+        return;
+    }
     LeaderboardStore* store = service.store();
     bool ok = false;
     KTError error = kUnavailable;
@@ -28,6 +43,10 @@ void KTLeaderboardC::reportScore(long long score, const std::string& leaderboard
 void KTLeaderboardC::globalLeaderboard(const std::string& leaderboardId, int startIndex, int count,
                                        KTLeaderboardCallback callback) {
     CommunityService& service = CommunityService::instance();
+    if (OnlineCommunity* online = service.online()) {
+        online->globalLeaderboard(service.nickname(), leaderboardId, startIndex, count, std::move(callback));
+        return;
+    }
     LeaderboardStore* store = service.store();
     KTLeaderboardPaginator page;
     page.leaderboardId = leaderboardId;

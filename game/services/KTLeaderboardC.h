@@ -4,7 +4,8 @@
 
 #include <string>
 
-// The community leaderboards, answered from the local LeaderboardStore. Each request's callback is
+// The community leaderboards, answered from the local LeaderboardStore, or by sixfold-server when
+// one is configured (see CommunityService). Each request's callback is
 // posted to the main thread; a request that cannot be answered calls back with isSuccess false.
 class KTLeaderboardC {
 public:

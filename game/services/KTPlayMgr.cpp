@@ -149,9 +149,9 @@ void KTPlayMgr::load() {
         }
         // Loading again (each time the main menu is built) must not repeat ids, or the requested and
         // the shown notice would drift apart.
-        const std::string id = element.asString();
-        if (std::find(ids_.begin(), ids_.end(), id) == ids_.end()) {
-            ids_.push_back(id);
+        std::string id = element.asString();
+        if (knownIds_.insert(id).second) {
+            ids_.push_back(std::move(id));
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 // The game's side of the community: score reports and leaderboard requests for LBMgr, whose cache
@@ -44,5 +45,7 @@ private:
     KTPlayMgr();
 
     std::vector<std::string> ids_;
+    // The same ids, for finding repeats in one step: the list comes from a server and may be long.
+    std::unordered_set<std::string> knownIds_;
     bool shown_ = false;
 };

@@ -7,6 +7,10 @@
 
 namespace {
 
+// How long a statement waits for a lock held by another connection (another copy of the game, a
+// backup tool) before it gives up; short, because it runs on the game's thread.
+constexpr int kBusyTimeoutMs = 250;
+
 constexpr const char* kSchema = R"sql(
 PRAGMA journal_mode = WAL;
 PRAGMA synchronous = NORMAL;
@@ -59,6 +63,7 @@ std::unique_ptr<LeaderboardStore> LeaderboardStore::open(const std::filesystem::
         sqlite3_close(db);
         return nullptr;
     }
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
     std::unique_ptr<LeaderboardStore> store(new LeaderboardStore(db));
     char* error = nullptr;
     if (sqlite3_exec(db, kSchema, nullptr, nullptr, &error) != SQLITE_OK) {

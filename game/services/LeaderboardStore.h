@@ -51,7 +51,8 @@ public:
         int64_t score = 0;
     };
 
-    // Opens or creates the database; nullptr (after one log line) when it cannot be used.
+    // Opens or creates the database; nullptr (after one log line) when it cannot be used. Statements
+    // wait a moment for a lock held by another connection before they fail.
     static std::unique_ptr<LeaderboardStore> open(const std::filesystem::path& file);
     ~LeaderboardStore();
     LeaderboardStore(const LeaderboardStore&) = delete;

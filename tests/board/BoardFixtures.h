@@ -103,7 +103,8 @@ inline BoardState playingState(const char* rows) {
     BoardState state;
     state.board = cellsFromRows(rows);
     state.initialFill = false;
-    state.topLevel = std::max(2, *std::max_element(state.board.begin(), state.board.end()));
+    state.topLevel =
+        static_cast<int8_t>(std::max<int>(2, *std::max_element(state.board.begin(), state.board.end())));
     return state;
 }
 

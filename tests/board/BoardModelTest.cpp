@@ -141,7 +141,7 @@ TEST(Board, WholeBoardTestsAgreeWithTheScans) {
     BoardModel model(random);
     for (int round = 0; round < 500; ++round) {
         BoardState state;
-        for (int& value : state.board) {
+        for (int8_t& value : state.board) {
             value = generator() % 3 == 0 ? 0 : static_cast<int>(generator() % 5) + 1;
         }
         model.setState(state);

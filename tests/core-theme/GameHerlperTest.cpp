@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -94,11 +95,15 @@ TEST_F(GameHerlperTest, EveryThemeAnswersWithItsOwnPresentation) {
          "CombieGreen_",
          "Music/Green_Talk_",
          "Music/Green_Start.mp3"},
-        {0, {235, 71, 108}, {209, 39, 80}, "", "", "", "", "Music/", "Music/"},
-        {7, {235, 71, 108}, {209, 39, 80}, "", "", "", "", "Music/", "Music/"},
-        {-1, {235, 71, 108}, {209, 39, 80}, "", "", "", "", "Music/", "Music/"},
     };
-    for (const ThemeRow& row : rows) {
+    // A stored index outside the six themes reads as the default theme, Orange.
+    std::vector<ThemeRow> cases(std::begin(rows), std::end(rows));
+    for (const int outside : {0, 7, -1}) {
+        ThemeRow orange = rows[1];
+        orange.theme = outside;
+        cases.push_back(orange);
+    }
+    for (const ThemeRow& row : cases) {
         storeTheme(row.theme);
         const std::string context = "theme " + std::to_string(row.theme);
         EXPECT_EQ(helper().getUserThemesColor(0), row.themeColor) << context;

@@ -80,6 +80,31 @@ TEST_F(EncryptUtilTest, PlainFilesPassUnchanged) {
     EXPECT_EQ(table[1]["b"], "2");
 }
 
+// A damaged catalogue keeps the rows before its fault, and says where the fault is: file and line.
+TEST_F(EncryptUtilTest, ATableThatFailsToParseIsLoggedWithItsFileAndLine) {
+    struct Case {
+        const char* text;
+        size_t rows;
+        const char* line;
+    };
+    for (const Case& c : {Case{"ID,Name\r\n1,a\r\n\r\n3,c\r\n", 2, "player.csv line 3: "},
+                          Case{"ID,Name\r\n1,\"a\"x\r\n", 1, "player.csv line 2: "},
+                          Case{"ID,Name\r\n1,a\r\n2,b\rc\r\n", 2, "player.csv line 3: "},
+                          Case{"ID,Name\r\n1,a\r\n2,\"b\r\n\r\nc\r\n", 2, "player.csv line 3: "}}) {
+        env.writeAsset("player.csv", c.text);
+        env.logLines.clear();
+        const Csv table = EncryptUtil::loadCsv("player.csv", true, false);
+        EXPECT_EQ(table.size(), c.rows) << c.text;
+        ASSERT_EQ(env.logLines.size(), 1u) << c.text;
+        EXPECT_EQ(env.logLines[0].rfind(std::string("csv: ") + c.line, 0), 0u) << env.logLines[0];
+        EXPECT_NE(env.logLines[0].find(table.errorText()), std::string::npos);
+    }
+    env.writeAsset("player.csv", "ID,Name\r\n1,a\r\n");
+    env.logLines.clear();
+    EncryptUtil::loadCsv("player.csv", true, false);
+    EXPECT_TRUE(env.logLines.empty()) << "a sound table says nothing";
+}
+
 TEST_F(EncryptUtilTest, MissingFilesGiveNoData) {
     EXPECT_EQ(EncryptUtil::fullPathForFilename("nothing.csv", true), "");
     EXPECT_EQ(EncryptUtil::getFileData(EncryptUtil::fullPathForFilename("nothing.csv", true), false), "");

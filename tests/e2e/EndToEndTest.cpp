@@ -61,7 +61,8 @@ std::vector<std::string> screensShown(const Session& run) {
 }
 
 // A fresh player boots the game: the logo, the menu, the first-time tutorial to its end, a game
-// to its end, another game, a pause, and home; nothing the game asks for is missing on the way.
+// to its end and its achievement, another game, a pause, home, and the menu's lives, about and
+// achievements screens; nothing the game asks for is missing on the way.
 TEST(EndToEndTest, AFirstSessionPlaysThroughWithNothingMissing) {
     testsupport::TempDir dir;
     const Session run = runGame({"--headless", "--verbose", "--autoplay", "40", "--seed", "7", "--lang", "en",
@@ -73,8 +74,12 @@ TEST(EndToEndTest, AFirstSessionPlaysThroughWithNothingMissing) {
     EXPECT_THAT(testsupport::faultLines(run.lines), ::testing::ElementsAre());
 
     const std::vector<std::string> screens = screensShown(run);
+    // The first game reaches the first score level: the unlock popup offers it and the bot takes it.
+    // Home at the end, the bot opens the lives, about and achievements screens from their buttons.
     EXPECT_TRUE(testsupport::inOrder(screens, {"gameLogo", "GameStart", "GameGuideUI", "GameRun",
-                                               "GameOverUI", "GameRun", "GamePauseUI", "GameStart"}))
+                                               "GameOverUI", "AchievementUnlockUI", "GameOverUI", "GameRun",
+                                               "GamePauseUI", "GameStart", "GameHpUI", "GameStart",
+                                               "GameAboutUI", "GameStart", "GameAchievementUI", "GameStart"}))
         << ::testing::PrintToString(screens);
     EXPECT_EQ(screens.back(), "GameStart");
     EXPECT_THAT(run.lines.back(), ::testing::StartsWith("autoplay: taps "));

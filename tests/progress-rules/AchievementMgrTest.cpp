@@ -2,6 +2,7 @@
 
 #include "engine/events/CustomEventDispatcher.h"
 #include "engine/scene/Director.h"
+#include "game/core/navigation/ScreenEvents.h"
 #include "game/data/TextMgr.h"
 #include "game/progress/UserData.h"
 #include "tests/data/GameTestEnvironment.h"
@@ -62,9 +63,14 @@ TEST_F(AchievementMgrTest, ChainsAreCollectedUpToTheFirstMissedLevel) {
         int level, kind, value;
         std::vector<int> expected;
     } cases[] = {
-        {1, 1, 600, {101, 102}}, {1, 1, 99, {}},     {1, 1, 1000, {101, 102, 103}}, {3, 1, 1000, {103}},
-        {4, 1, 5000, {}},        {2, 1, 600, {102}}, {1, 2, 10, {201, 202}}, // the gap at level 3 ends the
-                                                                             // walk
+        {1, 1, 600, {101, 102}},
+        {1, 1, 99, {}},
+        {1, 1, 1000, {101, 102, 103}},
+        {3, 1, 1000, {103}},
+        {4, 1, 5000, {}},
+        {2, 1, 600, {102}},
+        {1, 2, 10, {201, 202}}, // the gap at level 3 ends the
+                                // walk
         {1, 9, 100, {}},
     };
     for (const auto& c : cases) {
@@ -168,8 +174,9 @@ TEST_F(AchievementMgrTest, APopupClaimAnnouncesThenPaysThenMovesTheTag) {
 
     ASSERT_TRUE(table().claimInPopup(reached[0], recordBoxes()));
     EXPECT_EQ(data().getLastClaimedAchievementID(), 101);
-    EXPECT_EQ(posted, (std::vector<std::string>{"change_text_event lives=3 tag=1",
-                                                "receive_Hp_event lives=5 tag=1"}));
+    EXPECT_EQ(posted, (std::vector<std::string>{
+                          std::string(ScreenEvents::kAchievementRewardTaken) + " lives=3 tag=1",
+                          std::string(ScreenEvents::kAchievementLivesReceived) + " lives=5 tag=1"}));
     EXPECT_EQ(data().getReceiveScoreRewardsTag(), 2);
 
     posted.clear();

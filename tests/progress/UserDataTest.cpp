@@ -5,6 +5,7 @@
 #include "game/data/EncryptUtil.h"
 #include "tests/data/GameTestEnvironment.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <json/reader.h>
@@ -94,8 +95,35 @@ TEST_F(UserDataTest, SetHPIsCappedByMaxHPOnlyFromAbove) {
             data().addMaxHPCap(c.maxHpRaise);
         }
         data().setHP(c.asked);
-        EXPECT_EQ(data().getHP(), c.stored) << "setHP(" << c.asked << ")";
+        EXPECT_EQ(data().getHP(), std::max(0, c.stored)) << "setHP(" << c.asked << "), read back at least 0";
         EXPECT_EQ(saved()["hp"], c.stored) << "setHP saves";
+    }
+}
+
+// A document edited by hand or written by another version must not lock the player out: lives and
+// the cap read as at least their least values, theme indices outside the six themes as the default.
+TEST_F(UserDataTest, ValuesOutOfRangeReadWithinWhatTheGameCanUse) {
+    struct Case {
+        const char* document;
+        int hp;
+        int maxHp;
+        int color;
+        int selected;
+    };
+    for (const Case& c : {
+             Case{R"({"hp": -3, "max_hp": -1, "color": 0, "player": {"selected_id": 0}})", 0, 5, 2, 1},
+             Case{R"({"hp": -2147483648, "max_hp": 3, "color": 7, "player": {"selected_id": 7}})", 0, 5, 2,
+                  1},
+             Case{R"({"hp": 2, "max_hp": 8, "color": 99, "player": {"selected_id": -4}})", 2, 8, 2, 1},
+             Case{R"({"hp": 0, "max_hp": 5, "color": 6, "player": {"selected_id": 6}})", 0, 5, 6, 6},
+             Case{R"({"hp": 5, "max_hp": 6, "color": 1, "player": {"selected_id": 1}})", 5, 6, 1, 1},
+         }) {
+        writeSavedDocument(c.document);
+        env.relaunch();
+        EXPECT_EQ(data().getHP(), c.hp) << c.document;
+        EXPECT_EQ(data().getMaxHP(), c.maxHp) << c.document;
+        EXPECT_EQ(data().getThemesColor(), c.color) << c.document;
+        EXPECT_EQ(data().getCheckedPlayerID(1), c.selected) << c.document;
     }
 }
 
@@ -211,11 +239,10 @@ TEST_F(UserDataTest, ForeignDocumentsReadAsDefaultsWithoutFailing) {
         data().setHighScore(1, 40);
         EXPECT_EQ(data().getPlayerWatchedVideos(3), 2) << "a write replaces what no getter could read";
         EXPECT_EQ(data().getHighScore(1), 40);
-        std::filesystem::remove(env.writablePath(UserData::kDamagedFileName));
     }
 }
 
-TEST_F(UserDataTest, ADamagedFileIsMovedAsideOnceBeforeItCanBeOverwritten) {
+TEST_F(UserDataTest, ADamagedFileIsKeptAsideBeforeItCanBeOverwrittenAndThePlayerIsTold) {
     const std::vector<std::string> damaged = {"not base64 at all", "QUJD", std::string(64, 'A'),
                                               EncryptUtil::encrypt("{\"hp\": " + std::string(2000, '['))};
     for (const std::string& bytes : damaged) {
@@ -223,23 +250,93 @@ TEST_F(UserDataTest, ADamagedFileIsMovedAsideOnceBeforeItCanBeOverwritten) {
         env.logLines.clear();
         env.relaunch();
         expectFreshDefaults(data(), bytes);
-        EXPECT_EQ(engine::readWholeFile(env.writablePath(UserData::kDamagedFileName)), bytes);
+        ASSERT_TRUE(data().keptDamagedCopy()) << bytes;
+        const std::filesystem::path kept = *data().keptDamagedCopy();
+        EXPECT_EQ(engine::readWholeFile(kept), bytes);
         EXPECT_FALSE(std::filesystem::exists(env.writablePath(UserData::kFileName)));
         ASSERT_EQ(env.logLines.size(), 1u);
-        EXPECT_NE(env.logLines[0].find("userdata.dt.damaged"), std::string::npos);
+        EXPECT_NE(env.logLines[0].find(kept.filename().string()), std::string::npos);
+        EXPECT_EQ(data().takePlayerNotice(), UserData::kDamagedNoticeText);
+        EXPECT_EQ(data().takePlayerNotice(), "") << "told once";
 
         data().setHP(2);
-        EXPECT_EQ(engine::readWholeFile(env.writablePath(UserData::kDamagedFileName)), bytes);
+        EXPECT_EQ(engine::readWholeFile(kept), bytes);
         EXPECT_EQ(saved()["hp"], 2);
         std::filesystem::remove(env.writablePath(UserData::kFileName));
     }
+}
+
+std::vector<std::string> keptCopies(const std::filesystem::path& dir) {
+    std::vector<std::string> contents;
+    std::vector<std::filesystem::path> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        if (entry.path().filename().string().starts_with("userdata.dt.damaged")) {
+            names.push_back(entry.path());
+        }
+    }
+    std::sort(names.begin(), names.end());
+    for (const std::filesystem::path& name : names) {
+        contents.push_back(engine::readWholeFile(name).value_or("?"));
+    }
+    return contents;
+}
+
+// Each damaged file is kept under a name of its own, so a second one never destroys the first;
+// only the newest three stay.
+TEST_F(UserDataTest, EveryDamagedFileIsKeptApartAndOnlyTheNewestFewStay) {
+    env.clock.set(1766660000.0);
+    testsupport::writeFile(env.writablePath("userdata.dt.damaged"), "an older version's copy");
+    for (const char* bytes : {"first", "second", "third", "fourth", "fifth"}) {
+        testsupport::writeFile(env.writablePath(UserData::kFileName), bytes);
+        env.relaunch();
+        ASSERT_TRUE(data().keptDamagedCopy()) << bytes;
+        if (std::string(bytes) == "second") {
+            EXPECT_EQ(keptCopies(env.files().writablePath()),
+                      (std::vector<std::string>{"an older version's copy", "first", "second"}));
+        }
+        env.clock.advance(61.0);
+    }
+    EXPECT_EQ(keptCopies(env.files().writablePath()), (std::vector<std::string>{"third", "fourth", "fifth"}));
+}
+
+// Many damaged files within one second: the newest is never the one removed.
+TEST_F(UserDataTest, DamagedFilesOfOneSecondKeepTheNewest) {
+    env.clock.set(1766660000.0);
+    for (int file = 1; file <= 12; ++file) {
+        testsupport::writeFile(env.writablePath(UserData::kFileName), "damage " + std::to_string(file));
+        env.relaunch();
+        ASSERT_TRUE(data().keptDamagedCopy());
+        EXPECT_EQ(engine::readWholeFile(*data().keptDamagedCopy()), "damage " + std::to_string(file));
+        EXPECT_TRUE(std::filesystem::exists(*data().keptDamagedCopy())) << file;
+    }
+    std::vector<std::string> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(env.files().writablePath())) {
+        if (entry.path().filename().string().starts_with("userdata.dt.damaged")) {
+            kept.push_back(engine::readWholeFile(entry.path()).value_or("?"));
+        }
+    }
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::string>{"damage 10", "damage 11", "damage 12"}));
+}
+
+// A 300 MB file is not read into memory: it is too large to be a document, and is kept aside whole.
+TEST_F(UserDataTest, AFileTooLargeToBeADocumentIsKeptAsideUnread) {
+    const std::filesystem::path file = env.writablePath(UserData::kFileName);
+    testsupport::writeFile(file, "");
+    std::filesystem::resize_file(file, 300u * 1024 * 1024);
+    env.relaunch();
+    expectFreshDefaults(data(), "a 300 MB file");
+    ASSERT_TRUE(data().keptDamagedCopy());
+    EXPECT_EQ(std::filesystem::file_size(*data().keptDamagedCopy()), 300u * 1024 * 1024);
+    std::filesystem::remove(*data().keptDamagedCopy());
 }
 
 TEST_F(UserDataTest, AnEmptyFileIsAFreshStartWithNothingToKeep) {
     testsupport::writeFile(env.writablePath(UserData::kFileName), "");
     env.relaunch();
     expectFreshDefaults(data(), "an empty file");
-    EXPECT_FALSE(std::filesystem::exists(env.writablePath(UserData::kDamagedFileName)));
+    EXPECT_FALSE(data().keptDamagedCopy());
+    EXPECT_EQ(data().takePlayerNotice(), "");
     EXPECT_TRUE(env.logLines.empty());
 }
 
@@ -252,6 +349,23 @@ TEST_F(UserDataTest, AFailedSaveKeepsThePreviousFileAndTheMemory) {
     EXPECT_EQ(saved()["song"]["1"]["high_score"], 100);
     env.relaunch();
     EXPECT_EQ(data().getHighScore(1), 100);
+}
+
+// A read-only folder or a full disk: the player is told once a session, not at every failed save.
+TEST_F(UserDataTest, ProgressThatCannotBeSavedIsToldOnceASession) {
+    EXPECT_EQ(data().takePlayerNotice(), "");
+    engine::setAtomicWriteFaultForTesting(0);
+    EXPECT_FALSE(data().record());
+    EXPECT_EQ(data().takePlayerNotice(), UserData::kNotSavedNoticeText);
+    data().setHP(3);
+    data().setHighScore(1, 50);
+    EXPECT_EQ(data().takePlayerNotice(), "");
+    engine::setAtomicWriteFaultForTesting(std::nullopt);
+    EXPECT_TRUE(data().record());
+    env.relaunch();
+    engine::setAtomicWriteFaultForTesting(0);
+    data().setHP(2);
+    EXPECT_EQ(data().takePlayerNotice(), UserData::kNotSavedNoticeText) << "a new session tells again";
 }
 
 TEST_F(UserDataTest, TheSavedFileIsTheStyledDocumentProtected) {

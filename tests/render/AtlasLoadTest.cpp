@@ -122,6 +122,25 @@ TEST_F(AtlasLoad, MissingPictureAddsNoFramesAndLogsIt) {
     EXPECT_TRUE(logged("res/none.plist"));
 }
 
+// A stream of new missing names (a hostile layout) is logged up to a cap, then no more, so the set
+// of logged names stays bounded; a picture missing from the texture cache alike.
+TEST_F(AtlasLoad, MissingNamesAreLoggedOnceEachUpToACap) {
+    for (int name = 0; name < 2000; ++name) {
+        EXPECT_EQ(frames().getSpriteFrame("frame-" + std::to_string(name)), nullptr);
+        EXPECT_EQ(engine::GraphicsContext::current().textures().addImage("picture-" + std::to_string(name)),
+                  nullptr);
+    }
+    frames().getSpriteFrame("frame-0");
+    size_t frameLines = 0;
+    size_t pictureLines = 0;
+    for (const std::string& line : log) {
+        frameLines += line.find("frame") != std::string::npos ? 1 : 0;
+        pictureLines += line.find("picture") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(frameLines, engine::LogOnce::kDefaultCapacity + 1) << "each name once, then one line for the rest";
+    EXPECT_EQ(pictureLines, engine::LogOnce::kDefaultCapacity + 1);
+}
+
 TEST_F(AtlasLoad, FramesOutsideThePageAreSkippedAndLaterAtlasesReplaceByName) {
     writeSolidPicture("res/one.png", 16, 16, SDL_Color{255, 0, 0, 255});
     writeSolidPicture("res/two.png", 16, 16, SDL_Color{0, 255, 0, 255});

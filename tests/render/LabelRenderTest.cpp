@@ -59,6 +59,35 @@ TEST_F(LabelRender, GlyphsRenderAgainOnlyWhenTextFontSizeOrLayoutChange) {
     EXPECT_EQ(label->renderCount(), first + 3);
 }
 
+TEST_F(LabelRender, LetterSpacingWidensEachLineByTheGapsBetweenItsCharacters) {
+    auto plain = Label::createWithTTF("关注我们", "Yuanti.ttf", 30.0f);
+    auto spaced = Label::createWithTTF("关注我们", "Yuanti.ttf", 30.0f);
+    spaced->setLetterSpacing(6.0f);
+    // Four characters, three gaps of 6 px.
+    EXPECT_NEAR(spaced->getContentSize().width, plain->getContentSize().width + 18.0f, 2.0f);
+    EXPECT_NEAR(spaced->getContentSize().height, plain->getContentSize().height, 1.0f);
+
+    // Lines break at the line breaks and are centred against the longest.
+    auto twoLines =
+        Label::createWithTTF("Rate\nUs", "", 30.0f, engine::Size{}, engine::TextHAlignment::Center);
+    twoLines->setLetterSpacing(6.0f);
+    EXPECT_GT(twoLines->getContentSize().height, 1.8f * plain->getContentSize().height);
+    twoLines->setAnchorPoint(engine::Vec2{0.0f, 0.0f});
+    twoLines->setPosition(100.0f, 100.0f);
+    scene->addChild(twoLines);
+    const auto frame = renderFrame();
+    const engine::Size size = twoLines->getContentSize();
+    // The short lower line leaves both lower corners bare.
+    EXPECT_EQ(inkIn(frame, engine::Rect{100.0f, 100.0f, 8.0f, size.height / 2 - 2.0f}), 0);
+    EXPECT_EQ(inkIn(frame, engine::Rect{100.0f + size.width - 8.0f, 100.0f, 8.0f, size.height / 2 - 2.0f}),
+              0);
+    EXPECT_GT(inkIn(frame, engine::Rect{100.0f, 100.0f, size.width, size.height}), 100);
+
+    // Back to no spacing: the font's own width again.
+    spaced->setLetterSpacing(0.0f);
+    EXPECT_EQ(spaced->getContentSize().width, plain->getContentSize().width);
+}
+
 TEST_F(LabelRender, WrapsAtTheWidthAndAlignsInsideTheDimensions) {
     const std::string text = "The quick brown fox jumps over the lazy dog";
     auto single = Label::createWithTTF(text, "", 24.0f);
@@ -125,9 +154,14 @@ TEST_F(FontResolution, AssetsThenAliasesThenTheDefaultFontLoggedOnce) {
     ASSERT_TRUE(fallback.has_value());
     EXPECT_EQ(fallback->path, "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc");
     EXPECT_EQ(fallback->faceIndex, 2);
-    EXPECT_NE(fonts.font("Broken.ttf", 20), nullptr);
-    EXPECT_NE(fonts.font("Broken.ttf", 20), fonts.font("Broken.ttf", 21));
-    EXPECT_EQ(fonts.font("Broken.ttf", 20), fonts.font("Broken.ttf", 20));
+    TTF_Font* small = fonts.font("Broken.ttf", 20);
+    ASSERT_NE(small, nullptr);
+    const int smallHeight = TTF_FontHeight(small);
+    // One face per file, its size set at each use.
+    TTF_Font* large = fonts.font("Broken.ttf", 40);
+    EXPECT_EQ(large, small);
+    EXPECT_GT(TTF_FontHeight(large), smallHeight);
+    EXPECT_EQ(TTF_FontHeight(fonts.font("Broken.ttf", 20)), smallHeight);
     fonts.resolve("Broken.ttf");
     engine::setLogSink({});
     int mentions = 0;

@@ -116,6 +116,19 @@ TEST_F(LeaderboardServicesTest, AStoreThatCannotOpenAnswersWithFailuresThatChang
     EXPECT_FALSE(boards().getLB(LBMgr::kRankingList)->loaded);
 }
 
+// A database that could not be opened is tried again after a while, not given up for the session.
+TEST_F(LeaderboardServicesTest, AStoreThatCouldNotOpenIsTriedAgainLater) {
+    const std::filesystem::path inTheWay = env.writablePath(CommunityService::kDatabase);
+    std::filesystem::create_directories(inTheWay);
+    EXPECT_EQ(CommunityService::instance().store(), nullptr);
+    std::filesystem::remove(inTheWay);
+    env.clock.advance(CommunityService::kReopenSeconds - 1.0);
+    EXPECT_EQ(CommunityService::instance().store(), nullptr) << "not at every request";
+    env.clock.advance(1.0);
+    ASSERT_NE(CommunityService::instance().store(), nullptr);
+    EXPECT_TRUE(store().reportScore("kt_rank", {"p1", "Ana", 10}));
+}
+
 TEST_F(LeaderboardServicesTest, BoardsSharingACommunityIdAreFilledByOneAnswer) {
     env.writeAsset("csv/lb.csv", "ID,KTID,NameTID\r\nOne,kt_same,T1\r\nTwo,kt_same,T2\r\n");
     boards().retrieveAllGlobalLeaderboard();
@@ -168,6 +181,25 @@ TEST_F(NoticeTest, AtMostOneNoticeIsShownPerProcessAndAMissingOneIsSkipped) {
     EXPECT_EQ(shownNotices, std::vector<std::string>{"Two"});
     EXPECT_EQ(notices.getCurInterstitialID(), "n3");
     EXPECT_EQ(notices.interstitialIds().size(), 3u); // loading again adds no duplicates
+}
+
+// The list comes from a server and may be long: repeats are dropped in one pass, in the list's
+// order, each time it is read (before, 300,000 ids took minutes at every menu).
+TEST_F(NoticeTest, ALongListLosesItsRepeatsInOnePass) {
+    std::string list = "[";
+    constexpr int kIds = 150000;
+    for (int round = 0; round < 2; ++round) {
+        for (int id = 0; id < kIds; ++id) {
+            list += (list.size() > 1 ? ",\"" : "\"") + std::to_string(id) + "\"";
+        }
+    }
+    configure(list + "]", "{}");
+    KTPlayMgr& notices = *KTPlayMgr::getInstance();
+    notices.showInterstitialNotification();
+    notices.showInterstitialNotification();
+    ASSERT_EQ(notices.interstitialIds().size(), static_cast<size_t>(kIds));
+    EXPECT_EQ(notices.interstitialIds().front(), "0");
+    EXPECT_EQ(notices.interstitialIds().back(), std::to_string(kIds - 1));
 }
 
 TEST_F(NoticeTest, AnEmptyOrMalformedListGivesNoNotices) {

@@ -5,8 +5,11 @@
 #include "tests/support/TempDir.h"
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <thread>
 
 namespace {
 
@@ -153,6 +156,24 @@ TEST_F(LeaderboardStoreTest, HostileTextsAreStoredAsPlainValues) {
     EXPECT_EQ(store->page("board", 0, 10).entries.size(), 1u);
     store.reset();
     EXPECT_EQ(openStore()->page(board, 0, 10).entries.at(0).nickname, name);
+}
+
+// Another connection (another copy of the game, a backup tool) holding the write lock for a moment
+// delays a report instead of failing it.
+TEST_F(LeaderboardStoreTest, AReportWaitsForALockHeldAMoment) {
+    auto store = openStore();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / "leaderboard.db").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::thread holder([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    const bool reported = store->reportScore("board", {"p1", "Ana", 500});
+    holder.join();
+    sqlite3_close(other);
+    EXPECT_TRUE(reported);
+    EXPECT_EQ(store->playerCount("board"), 1);
 }
 
 TEST_F(LeaderboardStoreTest, RefusesWhatItCannotStore) {

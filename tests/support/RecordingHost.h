@@ -25,6 +25,7 @@ public:
         calls.push_back("messaging");
         return messagingInstalled;
     }
+    void askReminderPermission() override { calls.push_back("reminder permission"); }
     void scheduleReminder(const std::string& text, int seconds) override {
         calls.push_back("reminder " + std::to_string(seconds) + " " + text);
     }

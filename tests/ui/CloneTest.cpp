@@ -38,6 +38,7 @@ std::shared_ptr<ui::Panel> makeTemplate() {
     auto title = ui::Text::create("Score master", "Yuanti.ttf", 22.0f);
     title->setName("Text_Name");
     title->setTextColor(engine::Color4B{1, 2, 3, 255});
+    title->setLetterSpacing(6.0f);
     title->setPosition(200.0f, 90.0f);
     item->addChild(title);
 
@@ -100,6 +101,7 @@ TEST_F(CloneTest, ACloneCopiesNamesPropertiesAndChildrenDeeply) {
     EXPECT_EQ(title->getFontName(), "Yuanti.ttf");
     EXPECT_EQ(title->getFontSize(), 22.0f);
     EXPECT_EQ(title->getTextColor(), (engine::Color4B{1, 2, 3, 255}));
+    EXPECT_EQ(title->getLetterSpacing(), 6.0f);
     EXPECT_EQ(title->getPosition(), (Vec2{200.0f, 90.0f}));
 
     auto* bar = copy->getChildByName<ui::ProgressBar>("LoadingBar_3");

@@ -27,7 +27,6 @@ public:
             addedCells.push_back(cell);
         }
     }
-    void blastSizeCounted(int size, int) override { ++blastsBySize[static_cast<std::size_t>(size - 2)]; }
     void gameOver(const EmptyCellList&) override { over = true; }
     void stuckBoard() override {
         stuck = true;
@@ -38,7 +37,6 @@ public:
     EmptyCellList eliminated;
     BoardCellList<2> addedCells;
     std::array<int, 2> addedLevels{};
-    std::array<int, 3> blastsBySize{};
     bool over = false;
     bool stuck = false;
     bool collectingAdded = false;
@@ -47,8 +45,9 @@ public:
 } // namespace
 
 GameResult GameSimulator::playGame(int gameNumber, const TurnSink& sink, GameRecord* record) const {
+    // Only a sink needs to hear the board; without one a turn makes no virtual call.
     TurnRecorder recorder;
-    TurnDriver driver(&recorder);
+    TurnDriver driver(sink ? &recorder : nullptr);
     const GameSeed seed = gameSeed(gameNumber);
     Pcg32 policyRandom(seed.seed, seed.stream + 1U);
     driver.setRecording(record != nullptr);
@@ -70,7 +69,7 @@ GameResult GameSimulator::playGame(int gameNumber, const TurnSink& sink, GameRec
         }
         recorder.beginTurn();
         driver.tap(tap);
-        if (recorder.merged.empty()) {
+        if (state.synthesisSize == 0) {
             break;
         }
         ++result.turns;
@@ -97,7 +96,7 @@ GameResult GameSimulator::playGame(int gameNumber, const TurnSink& sink, GameRec
         }
     }
     result.score = state.score;
-    result.blastsBySize = recorder.blastsBySize;
+    result.blastsBySize = state.blastsBySize;
     if (record != nullptr) {
         *record = driver.record();
     }

@@ -4,7 +4,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
-#include "engine/core/QuitSignals.h"
+#include "engine/platform/QuitSignals.h"
 #include "engine/render/ImageFile.h"
 #include "engine/scene/Director.h"
 
@@ -34,9 +34,8 @@ std::unique_ptr<SdlDesktop> SdlDesktop::create(const FileUtils& files, Director&
                                                const Options& options) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
-    // Our own handlers: SDL's would only queue a quit event, unseen while the loop waits elsewhere.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    installQuitSignals();
+    // SIGTERM and SIGINT end the loop below as the close button does.
+    QuitSignals::install();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         errorLog("desktop: cannot start SDL video (%s)", SDL_GetError());
         return nullptr;
@@ -142,7 +141,7 @@ int SdlDesktop::run(Application& application) {
     });
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
-    while (!quitRequested_ && !quitSignalReceived()) {
+    while (!quitRequested_ && QuitSignals::requested() == 0) {
         SDL_Event event;
         const bool minimised = (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
         // A minimised window draws nothing: wait for events instead of spinning.

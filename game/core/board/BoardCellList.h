@@ -2,34 +2,27 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
-// An ordered list of cell indices with a fixed capacity, so the board rules never allocate.
-// Callers keep within the capacity (the board has 36 cells; the vacancy list holds at most 3).
+// An ordered list of cell indices with a fixed capacity, so the board rules never allocate; a byte
+// per cell keeps it small to copy. Callers keep within the capacity (the board has 36 cells; the
+// vacancy list holds at most 3).
 template <std::size_t Capacity> class BoardCellList {
 public:
-    BoardCellList() = default;
-    // Only the listed entries are copied: the free slots are never read.
-    BoardCellList(const BoardCellList& other) : size_(other.size_) { copyEntries(other); }
-    BoardCellList& operator=(const BoardCellList& other) {
-        size_ = other.size_;
-        copyEntries(other);
-        return *this;
-    }
-
     int size() const { return static_cast<int>(size_); }
     bool empty() const { return size_ == 0; }
     static constexpr int capacity() { return static_cast<int>(Capacity); }
 
     int operator[](int index) const { return cells_[static_cast<std::size_t>(index)]; }
-    const int* begin() const { return cells_.data(); }
-    const int* end() const { return cells_.data() + size_; }
-    int* begin() { return cells_.data(); }
-    int* end() { return cells_.data() + size_; }
+    const int8_t* begin() const { return cells_.data(); }
+    const int8_t* end() const { return cells_.data() + size_; }
+    int8_t* begin() { return cells_.data(); }
+    int8_t* end() { return cells_.data() + size_; }
 
-    void push_back(int cell) { cells_[size_++] = cell; }
+    void push_back(int cell) { cells_[size_++] = static_cast<int8_t>(cell); }
     // Appends `cell` only when `keep`, without a branch; needs one free slot even when not kept.
     void pushIf(int cell, bool keep) {
-        cells_[size_] = cell;
+        cells_[size_] = static_cast<int8_t>(cell);
         size_ += keep ? 1U : 0U;
     }
     void clear() { size_ = 0; }
@@ -75,15 +68,6 @@ public:
     }
 
 private:
-    void copyEntries(const BoardCellList& other) {
-        for (std::size_t i = 0; i < size_; ++i) {
-            cells_[i] = other.cells_[i];
-        }
-    }
-
-    // Left unset on purpose: a fresh list is made for every board test, and only entries below
-    // size_ are ever read.
-    std::array<int, Capacity> cells_;
-    // Not an int, so that the compiler knows a store into the cells never changes it.
-    std::size_t size_ = 0;
+    std::array<int8_t, Capacity> cells_{};
+    uint8_t size_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "game/core/board/BoardModel.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 
 namespace {
@@ -16,67 +17,89 @@ constexpr int kStuckBoardEmptyCells = 27;
 // Past this score the new blocks come from the easiest draw again.
 constexpr int kEasyDrawScore = 39999;
 
-// The four nearest values of every cell at once, found by sweeping each row and column in both
-// directions and carrying the last block seen. For an empty cell they are what the four scans of
-// BoardModel::nearestBlocks find; listing every live cell uses this instead of 4 scans per cell.
-struct NearestTable {
-    // Per cell: right, left, up, down.
-    std::array<std::array<int8_t, 4>, kBoardCells> values;
-
-    explicit NearestTable(const std::array<int, kBoardCells>& board) {
-        auto at = [](int column, int row) {
-            return static_cast<std::size_t>(column * kBoardRows + row);
-        };
-        // The block at a cell, or the one carried from before when the cell is empty; without a
-        // branch, as the outcome is random.
-        auto carry = [&board](std::size_t cell, int carried) {
-            int value = board[cell];
-            return value + (value == 0 ? carried : 0);
-        };
-        for (int column = 0; column < kBoardColumns; ++column) {
-            int below = kDownSentinel;
-            int above = kUpSentinel;
-            for (int step = 0; step < kBoardRows; ++step) {
-                std::size_t low = at(column, step);
-                std::size_t high = at(column, kBoardRows - 1 - step);
-                below = carry(low, below);
-                above = carry(high, above);
-                values[low][3] = static_cast<int8_t>(below);
-                values[high][2] = static_cast<int8_t>(above);
-            }
-        }
-        for (int row = 0; row < kBoardRows; ++row) {
-            int toLeft = kLeftSentinel;
-            int toRight = kRightSentinel;
-            for (int step = 0; step < kBoardColumns; ++step) {
-                std::size_t leftCell = at(step, row);
-                std::size_t rightCell = at(kBoardColumns - 1 - step, row);
-                toLeft = carry(leftCell, toLeft);
-                toRight = carry(rightCell, toRight);
-                values[leftCell][1] = static_cast<int8_t>(toLeft);
-                values[rightCell][0] = static_cast<int8_t>(toRight);
-            }
-        }
+// The empty cells, one bit per cell (bit n for cell n).
+uint64_t emptyCells(const BoardCells& board) {
+    uint64_t empty = 0;
+    for (int n = 0; n < kBoardCells; ++n) {
+        empty |= static_cast<uint64_t>(board[static_cast<std::size_t>(n)] == 0) << n;
     }
+    return empty;
+}
 
-    // The dead-cell test of the empty cell n: the four nearest values are pairwise different.
-    bool dead(int n) const {
-        const auto& v = values[static_cast<std::size_t>(n)];
-        // Counted rather than chained with &&: on a random board every branch would be a guess.
-        int equalPairs = (v[0] == v[1]) + (v[0] == v[2]) + (v[0] == v[3]) + (v[1] == v[2]) + (v[1] == v[3]) +
-                         (v[2] == v[3]);
-        return equalPairs == 0;
+// The cell of the k-th set bit, counting from the lowest: entry k of the cells listed in ascending
+// order.
+int nthCell(uint64_t cells, int k) {
+    for (int i = 0; i < k; ++i) {
+        cells &= cells - 1;
     }
-};
+    return std::countr_zero(cells);
+}
 
-BoardHooks& noHooks() {
-    static BoardHooks hooks;
-    return hooks;
+EmptyCellList listOf(uint64_t cells) {
+    EmptyCellList list;
+    for (; cells != 0; cells &= cells - 1) {
+        list.push_back(std::countr_zero(cells));
+    }
+    return list;
+}
+
+// Every empty cell where a tap makes a synthesis, as one bit per cell (bit n for cell n), worked out
+// for all cells at once on bit boards. For each level, the cells whose nearest block in a direction
+// has that level are found by spreading the level's cells through the empty cells behind them, a
+// step at a time; an empty cell is live when two of its four directions reach the same level. The
+// "no block" of each direction is no level, so it never pairs, as the scans' sentinels never match.
+uint64_t liveEmptyCells(const BoardCells& board) {
+    constexpr uint64_t kAllCells = (uint64_t{1} << kBoardCells) - 1;
+    // Cells of the top and of the bottom row, which a step up or down must not leave.
+    constexpr uint64_t kTopRow = 0x820820820ULL;
+    constexpr uint64_t kBottomRow = kTopRow >> 5U;
+    // Level 6 stands on a cell only inside the step that makes a blast; the spare planes keep any
+    // value in bounds.
+    std::array<uint64_t, 8> byLevel{};
+    for (int n = 0; n < kBoardCells; ++n) {
+        byLevel[static_cast<std::size_t>(board[static_cast<std::size_t>(n)]) & 7U] |= uint64_t{1} << n;
+    }
+    const uint64_t empty = byLevel[0];
+    // An empty cell takes the level of its neighbour in the direction's scan: the cell above it
+    // (up), below it (down), to its right (right) or to its left (left).
+    const uint64_t fromAbove = empty & ~kTopRow;
+    const uint64_t fromBelow = empty & ~kBottomRow;
+    // Up to five empty cells lie between a cell and its nearest block: three doubling steps.
+    auto spread = [](uint64_t reached, uint64_t through, auto step) {
+        reached |= step(reached, 1) & through;
+        through &= step(through, 1);
+        reached |= step(reached, 2) & through;
+        through &= step(through, 2);
+        reached |= step(reached, 4) & through;
+        return reached;
+    };
+    const auto towardsLow = [](uint64_t bits, int by) {
+        return bits >> by;
+    };
+    const auto towardsHigh = [](uint64_t bits, int by) {
+        return (bits << by) & kAllCells;
+    };
+    const auto towardsLowColumn = [](uint64_t bits, int by) {
+        return bits >> (by * kBoardRows);
+    };
+    const auto towardsHighColumn = [](uint64_t bits, int by) {
+        return (bits << (by * kBoardRows)) & kAllCells;
+    };
+    uint64_t live = 0;
+    for (std::size_t level = 1; level <= 5; ++level) {
+        const uint64_t cells = byLevel[level];
+        const uint64_t up = spread(cells, fromAbove, towardsLow) & empty;
+        const uint64_t down = spread(cells, fromBelow, towardsHigh) & empty;
+        const uint64_t right = spread(cells, empty, towardsLowColumn) & empty;
+        const uint64_t left = spread(cells, empty, towardsHighColumn) & empty;
+        live |= (up & (down | right | left)) | (down & (right | left)) | (right & left);
+    }
+    return live;
 }
 
 } // namespace
 
-BoardModel::BoardModel(BoardRandom& random) : random_(&random), hooks_(&noHooks()) {}
+BoardModel::BoardModel(BoardRandom& random) : random_(&random) {}
 
 BoardModel::BoardModel(BoardRandom& random, BoardHooks& hooks) : random_(&random), hooks_(&hooks) {}
 
@@ -92,10 +115,14 @@ void BoardModel::newGame(bool resetScore) {
     state_.gameOver = false;
     state_.vacancies.clear();
     state_.tappedCell = BoardCell{};
-    hooks_->vacancyMarkersRemoved();
+    if (hooks_ != nullptr) {
+        hooks_->vacancyMarkersRemoved();
+    }
     initArray();
     showBoard();
-    hooks_->scoreChanged(state_.score);
+    if (hooks_ != nullptr) {
+        hooks_->scoreChanged(state_.score);
+    }
 }
 
 bool BoardModel::touchLayoutCallBack(int n) {
@@ -113,22 +140,11 @@ bool BoardModel::touchLayoutCallBack(int n) {
 }
 
 EmptyCellList BoardModel::getMapEmptySeat() const {
-    EmptyCellList cells;
-    for (int n = 0; n < kBoardCells; ++n) {
-        cells.pushIf(n, state_.board[static_cast<std::size_t>(n)] == 0);
-    }
-    return cells;
+    return listOf(emptyCells(state_.board));
 }
 
 EmptyCellList BoardModel::cellsAllowingSynthesis() const {
-    NearestTable nearest(state_.board);
-    EmptyCellList cells;
-    for (int n = 0; n < kBoardCells; ++n) {
-        int empty = state_.board[static_cast<std::size_t>(n)] == 0;
-        int live = !nearest.dead(n);
-        cells.pushIf(n, (empty & live) != 0);
-    }
-    return cells;
+    return listOf(liveEmptyCells(state_.board));
 }
 
 BoardModel::NearestBlocks BoardModel::nearestBlocks(int column, int row) const {
@@ -210,7 +226,9 @@ void BoardModel::updateArray(BoardCell cell) {
     NearestBlocks nearest = nearestBlocks(cell.column, cell.row);
     int level = chosenLevel(nearest);
     if (level == 0) {
-        hooks_->touchRipple(cell.column, cell.row);
+        if (hooks_ != nullptr) {
+            hooks_->touchRipple(cell.column, cell.row);
+        }
         return;
     }
     state_.board[static_cast<std::size_t>(cell.index())] = level + 1;
@@ -244,14 +262,20 @@ void BoardModel::updateBlack(int column, int row) {
     }
     int level = state_.board[static_cast<std::size_t>(cell.index())];
     if (level <= kTopLevel) {
-        state_.topLevel = std::max(state_.topLevel, level);
-        hooks_->moveSound();
+        state_.topLevel = static_cast<int8_t>(std::max<int>(state_.topLevel, level));
+        if (hooks_ != nullptr) {
+            hooks_->moveSound();
+        }
     } else {
-        hooks_->talkSound();
+        if (hooks_ != nullptr) {
+            hooks_->talkSound();
+        }
     }
     if (level == kBlastLevel) {
         state_.blast = true;
-        hooks_->blastBurst(column, row);
+        if (hooks_ != nullptr) {
+            hooks_->blastBurst(column, row);
+        }
     }
 }
 
@@ -262,7 +286,9 @@ void BoardModel::hideSprite(int column, int row, bool last) {
     }
     state_.board[static_cast<std::size_t>(cell.index())] = 0;
     state_.inputEnabled = false;
-    hooks_->slideBlock(column, row, last);
+    if (hooks_ != nullptr) {
+        hooks_->slideBlock(column, row, last);
+    }
 }
 
 int BoardModel::synthesisPoints(int size, int newLevel) {
@@ -288,9 +314,13 @@ void BoardModel::computeGameScore(int newLevel) {
         state_.board[static_cast<std::size_t>(state_.tappedCell.index())] = 0;
     }
     if (state_.synthesisSize >= 3) {
-        hooks_->floatingPoints(points);
+        if (hooks_ != nullptr) {
+            hooks_->floatingPoints(points);
+        }
     }
-    hooks_->scoreChanged(state_.score);
+    if (hooks_ != nullptr) {
+        hooks_->scoreChanged(state_.score);
+    }
     if (state_.score > kEasyDrawScore) {
         state_.topLevel = 2;
     }
@@ -303,25 +333,33 @@ void BoardModel::eliminateBlock() {
     }
     state_.pendingBlastSize = 0;
     int count = ++state_.blastsBySize[static_cast<std::size_t>(size - 2)];
-    hooks_->blastSizeCounted(size, count);
+    if (hooks_ != nullptr) {
+        hooks_->blastSizeCounted(size, count);
+    }
 
     // Two blocks clear level 1, three clear level 2, four clear both.
     bool levelOne = size != 3;
     bool levelTwo = size != 2;
     int eliminated = 0;
     for (int n = 0; n < kBoardCells; ++n) {
-        int& value = state_.board[static_cast<std::size_t>(n)];
+        int8_t& value = state_.board[static_cast<std::size_t>(n)];
         if ((value == 1 && levelOne) || (value == 2 && levelTwo)) {
             value = 0;
-            hooks_->cellEliminated(n, eliminated == 0);
+            if (hooks_ != nullptr) {
+                hooks_->cellEliminated(n, eliminated == 0);
+            }
             ++eliminated;
         }
     }
     if (eliminated > 0) {
         state_.score += kPointsPerEliminatedBlock * eliminated;
-        hooks_->eliminationBonus(eliminated);
+        if (hooks_ != nullptr) {
+            hooks_->eliminationBonus(eliminated);
+        }
     }
-    hooks_->blastCounted();
+    if (hooks_ != nullptr) {
+        hooks_->blastCounted();
+    }
     if (!state_.gameOver) {
         state_.inputEnabled = true;
     }
@@ -339,15 +377,28 @@ int BoardModel::drawLevel() {
 }
 
 void BoardModel::runEndOfTurnCheck() {
-    EmptyCellList empty = getMapEmptySeat();
-    if (empty.empty()) {
-        endGame(empty);
-    } else if (empty.size() >= kStuckBoardEmptyCells) {
-        if (!state_.initialFill && getIsOver(empty)) {
-            hooks_->stuckBoard();
+    const uint64_t empty = emptyCells(state_.board);
+    const int count = std::popcount(empty);
+    // Usually the first cell already allows a synthesis, so the cells are tried one by one.
+    const auto allDead = [this, empty] {
+        for (uint64_t cells = empty; cells != 0; cells &= cells - 1) {
+            if (!inspectionIsMaySynthesis(std::countr_zero(cells))) {
+                return false;
+            }
         }
-    } else if (getIsOver(empty)) {
-        endGame(empty);
+        return true;
+    };
+    if (count == 0) {
+        endGame({});
+    } else if (count >= kStuckBoardEmptyCells) {
+        if (!state_.initialFill && allDead()) {
+            stuckAsked_ = true;
+            if (hooks_ != nullptr) {
+                hooks_->stuckBoard();
+            }
+        }
+    } else if (allDead()) {
+        endGame(listOf(empty));
     }
 }
 
@@ -357,22 +408,26 @@ void BoardModel::endGame(const EmptyCellList& emptyCells) {
     }
     state_.gameOver = true;
     state_.inputEnabled = false;
-    hooks_->gameOver(emptyCells);
+    if (hooks_ != nullptr) {
+        hooks_->gameOver(emptyCells);
+    }
 }
 
 void BoardModel::addBlock() {
     if (state_.gameOver) {
         return;
     }
-    EmptyCellList empty = getMapEmptySeat();
-    if (empty.empty()) {
-        endGame(empty);
+    const uint64_t empty = emptyCells(state_.board);
+    if (empty == 0) {
+        endGame({});
         return;
     }
-    int cell = empty[static_cast<int>(below(empty.size()))];
+    int cell = nthCell(empty, static_cast<int>(below(std::popcount(empty))));
     int level = drawLevel();
     state_.board[static_cast<std::size_t>(cell)] = level;
-    hooks_->blockAdded(cell, level);
+    if (hooks_ != nullptr) {
+        hooks_->blockAdded(cell, level);
+    }
     runEndOfTurnCheck();
 }
 
@@ -385,7 +440,10 @@ void BoardModel::initArray() {
 }
 
 void BoardModel::randomAddBlock() {
-    hooks_->vacancyMarksRequested();
+    ++marksAsked_;
+    if (hooks_ != nullptr) {
+        hooks_->vacancyMarksRequested();
+    }
 }
 
 void BoardModel::markVacancies() {
@@ -393,18 +451,21 @@ void BoardModel::markVacancies() {
         return;
     }
     // Cells already listed are left out, so a second marking never lists a cell twice.
-    EmptyCellList candidates = getMapEmptySeat();
-    for (int listed : state_.vacancies) {
-        candidates.removeFirst(listed);
+    uint64_t listed = 0;
+    for (int cell : state_.vacancies) {
+        listed |= uint64_t{1} << static_cast<unsigned>(cell);
     }
+    uint64_t candidates = emptyCells(state_.board) & ~listed;
     for (int attempt = 0; attempt < kMaxVacancies; ++attempt) {
-        if (state_.vacancies.size() < kMaxVacancies && !candidates.empty()) {
-            int index = static_cast<int>(below(candidates.size()));
-            state_.vacancies.push_back(candidates[index]);
-            candidates.erase(index);
+        if (state_.vacancies.size() < kMaxVacancies && candidates != 0) {
+            const int cell = nthCell(candidates, static_cast<int>(below(std::popcount(candidates))));
+            state_.vacancies.push_back(cell);
+            candidates &= ~(uint64_t{1} << cell);
         }
     }
-    hooks_->vacancyMarkersShown(state_.vacancies);
+    if (hooks_ != nullptr) {
+        hooks_->vacancyMarkersShown(state_.vacancies);
+    }
 }
 
 void BoardModel::updateVacancy() {
@@ -419,14 +480,18 @@ void BoardModel::updateVacancy() {
         if (state_.board[static_cast<std::size_t>(cell)] == 0) {
             int level = drawLevel();
             state_.board[static_cast<std::size_t>(cell)] = level;
-            hooks_->blockAdded(cell, level);
+            if (hooks_ != nullptr) {
+                hooks_->blockAdded(cell, level);
+            }
         }
     }
     runEndOfTurnCheck();
 }
 
 void BoardModel::endTurn() {
-    hooks_->vacancyMarkersRemoved();
+    if (hooks_ != nullptr) {
+        hooks_->vacancyMarkersRemoved();
+    }
     if (state_.tappedCell.onBoard()) {
         state_.vacancies.removeFirst(state_.tappedCell.index());
     }
@@ -436,8 +501,14 @@ void BoardModel::endTurn() {
 }
 
 void BoardModel::showBoard() {
-    hooks_->boardShown();
-    state_.topLevel = std::max(2, *std::max_element(state_.board.begin(), state_.board.end()));
+    if (hooks_ != nullptr) {
+        hooks_->boardShown();
+    }
+    int top = 2;
+    for (int level : state_.board) {
+        top = std::max(top, level);
+    }
+    state_.topLevel = static_cast<int8_t>(top);
     if (state_.gameOver) {
         return;
     }
@@ -445,6 +516,13 @@ void BoardModel::showBoard() {
     if (!state_.initialFill) {
         randomAddBlock();
     }
+}
+
+BoardModel::Requests BoardModel::takeRequests() {
+    const Requests asked{marksAsked_, stuckAsked_};
+    marksAsked_ = 0;
+    stuckAsked_ = false;
+    return asked;
 }
 
 void BoardModel::addStuckBoardBonus() {

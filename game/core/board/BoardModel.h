@@ -7,7 +7,9 @@
 #include <array>
 
 // The rules of the board with no screen attached. The turn driver (TurnDriver.h) calls the steps at
-// their moments and hears back through BoardHooks; tests and the tap policies call them directly.
+// their moments; a screen hears what they do through BoardHooks, which are called only when one is
+// set, so a tap with no screen makes no virtual call. Tests and the tap policies call the steps
+// directly.
 // All the rules' data is the one value BoardState: copy it to try a tap, or to rebuild the screen.
 class BoardModel {
 public:
@@ -25,9 +27,18 @@ public:
     explicit BoardModel(BoardRandom& random);
     BoardModel(BoardRandom& random, BoardHooks& hooks);
 
+    // What the steps since the last call asked of the driver: vacancy marks to choose 0.1 s later,
+    // and the stuck-board bonus. Taking them clears them.
+    struct Requests {
+        int vacancyMarks = 0;
+        bool stuckBoard = false;
+    };
+
     const BoardState& state() const { return state_; }
     void setState(const BoardState& state) { state_ = state; }
-    void setHooks(BoardHooks& hooks) { hooks_ = &hooks; }
+    // Null: no one listens.
+    void setHooks(BoardHooks* hooks) { hooks_ = hooks; }
+    Requests takeRequests();
 
     // A clear board filled afresh; the score is kept unless `resetScore`. The blast counts are kept.
     void newGame(bool resetScore);
@@ -82,5 +93,7 @@ private:
 
     BoardState state_;
     BoardRandom* random_;
-    BoardHooks* hooks_;
+    BoardHooks* hooks_ = nullptr;
+    int marksAsked_ = 0;
+    bool stuckAsked_ = false;
 };

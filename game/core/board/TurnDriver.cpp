@@ -1,22 +1,25 @@
 #include "game/core/board/TurnDriver.h"
 
-#include <cmath>
-
 namespace {
 
 int64_t milliseconds(float seconds) {
-    return static_cast<int64_t>(std::lround(seconds * 1000.0f));
+    return static_cast<int64_t>(seconds * 1000.0f + 0.5f);
 }
 
 } // namespace
 
-TurnDriver::TurnDriver(BoardHooks* listener) : model_(random_, *this), listener_(listener) {}
+TurnDriver::TurnDriver(BoardHooks* listener) : model_(random_) {
+    model_.setHooks(listener);
+}
 
 TurnDriver::TurnDriver(TurnScreen& screen, EndOfTurn endOfTurn)
-    : model_(random_, *this), listener_(&screen), screen_(&screen), endOfTurn_(endOfTurn) {}
+    : model_(random_), screen_(&screen), endOfTurn_(endOfTurn) {
+    model_.setHooks(&screen);
+}
 
 void TurnDriver::setState(const BoardState& state) {
     forgetOwed();
+    model_.takeRequests();
     steps_.clear();
     model_.setState(state);
 }
@@ -46,7 +49,9 @@ void TurnDriver::newGame(GameSeed seed) {
     random_ = Pcg32(seed.seed, seed.stream);
     steps_.clear();
     forgetOwed();
+    model_.takeRequests();
     model_.newGame(true);
+    takeRequests();
 }
 
 bool TurnDriver::tap(int n) {
@@ -55,8 +60,14 @@ bool TurnDriver::tap(int n) {
     }
     note(TurnStep::tap(n));
     const BoardState& state = model_.state();
-    if (state.synthesisSize > 0 && !state.blast) {
-        ++endsOwed_;
+    if (state.synthesisSize > 0) {
+        if (!state.blast) {
+            ++endsOwed_;
+        }
+        if (screen_ == nullptr) {
+            // The screen's animations, on the driver's own clock.
+            later(state.blast ? kBurstSeconds : kSlideSeconds, state.blast ? Due::Burst : Due::Arrival);
+        }
     }
     return true;
 }
@@ -88,6 +99,7 @@ void TurnDriver::burstShaken() {
         return;
     }
     model_.eliminateBlock();
+    takeRequests();
     note({TurnStep::Kind::Elimination});
     ++endsOwed_;
     later(kEliminationToEndOfTurn, Due::EndOfTurn);
@@ -105,6 +117,7 @@ void TurnDriver::endOfTurn() {
     --endsOwed_;
     note({TurnStep::Kind::EndOfTurn});
     model_.endTurn();
+    takeRequests();
 }
 
 void TurnDriver::markVacancies() {
@@ -114,6 +127,7 @@ void TurnDriver::markVacancies() {
     --marksOwed_;
     note({TurnStep::Kind::VacancyMarks});
     model_.markVacancies();
+    takeRequests();
 }
 
 void TurnDriver::addStuckBoardBonus() {
@@ -136,6 +150,25 @@ void TurnDriver::freshBoard() {
     forgetOwed();
     note({TurnStep::Kind::FreshBoard});
     model_.newGame(false);
+    takeRequests();
+}
+
+void TurnDriver::takeRequests() {
+    const BoardModel::Requests asked = model_.takeRequests();
+    if (endOfTurn_ == EndOfTurn::Screen) {
+        // The tutorial marks no cells and its boards are never stuck.
+        return;
+    }
+    for (int i = 0; i < asked.vacancyMarks; ++i) {
+        ++marksOwed_;
+        later(kVacancyMarksDelay, Due::Marks);
+    }
+    if (asked.stuckBoard) {
+        bonusOwed_ = true;
+        if (screen_ == nullptr) {
+            later(kStuckBoardBonusDelay, Due::Bonus);
+        }
+    }
 }
 
 // --- With no screen ----------------------------------------------------------------------------------
@@ -258,130 +291,5 @@ void TurnDriver::run(Due due) {
     case Due::Fresh:
         freshBoard();
         break;
-    }
-}
-
-// --- What the board reports ------------------------------------------------------------------------
-
-void TurnDriver::slideBlock(int column, int row, bool last) {
-    if (listener_ != nullptr) {
-        listener_->slideBlock(column, row, last);
-    }
-    if (screen_ == nullptr && last) {
-        later(kSlideSeconds, Due::Arrival);
-    }
-}
-
-void TurnDriver::blastBurst(int column, int row) {
-    if (listener_ != nullptr) {
-        listener_->blastBurst(column, row);
-    }
-    if (screen_ == nullptr) {
-        later(kBurstSeconds, Due::Burst);
-    }
-}
-
-void TurnDriver::vacancyMarksRequested() {
-    if (endOfTurn_ == EndOfTurn::Screen) {
-        return;
-    }
-    ++marksOwed_;
-    later(kVacancyMarksDelay, Due::Marks);
-    if (listener_ != nullptr) {
-        listener_->vacancyMarksRequested();
-    }
-}
-
-void TurnDriver::stuckBoard() {
-    bonusOwed_ = true;
-    if (listener_ != nullptr) {
-        listener_->stuckBoard();
-    }
-    if (screen_ == nullptr) {
-        later(kStuckBoardBonusDelay, Due::Bonus);
-    }
-}
-
-void TurnDriver::touchRipple(int column, int row) {
-    if (listener_ != nullptr) {
-        listener_->touchRipple(column, row);
-    }
-}
-
-void TurnDriver::moveSound() {
-    if (listener_ != nullptr) {
-        listener_->moveSound();
-    }
-}
-
-void TurnDriver::talkSound() {
-    if (listener_ != nullptr) {
-        listener_->talkSound();
-    }
-}
-
-void TurnDriver::floatingPoints(int points) {
-    if (listener_ != nullptr) {
-        listener_->floatingPoints(points);
-    }
-}
-
-void TurnDriver::scoreChanged(int score) {
-    if (listener_ != nullptr) {
-        listener_->scoreChanged(score);
-    }
-}
-
-void TurnDriver::cellEliminated(int cell, bool first) {
-    if (listener_ != nullptr) {
-        listener_->cellEliminated(cell, first);
-    }
-}
-
-void TurnDriver::eliminationBonus(int count) {
-    if (listener_ != nullptr) {
-        listener_->eliminationBonus(count);
-    }
-}
-
-void TurnDriver::blastSizeCounted(int size, int count) {
-    if (listener_ != nullptr) {
-        listener_->blastSizeCounted(size, count);
-    }
-}
-
-void TurnDriver::blastCounted() {
-    if (listener_ != nullptr) {
-        listener_->blastCounted();
-    }
-}
-
-void TurnDriver::vacancyMarkersRemoved() {
-    if (listener_ != nullptr) {
-        listener_->vacancyMarkersRemoved();
-    }
-}
-
-void TurnDriver::vacancyMarkersShown(const VacancyList& vacancies) {
-    if (listener_ != nullptr) {
-        listener_->vacancyMarkersShown(vacancies);
-    }
-}
-
-void TurnDriver::blockAdded(int cell, int level) {
-    if (listener_ != nullptr) {
-        listener_->blockAdded(cell, level);
-    }
-}
-
-void TurnDriver::boardShown() {
-    if (listener_ != nullptr) {
-        listener_->boardShown();
-    }
-}
-
-void TurnDriver::gameOver(const EmptyCellList& emptyCells) {
-    if (listener_ != nullptr) {
-        listener_->gameOver(emptyCells);
     }
 }

@@ -10,8 +10,8 @@
 #include <functional>
 #include <vector>
 
-// What a screen that shows the board gives the driver: it hears the board (BoardHooks, the
-// driver passes every hook on) and runs the driver's delays on its own clock.
+// What a screen that shows the board gives the driver: it hears the board (BoardHooks) and runs the
+// driver's delays on its own clock.
 class TurnScreen : public BoardHooks {
 public:
     // Runs `step` `seconds` from now on the screen's clock. A screen may drop what is waiting when
@@ -47,8 +47,9 @@ public:
 // steps that ran are the game's record (see GameRecord.h), kept while recording is on.
 //
 // With no screen (the simulator), `playTap` runs a tap and every step it leads to in the order
-// the times above give, up to the moment the next tap can come.
-class TurnDriver final : private BoardHooks {
+// the times above give, up to the moment the next tap can come. The board's hooks are called only
+// when a screen or a listener hears them; otherwise a turn makes no virtual call but its draws.
+class TurnDriver final {
 public:
     // Who ends a synthesis turn: the board's rules (new blocks on marked cells, the end-of-turn
     // check, new marks), or the screen itself (the tutorial, which marks no cells).
@@ -116,26 +117,8 @@ private:
         Due due;
     };
 
-    // BoardHooks: passed on to the listener, with the driver's own bookkeeping.
-    void touchRipple(int column, int row) override;
-    void moveSound() override;
-    void talkSound() override;
-    void blastBurst(int column, int row) override;
-    void slideBlock(int column, int row, bool last) override;
-    void floatingPoints(int points) override;
-    void scoreChanged(int score) override;
-    void cellEliminated(int cell, bool first) override;
-    void eliminationBonus(int count) override;
-    void blastSizeCounted(int size, int count) override;
-    void blastCounted() override;
-    void vacancyMarkersRemoved() override;
-    void vacancyMarksRequested() override;
-    void vacancyMarkersShown(const VacancyList& vacancies) override;
-    void blockAdded(int cell, int level) override;
-    void boardShown() override;
-    void gameOver(const EmptyCellList& emptyCells) override;
-    void stuckBoard() override;
-
+    // Takes what the board's last step asked for: vacancy marks and the stuck-board bonus.
+    void takeRequests();
     void later(float seconds, Due due);
     void run(Due due);
     // Runs the waiting steps due at `untilMs` or before, earliest first.
@@ -145,7 +128,6 @@ private:
 
     Pcg32 random_{0, 0};
     BoardModel model_;
-    BoardHooks* listener_ = nullptr;
     TurnScreen* screen_ = nullptr;
     EndOfTurn endOfTurn_ = EndOfTurn::Board;
 

@@ -21,10 +21,11 @@
 #include "engine/ui/Panel.h"
 #include "engine/ui/Text.h"
 #include "game/core/gamerun/CharacterGift.h"
+#include "game/core/gamerun/GameLayout.h"
 #include "game/core/navigation/Navigator.h"
 #include "game/core/navigation/ScreenEvents.h"
 #include "game/core/theme/GameHerlper.h"
-#include "game/core/ui/LayoutLookup.h"
+#include "game/core/ui/LayoutBinding.h"
 #include "game/data/SoundMgr.h"
 #include "game/data/TextFormat.h"
 #include "game/data/TextMgr.h"
@@ -33,13 +34,13 @@
 #include "game/progress/PlayerMgr.h"
 #include "game/progress/UserData.h"
 #include "game/services/AdsMgr.h"
+#include "game/services/CommunityService.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-constexpr const char* kLayoutFile = "res/scene/Game.csb";
 constexpr engine::Color3B kBackground{241, 242, 237};
 constexpr float kFadeInSeconds = 0.8f;
 constexpr float kRevealInterval = 0.02f;
@@ -177,9 +178,9 @@ bool GameRun::init() {
 }
 
 bool GameRun::buildLayout() {
-    engine::LoadedLayout layout = engine::LayoutLoader::load(kLayoutFile);
+    engine::LoadedLayout layout = engine::LayoutLoader::load(GameLayout::kFile);
     if (!layout) {
-        engine::errorLog("missing layout %s", kLayoutFile);
+        engine::errorLog("missing layout %s", GameLayout::kFile);
         return false;
     }
     root_ = layout.root.get();
@@ -198,41 +199,39 @@ bool GameRun::buildLayout() {
         });
     }
 
-    for (const char* effect : {"EffectC", "EffectA"}) {
-        if (engine::Node* node = findLayoutNode(root_, effect)) {
-            node->setContentSize(visible_);
-            engine::LayoutLoader::relayout(node);
-            if (auto effectTimeline = engine::LayoutLoader::timelineOf(node)) {
+    const GameLayout nodes = bindLayout<GameLayout>(root_);
+    for (engine::Node* effect : nodes.effects) {
+        if (effect != nullptr) {
+            effect->setContentSize(visible_);
+            engine::LayoutLoader::relayout(effect);
+            if (auto effectTimeline = engine::LayoutLoader::timelineOf(effect)) {
                 effectTimeline->play("Action", true);
             }
         }
     }
-    const char* rippleNames[] = {"EffectC/Panel_1/game_ripple_1", "EffectC/Panel_1/game_ripple_1_0",
-                                 "EffectC/Panel_1/game_ripple_1_0_0"};
-    for (size_t i = 0; i < ripples_.size(); ++i) {
-        ripples_[i] = findLayoutNode(root_, rippleNames[i]);
-    }
+    ripples_ = nodes.ripples;
 
-    board_ = findLayoutNode<engine::ui::ImageView>(root_, "Panel_1/ImageBlockBg");
+    // The cells are the board view's: it binds them from the board itself.
+    board_ = nodes.board;
     if (!view_.bind(board_)) {
         return false;
     }
     board_->setScale(boardScale());
-    blockBackdrop_ = findLayoutNode(board_, "spriteBlockBg");
+    blockBackdrop_ = nodes.boardBackdrop;
     for (engine::ui::Widget* area : view_.touchAreas()) {
         area->addTouchEventListener([this](engine::ui::Widget* sender, engine::ui::TouchEventType type) {
             touchLayoutCallBack(sender, type);
         });
     }
 
-    movePanel_ = findLayoutNode(root_, "Panel_1/movePanel");
+    movePanel_ = nodes.slidingPanel;
+    movePanelBg_ = nodes.slidingPanelCharacter;
+    textTips_ = nodes.slidingPanelTitle;
+    textContent_ = nodes.slidingPanelText;
     if (movePanel_ != nullptr) {
         movePanel_->setLocalZOrder(100);
         movePanel_->setScale(boardScale());
         movePanel_->setPosition(1.5f * visible_.width, visible_.height / 2);
-        movePanelBg_ = findLayoutNode(movePanel_, "spriteBg_1");
-        textTips_ = findLayoutNode<engine::ui::Text>(movePanel_, "textTips");
-        textContent_ = findLayoutNode<engine::ui::Text>(movePanel_, "textContent");
     }
     if (textTips_ != nullptr) {
         tipsHome_ = textTips_->getPosition();
@@ -241,39 +240,33 @@ bool GameRun::buildLayout() {
         contentHome_ = textContent_->getPosition();
     }
 
-    topPanel_ = findLayoutNode(root_, "Panel_4");
+    topPanel_ = nodes.topPanel;
     if (topPanel_ != nullptr) {
         topPanel_->setLocalZOrder(100);
-        for (size_t i = 0; i < producers_.size(); ++i) {
-            producers_[i] = findLayoutNode(topPanel_, "producer_" + std::to_string(i + 1));
-            if (producers_[i] == nullptr) {
-                continue;
-            }
-            if (auto* area = findLayoutNode<engine::ui::Widget>(producers_[i], "touchLayer")) {
-                area->setTag(static_cast<int>(i));
-                area->setTouchEnabled(true);
-                area->addTouchEventListener(
-                    [this](engine::ui::Widget* sender, engine::ui::TouchEventType type) {
-                        roleTouchCallBack(sender, type);
-                    });
-            }
+    }
+    producers_ = nodes.characters;
+    for (size_t i = 0; i < nodes.characterTouchAreas.size(); ++i) {
+        if (engine::ui::Widget* area = nodes.characterTouchAreas[i]) {
+            area->setTag(static_cast<int>(i));
+            area->setTouchEnabled(true);
+            area->addTouchEventListener([this](engine::ui::Widget* sender, engine::ui::TouchEventType type) {
+                roleTouchCallBack(sender, type);
+            });
         }
-        follow_ = findLayoutNode(topPanel_, "follow");
-        if (follow_ != nullptr) {
-            followBg_ = findLayoutNode(follow_, "Follow_Bg");
-            followText_ = findLayoutNode<engine::ui::Text>(follow_, "Text");
-            if (followText_ != nullptr) {
-                bubbleFontSize_ = followText_->getFontSize();
-            }
-        }
-        upPanel_ = findLayoutNode<engine::ui::Panel>(topPanel_, "upPanel");
-        scoreLabel_ = findLayoutNode<engine::ui::Text>(topPanel_, "Text_score");
-        extraCredit_ = findLayoutNode<engine::ui::Text>(topPanel_, "extraCredit");
-        if (auto* pause = findLayoutNode<engine::ui::Widget>(topPanel_, "Button_stop")) {
-            pause->setLocalZOrder(2000);
-            pause->setTouchEnabled(true);
-            pause->addClickEventListener([this](engine::ui::Widget* sender) { backGameUIInterface(sender); });
-        }
+    }
+    follow_ = nodes.bubble;
+    followBg_ = nodes.bubbleBackground;
+    followText_ = nodes.bubbleText;
+    if (followText_ != nullptr) {
+        bubbleFontSize_ = followText_->getFontSize();
+    }
+    upPanel_ = nodes.scorePanel;
+    scoreLabel_ = nodes.score;
+    extraCredit_ = nodes.bonusLabel;
+    if (engine::ui::Widget* pause = nodes.pauseButton) {
+        pause->setLocalZOrder(2000);
+        pause->setTouchEnabled(true);
+        pause->addClickEventListener([this](engine::ui::Widget* sender) { backGameUIInterface(sender); });
     }
     if (scoreLabel_ != nullptr) {
         scoreLabel_->setLocalZOrder(2000);
@@ -579,6 +572,8 @@ void GameRun::loadGameOverUI() {
 }
 
 void GameRun::openGameOverScreen() {
+    // The score goes to the leaderboard with the game's record, so that a server can replay it.
+    CommunityService::instance().keepGameRecord(driver_.state().score, writeGameRecord(driver_.record()));
     overlay_ = Navigator::instance().openGameOver(
         *this, kOverlayZ, driver_.state().score, [this](GameOverChoice choice) { onGameOverChoice(choice); });
 }

@@ -9,7 +9,7 @@
 namespace guide {
 
 // Cell n = column x 6 + row, as on the game board.
-using Board = std::array<int, kBoardCells>;
+using Board = BoardCells;
 
 // The board a step loads, and the one cell it is played on.
 struct StepBoard {

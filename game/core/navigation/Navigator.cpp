@@ -6,7 +6,11 @@
 #include "game/core/gamerun/GameRun.h"
 #include "game/core/guide/GameGuideUI.h"
 #include "game/core/startup/gameLogo.h"
+#include "game/screens/about/GameAboutUI.h"
+#include "game/screens/achievements/AchievementUnlockUI.h"
+#include "game/screens/achievements/GameAchievementUI.h"
 #include "game/screens/gameover/GameOverUI.h"
+#include "game/screens/lives/GameHpUI.h"
 #include "game/screens/mainmenu/GameStart.h"
 #include "game/screens/messagebox/MessageBoxUI.h"
 #include "game/screens/pause/GamePauseUI.h"
@@ -24,10 +28,10 @@ using ChildFactory = std::shared_ptr<engine::Node> (*)();
 
 // The menu's children, by MenuChild. A screen that lands fills its slot.
 constexpr std::array<ChildFactory, kMenuChildCount> kMenuChildren{{
-    nullptr, // Lives
+    [] { return std::shared_ptr<engine::Node>(GameHpUI::create()); },
     nullptr, // Themes
-    nullptr, // Achievements
-    nullptr, // About
+    [] { return std::shared_ptr<engine::Node>(GameAchievementUI::create()); },
+    [] { return std::shared_ptr<engine::Node>(GameAboutUI::create()); },
     nullptr, // Leaderboard
     [] { return std::shared_ptr<engine::Node>(GameGuideUI::create(false)); },
 }};
@@ -135,6 +139,15 @@ std::shared_ptr<engine::Node> Navigator::openGameOver(engine::Node& game, int z,
         game.addChild(over, z);
     }
     return over;
+}
+
+bool Navigator::openAchievementUnlock(engine::Node& layout, int z, const std::vector<Achievement>& reached) {
+    auto popup = AchievementUnlockUI::create(reached);
+    if (!popup) {
+        return false;
+    }
+    layout.addChild(popup, z);
+    return true;
 }
 
 void Navigator::openExitBox(engine::Node& screen, int z) {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "game/core/navigation/OverlayChoices.h"
+#include "game/progress/Achievement.h"
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace engine {
 class Node;
@@ -64,6 +66,10 @@ public:
                                             std::function<void(PauseChoice)> onChoice);
     std::shared_ptr<engine::Node> openGameOver(engine::Node& game, int z, int score,
                                                std::function<void(GameOverChoice)> onChoice);
+
+    // The unlock popup offering the levels a game reached, added to the game-over screen's `layout`
+    // at `z`; false, with nothing added, when none was reached.
+    bool openAchievementUnlock(engine::Node& layout, int z, const std::vector<Achievement>& reached);
 
     // --- Message boxes, added to `screen` at `z` -------------------------------------------------
     void openExitBox(engine::Node& screen, int z);

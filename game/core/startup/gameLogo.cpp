@@ -21,6 +21,9 @@ std::shared_ptr<gameLogo> gameLogo::create() {
 }
 
 void gameLogo::onVisibleSizeChanged(engine::Size visible) {
+    if (logo_ == nullptr) {
+        return;
+    }
     logo_->setPosition(visible.width / 2, visible.height / 2);
     logo_->setScaleX(visible.width / engine::Director::kDesignWidth);
     logo_->setScaleY(visible.height / engine::Director::kDesignHeight);
@@ -31,12 +34,14 @@ bool gameLogo::init() {
         return false;
     }
     const engine::Size visible = engine::Director::instance().getVisibleSize();
-    // Stretched to the visible area, wider screens included.
-    auto logo = engine::Sprite::create("res/common/logo.png");
-    logo->setName("logo");
-    logo_ = logo.get();
-    addChild(logo);
-    onVisibleSizeChanged(visible);
+    // Stretched to the visible area, wider screens included. Without the picture (logged as missing)
+    // the screen stays blank for its time and the game goes on.
+    if (auto logo = engine::Sprite::create("res/common/logo.png")) {
+        logo->setName("logo");
+        logo_ = logo.get();
+        addChild(logo);
+        onVisibleSizeChanged(visible);
+    }
     engine::debugLog("----------------logo--------------------------");
     scheduleOnce([this](float) { showMainMenu(); }, kShowSeconds, "logo");
     return true;

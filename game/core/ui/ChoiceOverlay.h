@@ -1,6 +1,9 @@
 #pragma once
 
+#include "engine/layout/Timeline.h"
 #include "game/core/ui/BaseLayer.h"
+#include "game/core/ui/LayoutBinding.h"
+#include "game/core/ui/ScreenLayout.h"
 
 #include <functional>
 #include <memory>
@@ -26,6 +29,20 @@ protected:
             handler_(choice);
         }
     }
+
+    // Adds the layout file of `Binding` at `z`, keeps its timeline and fills `nodes` from it; false
+    // when the file cannot be loaded.
+    template <typename Binding> bool addBoundLayout(Binding& nodes, int z) {
+        engine::LoadedLayout layout = addScreenLayout(*this, Binding::kFile, z);
+        if (!layout) {
+            return false;
+        }
+        timeline_ = layout.timeline;
+        nodes = bindLayout<Binding>(layout.root.get());
+        return true;
+    }
+
+    std::shared_ptr<engine::Timeline> timeline_;
 
 private:
     ChoiceHandler handler_;

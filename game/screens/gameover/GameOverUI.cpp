@@ -21,7 +21,6 @@
 #include "game/core/ui/BaseUI.h"
 #include "game/core/ui/ImageViewToButton.h"
 #include "game/core/ui/LayoutBinding.h"
-#include "game/core/ui/ScreenLayout.h"
 #include "game/core/ui/SpeechBubble.h"
 #include "game/core/ui/ThemeColor.h"
 #include "game/data/SoundMgr.h"
@@ -42,6 +41,7 @@ namespace {
 constexpr int kLayoutZ = 10;
 constexpr int kCenterZ = 2;
 constexpr int kFollowZ = 1000;
+constexpr int kUnlockPopupZ = 100;
 constexpr float kEnglishButtonFontSize = 26.0f;
 constexpr float kEnglishDialogueFontSize = 38.0f;
 constexpr float kEnglishRecordFontSize = 26.0f;
@@ -82,13 +82,7 @@ bool GameOverUI::initWithScore(int score) {
 }
 
 bool GameOverUI::loadLayout() {
-    engine::LoadedLayout layout = addScreenLayout(*this, ScoreLayout::kFile, kLayoutZ);
-    if (!layout) {
-        return false;
-    }
-    timeline_ = layout.timeline;
-    nodes_ = bindLayout<ScoreLayout>(layout.root.get());
-    if (nodes_.root == nullptr || nodes_.column == nullptr) {
+    if (!addBoundLayout(nodes_, kLayoutZ) || nodes_.root == nullptr || nodes_.column == nullptr) {
         return false;
     }
     nodes_.column->setLocalZOrder(kCenterZ);
@@ -241,9 +235,11 @@ void GameOverUI::onOpeningEnded() {
     if (timeline_) {
         timeline_->play("LineLoop", true);
     }
-    // The reached levels are listed here, before this game's score can become the best. Showing
-    // them to be claimed is the unlock popup's work, which the game does not have yet.
+    // The reached levels are listed here, before this game's score can become the best.
     checkIsUnlockAchievement();
+    if (nodes_.root != nullptr) {
+        Navigator::instance().openAchievementUnlock(*nodes_.root, kUnlockPopupZ, achievements_);
+    }
     if (UserData::getInstance()->getHighScore(1) < static_cast<long long>(score_)) {
         celebrateRecord();
     }

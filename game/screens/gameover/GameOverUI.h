@@ -76,7 +76,6 @@ private:
     bool videoCompleted_ = false;
     std::vector<Achievement> achievements_;
 
-    std::shared_ptr<engine::Timeline> timeline_;
     ScoreLayout nodes_;
     ImageViewToButton* returnButton_ = nullptr;
     ImageViewToButton* playAgainButton_ = nullptr;

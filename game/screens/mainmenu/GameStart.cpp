@@ -23,7 +23,7 @@
 #include "game/core/navigation/ScreenEvents.h"
 #include "game/core/theme/GameHerlper.h"
 #include "game/core/ui/BaseUI.h"
-#include "game/core/ui/LayoutLookup.h"
+#include "game/core/ui/LayoutBinding.h"
 #include "game/core/ui/ScreenLayout.h"
 #include "game/core/ui/SpeechBubble.h"
 #include "game/core/ui/ThemeColor.h"
@@ -36,6 +36,7 @@
 #include "game/screens/mainmenu/MenuAmbience.h"
 #include "game/services/ChannelMgr.h"
 #include "game/services/KTPlayMgr.h"
+#include "game/services/bridge/__Notification.h"
 #include "game/services/bridge/__Platform.h"
 
 #include <array>
@@ -58,7 +59,8 @@ constexpr float kPanelMoveSeconds = 0.2f;
 constexpr float kBottomPanelTravel = 104.0f;
 constexpr float kButUpTravel = 50.0f;
 
-// Where the speech bubble pops up around the character, by the line drawn (0 to 3).
+// Where the speech bubble pops up around the character, by the line drawn (0 to 3): above its head,
+// or below its feet with the tail turned up (lower, the bubble would hide the character's body).
 struct BubblePlacement {
     engine::Vec2 bubble;
     engine::Vec2 text;
@@ -68,24 +70,14 @@ struct BubblePlacement {
 constexpr std::array<BubblePlacement, 4> kBubblePlacements{{
     {{218.0f, 139.85f}, {100.0f, 98.0f}, true, false},
     {{-12.93f, 139.85f}, {100.0f, 98.0f}, false, false},
-    {{-7.09f, -101.31f}, {100.0f, 50.0f}, false, true},
-    {{216.53f, -99.85f}, {100.0f, 50.0f}, true, true},
+    {{-7.09f, -150.0f}, {100.0f, 50.0f}, false, true},
+    {{216.53f, -150.0f}, {100.0f, 50.0f}, true, true},
 }};
 
-// The square buttons of the settings panel, in the order of GameStart::squares_.
-struct SquareSpec {
-    const char* name;
-    int tag;
-};
-constexpr std::array<SquareSpec, 6> kSquares{{
-    {"But_More", GameStart::kTagAbout},
-    {"But_About", GameStart::kTagThemes},
-    {"But_Achivement", GameStart::kTagAchievements},
-    {"But_Help", GameStart::kTagHelp},
-    {"But_Share", GameStart::kTagShare},
-    {"But_Voice", GameStart::kTagSound},
-}};
-
+// The tags of the settings panel's square buttons, in the order of MenuLayout::kSquares.
+constexpr std::array<int, 6> kSquareTags{GameStart::kTagAbout,        GameStart::kTagThemes,
+                                         GameStart::kTagAchievements, GameStart::kTagHelp,
+                                         GameStart::kTagShare,        GameStart::kTagSound};
 engine::Color3B themeColor() {
     return toColor3B(GameHerlper::getInstance()->getUserThemesColor(0));
 }
@@ -179,12 +171,12 @@ bool GameStart::init() {
 
     menuLives_ = UserData::getInstance()->getHP();
     refreshLivesLabel();
-    if (badge_ != nullptr) {
-        badge_->setVisible(false);
+    if (nodes_.communityBadge != nullptr) {
+        nodes_.communityBadge->setVisible(false);
     }
     const std::string standbyFrame = frameName(GameHerlper::getInstance()->getStandByFrameName(), 0);
-    if (imageStart_ != nullptr) {
-        imageStart_->loadTexture(standbyFrame);
+    if (nodes_.stillCharacter != nullptr) {
+        nodes_.stillCharacter->loadTexture(standbyFrame);
     }
 
     timeline_->setFrameEventListener([this](const std::string& name) { onFrameEvent(name); });
@@ -197,6 +189,7 @@ bool GameStart::init() {
         leaveForLivesScreen();
     }
 
+    __Notification::registerUserNotificationSettings();
     if (ChannelMgr::getInstance()->isKTEnabled()) {
         KTPlayMgr::getInstance()->showInterstitialNotification();
     }
@@ -223,15 +216,15 @@ bool GameStart::init() {
     notifications.addObserver(this, Notifications::kCommunityViewClosed, std::function<void()>(dialogueBack));
     notifications.addObserver(this, Notifications::kShareSucceeded, std::function<void()>(dialogueBack));
     notifications.addObserver(this, Notifications::kCommunityHasNews, std::function<void()>([this] {
-                                  if (badge_ != nullptr) {
-                                      badge_->setVisible(true);
+                                  if (nodes_.communityBadge != nullptr) {
+                                      nodes_.communityBadge->setVisible(true);
                                   }
                               }));
     return true;
 }
 
 bool GameStart::loadLayouts() {
-    engine::LoadedLayout main = addScreenLayout(*this, kLayout, 10);
+    engine::LoadedLayout main = addScreenLayout(*this, MenuLayout::kFile, 10);
     if (!main || main.timeline == nullptr) {
         return false;
     }
@@ -249,18 +242,19 @@ bool GameStart::loadLayouts() {
 }
 
 void GameStart::addFollowHint() {
-    engine::LoadedLayout hint = addScreenLayout(*this, kFollowHintLayout, 100);
+    engine::LoadedLayout hint = addScreenLayout(*this, FollowHintLayout::kFile, 100);
     if (!hint) {
         return;
     }
     followHint_ = hint.root.get();
     followHintTimeline_ = hint.timeline;
     schedule([this](float) { checkFollowed(); }, 0.1f, kFollowTimerKey);
-    if (auto* text = findLayoutNode<engine::ui::Text>(followHint_, "Panel_1/producer/hintText")) {
+    hintNodes_ = bindLayout<FollowHintLayout>(followHint_);
+    if (engine::ui::Text* text = hintNodes_.text) {
         text->setString(TextMgr::VALUE("TID_MAIN_FOLLOW_HINT"));
         text->setColor(themeColor());
     }
-    if (auto* touch = findLayoutNode<engine::ui::Widget>(followHint_, "Panel_1/producer/sprTouch")) {
+    if (engine::ui::Widget* touch = hintNodes_.touchArea) {
         touch->setTouchEnabled(true);
         touch->addTouchEventListener([this](engine::ui::Widget*, engine::ui::TouchEventType type) {
             if (type != engine::ui::TouchEventType::Ended) {
@@ -273,74 +267,48 @@ void GameStart::addFollowHint() {
 }
 
 void GameStart::findNodes() {
-    center_ = findLayoutNode(layout_, "Center");
-    background_ = findLayoutNode<engine::ui::Panel>(layout_, "Center/Panel_4");
-    bubble_ = findLayoutNode<engine::Sprite>(layout_, "Center/sprBubble");
-    bubbleText_ = findLayoutNode<engine::ui::Text>(layout_, "Center/sprBubble/textBubble");
-    followBubble_ = findLayoutNode(layout_, "Center/follow");
-    followBubbleBg_ = findLayoutNode(layout_, "Center/follow/Follow_Bg");
-    followBubbleText_ = findLayoutNode<engine::ui::Text>(layout_, "Center/follow/Text");
-    logo_ = findLayoutNode<engine::Sprite>(layout_, "Center/Image_Logo");
-    imageStart_ = findLayoutNode<engine::ui::ImageView>(layout_, "Center/ImageStart");
-    butStart_ = findLayoutNode<engine::ui::Panel>(layout_, "Center/butStart");
-    startPill_ = findLayoutNode(layout_, "Center/butStart/startPill");
-    ring_ = findLayoutNode<engine::ui::ImageView>(layout_, "Center/linxkuang");
-    butUp_ = findLayoutNode<engine::ui::Button>(layout_, "bg/But_Up");
-    bottomPanel_ = findLayoutNode<engine::ui::Panel>(layout_, "bg/Panel_1");
-    livesLabel_ = findLayoutNode<engine::ui::Text>(layout_, "bg/Panel_1/Text_1_0");
-    livesHeart_ = findLayoutNode(layout_, "bg/Panel_1/livesHeart");
-    badge_ = findLayoutNode(layout_, "bg/Panel_1/shequ_03_1");
-    butTail_ = findLayoutNode<engine::ui::Button>(layout_, "bg/Panel_1/But_Tail");
-    settingsArea_ = findLayoutNode(layout_, "bg/Panel_3");
-    for (size_t i = 0; i < kSquares.size(); ++i) {
-        const std::string path = std::string("bg/Panel_3/MovePanel/") + kSquares[i].name;
-        squares_[i].panel = findLayoutNode<engine::ui::Panel>(layout_, path);
-        squares_[i].frame = findLayoutNode(layout_, path + "/" + kSquares[i].name + "_Frame");
-        squares_[i].picture =
-            findLayoutNode<engine::ui::ImageView>(layout_, path + "/" + kSquares[i].name + "_Picture");
+    nodes_ = bindLayout<MenuLayout>(layout_);
+    if (nodes_.stillCharacter != nullptr) {
+        characterScale_ = nodes_.stillCharacter->getScale();
     }
-    if (imageStart_ != nullptr) {
-        characterScale_ = imageStart_->getScale();
+    if (nodes_.dialogueBubble != nullptr) {
+        bubbleFlippedX_ = nodes_.dialogueBubble->isFlippedX();
+        bubbleFlippedY_ = nodes_.dialogueBubble->isFlippedY();
     }
-    if (bubble_ != nullptr) {
-        bubbleFlippedX_ = bubble_->isFlippedX();
-        bubbleFlippedY_ = bubble_->isFlippedY();
-    }
-    if (logo_ != nullptr && !TextMgr::getInstance()->isChinese()) {
-        logo_->setSpriteFrame("title_en.png");
+    if (nodes_.logo != nullptr && !TextMgr::getInstance()->isChinese()) {
+        nodes_.logo->setSpriteFrame("title_en.png");
     }
 }
 
 void GameStart::colourWithTheme() {
     const engine::Color3B theme = themeColor();
     for (engine::Node* node :
-         {static_cast<engine::Node*>(ring_), static_cast<engine::Node*>(butUp_), startPill_, livesHeart_}) {
+         {static_cast<engine::Node*>(nodes_.ring), static_cast<engine::Node*>(nodes_.panelOpenButton),
+          nodes_.startPill, nodes_.livesHeart}) {
         if (node != nullptr) {
             node->setColor(theme);
         }
     }
-    if (bubbleText_ != nullptr) {
-        bubbleText_->setColor(theme);
+    if (nodes_.dialogueText != nullptr) {
+        nodes_.dialogueText->setColor(theme);
     }
-    if (livesLabel_ != nullptr) {
-        livesLabel_->setColor(theme);
+    if (nodes_.livesCount != nullptr) {
+        nodes_.livesCount->setColor(theme);
     }
-    if (bottomPanel_ != nullptr) {
-        bottomPanel_->setBackgroundColor(theme);
+    if (nodes_.bottomPanel != nullptr) {
+        nodes_.bottomPanel->setBackgroundColor(theme);
     }
-    if (background_ != nullptr) {
-        background_->setBackgroundColor(theme);
+    if (nodes_.background != nullptr) {
+        nodes_.background->setBackgroundColor(theme);
     }
-    for (SquareButton& square : squares_) {
+    for (MenuLayout::Square& square : nodes_.squares) {
         if (square.panel != nullptr) {
             square.panel->setBackgroundColor(theme);
         }
         paintSquare(square.frame, square.picture, false);
     }
-    if (followHint_ != nullptr) {
-        if (engine::Node* hintBg = findLayoutNode(followHint_, "Panel_1/producer/hintBg")) {
-            hintBg->setColor(theme);
-        }
+    if (hintNodes_.background != nullptr) {
+        hintNodes_.background->setColor(theme);
     }
 }
 
@@ -362,19 +330,19 @@ void GameStart::setupButtons(bool withFollowHintAnimation) {
     SoundMgr::getInstance()->playMusic(GameHerlper::getInstance()->getThemesBgmName(), true);
     musicOnAtBuild_ = GameSettings::read(GameSettings::kIsMusicOn);
 
-    if (settingsArea_ != nullptr) {
-        settingsArea_->setVisible(true);
+    if (nodes_.settingsPanel != nullptr) {
+        nodes_.settingsPanel->setVisible(true);
     }
-    if (imageStart_ != nullptr) {
-        imageStart_->setVisible(false);
+    if (nodes_.stillCharacter != nullptr) {
+        nodes_.stillCharacter->setVisible(false);
     }
-    if (character_ == nullptr && center_ != nullptr && butStart_ != nullptr) {
+    if (character_ == nullptr && nodes_.middle != nullptr && nodes_.startButton != nullptr) {
         auto character = engine::Sprite::createWithSpriteFrameName(
             frameName(GameHerlper::getInstance()->getStandByFrameName(), 0));
         if (character != nullptr) {
-            character->setPosition(butStart_->getPosition());
+            character->setPosition(nodes_.startButton->getPosition());
             character->setScale(characterScale_);
-            center_->addChild(character);
+            nodes_.middle->addChild(character);
             character_ = character.get();
         }
     }
@@ -385,42 +353,43 @@ void GameStart::setupButtons(bool withFollowHintAnimation) {
         }
     }
     playDialogue();
-    if (ring_ != nullptr) {
-        ring_->stopAllActions();
-        ring_->runAction(engine::RepeatForever::create(
+    if (nodes_.ring != nullptr) {
+        nodes_.ring->stopAllActions();
+        nodes_.ring->runAction(engine::RepeatForever::create(
             engine::Sequence::create(engine::ScaleTo::create(0.1, 1.1f), engine::ScaleTo::create(0.1, 0.9f),
                                      engine::ScaleTo::create(0.1, 1.1f), engine::ScaleTo::create(0.1, 1.0f),
                                      engine::DelayTime::create(0.8))));
     }
 
-    if (butStart_ != nullptr) {
-        butStart_->setTouchEnabled(true);
-        butStart_->setLocalZOrder(100);
-        butStart_->addTouchEventListener([this](engine::ui::Widget*, engine::ui::TouchEventType type) {
-            if (type == engine::ui::TouchEventType::Ended) {
-                onStart();
-            }
-        });
+    if (nodes_.startButton != nullptr) {
+        nodes_.startButton->setTouchEnabled(true);
+        nodes_.startButton->setLocalZOrder(100);
+        nodes_.startButton->addTouchEventListener(
+            [this](engine::ui::Widget*, engine::ui::TouchEventType type) {
+                if (type == engine::ui::TouchEventType::Ended) {
+                    onStart();
+                }
+            });
     }
     struct Small {
-        const char* path;
+        engine::ui::Button* button;
         int tag;
     };
     for (const Small& small :
-         {Small{"bg/Panel_1/But_Tail", kTagPanelToggle}, Small{"bg/But_Up", kTagPanelToggle},
-          Small{"bg/Panel_1/But_Option", kTagSettings}, Small{"bg/Panel_1/But_Comm", kTagCommunity},
-          Small{"bg/Panel_1/But_Ranklist", kTagLeaderboard}, Small{"bg/Panel_1/But_Lives", kTagLives}}) {
-        if (auto* button = findLayoutNode<engine::ui::Button>(layout_, small.path)) {
+         {Small{nodes_.panelCloseButton, kTagPanelToggle}, Small{nodes_.panelOpenButton, kTagPanelToggle},
+          Small{nodes_.settingsButton, kTagSettings}, Small{nodes_.communityButton, kTagCommunity},
+          Small{nodes_.leaderboardButton, kTagLeaderboard}, Small{nodes_.livesButton, kTagLives}}) {
+        if (engine::ui::Button* button = small.button) {
             button->setTag(small.tag);
             button->addClickEventListener([this](engine::ui::Widget* sender) { onPress(sender->getTag()); });
         }
     }
-    for (size_t i = 0; i < kSquares.size(); ++i) {
-        SquareButton& square = squares_[i];
+    for (size_t i = 0; i < nodes_.squares.size(); ++i) {
+        MenuLayout::Square& square = nodes_.squares[i];
         if (square.panel == nullptr) {
             continue;
         }
-        square.panel->setTag(kSquares[i].tag);
+        square.panel->setTag(kSquareTags[i]);
         square.panel->setTouchEnabled(true);
         square.panel->addTouchEventListener(
             [this, &square](engine::ui::Widget* sender, engine::ui::TouchEventType type) {
@@ -444,8 +413,8 @@ void GameStart::setupButtons(bool withFollowHintAnimation) {
                 }
             });
     }
-    if (squares_[5].picture != nullptr) {
-        squares_[5].picture->loadTexture(soundOn_ ? "main_music_01.png" : "main_music_02.png");
+    if (nodes_.squares[5].picture != nullptr) {
+        nodes_.squares[5].picture->loadTexture(soundOn_ ? "main_music_01.png" : "main_music_02.png");
     }
 
     if (withFollowHintAnimation && followHint_ != nullptr && followHintTimeline_ != nullptr &&
@@ -472,11 +441,11 @@ void GameStart::onFrameEvent(const std::string& name) {
         if (character_ != nullptr) {
             character_->setVisible(true);
         }
-        if (butUp_ != nullptr) {
-            butUp_->setVisible(true);
+        if (nodes_.panelOpenButton != nullptr) {
+            nodes_.panelOpenButton->setVisible(true);
         }
-        if (imageStart_ != nullptr) {
-            imageStart_->setVisible(false);
+        if (nodes_.stillCharacter != nullptr) {
+            nodes_.stillCharacter->setVisible(false);
         }
         if (lastPressWasToggle_) {
             lastPressWasToggle_ = false;
@@ -567,11 +536,11 @@ void GameStart::hideCharacterForScreen() {
     if (character_ != nullptr) {
         character_->setVisible(false);
     }
-    if (imageStart_ != nullptr) {
-        imageStart_->setVisible(true);
+    if (nodes_.stillCharacter != nullptr) {
+        nodes_.stillCharacter->setVisible(true);
     }
-    if (bubble_ != nullptr) {
-        bubble_->setVisible(false);
+    if (nodes_.dialogueBubble != nullptr) {
+        nodes_.dialogueBubble->setVisible(false);
     }
     dialogueAllowed_ = false;
 }
@@ -579,15 +548,15 @@ void GameStart::hideCharacterForScreen() {
 void GameStart::togglePanel() {
     lastPressWasToggle_ = true;
     buttonsEnabled_ = false;
-    if (bottomPanel_ == nullptr) {
+    if (nodes_.bottomPanel == nullptr) {
         buttonsEnabled_ = true;
         return;
     }
     if (bottomPanelClosed_) {
-        if (butTail_ != nullptr) {
-            butTail_->setVisible(true);
+        if (nodes_.panelCloseButton != nullptr) {
+            nodes_.panelCloseButton->setVisible(true);
         }
-        bottomPanel_->runAction(
+        nodes_.bottomPanel->runAction(
             engine::Sequence::create(engine::MoveBy::create(kPanelMoveSeconds, {0.0f, kBottomPanelTravel}),
                                      engine::CallFunc::create([this] {
                                          settingsShown_ = false;
@@ -600,11 +569,11 @@ void GameStart::togglePanel() {
         settingsShown_ = false;
         buttonsEnabled_ = true;
     } else {
-        bottomPanel_->runAction(
+        nodes_.bottomPanel->runAction(
             engine::Sequence::create(engine::MoveBy::create(kPanelMoveSeconds, {0.0f, -kBottomPanelTravel}),
                                      engine::CallFunc::create([this] {
-                                         if (butTail_ != nullptr) {
-                                             butTail_->setVisible(false);
+                                         if (nodes_.panelCloseButton != nullptr) {
+                                             nodes_.panelCloseButton->setVisible(false);
                                          }
                                          buttonsEnabled_ = true;
                                      })));
@@ -625,29 +594,29 @@ void GameStart::toggleSettingsPanel() {
 }
 
 void GameStart::moveButUp() {
-    if (butUp_ == nullptr) {
+    if (nodes_.panelOpenButton == nullptr) {
         return;
     }
     if (bottomPanelClosed_) {
-        butUp_->runAction(engine::MoveBy::create(kPanelMoveSeconds, {0.0f, kButUpTravel}));
-        butUp_->setVisible(true);
+        nodes_.panelOpenButton->runAction(engine::MoveBy::create(kPanelMoveSeconds, {0.0f, kButUpTravel}));
+        nodes_.panelOpenButton->setVisible(true);
     } else {
-        butUp_->runAction(engine::MoveBy::create(kPanelMoveSeconds, {0.0f, -kButUpTravel}));
+        nodes_.panelOpenButton->runAction(engine::MoveBy::create(kPanelMoveSeconds, {0.0f, -kButUpTravel}));
     }
 }
 
 void GameStart::leaveMenu() {
     buttonsEnabled_ = false;
-    if (bottomPanelClosed_ || bottomPanel_ == nullptr) {
+    if (bottomPanelClosed_ || nodes_.bottomPanel == nullptr) {
         settingsShown_ = false;
         timeline_->play("MainOut", false);
         return;
     }
-    bottomPanel_->runAction(
+    nodes_.bottomPanel->runAction(
         engine::Sequence::create(engine::MoveBy::create(kPanelMoveSeconds, {0.0f, -kBottomPanelTravel}),
                                  engine::CallFunc::create([this] {
-                                     if (butTail_ != nullptr) {
-                                         butTail_->setVisible(false);
+                                     if (nodes_.panelCloseButton != nullptr) {
+                                         nodes_.panelCloseButton->setVisible(false);
                                      }
                                      settingsShown_ = false;
                                      timeline_->play("MainOut", false);
@@ -662,8 +631,7 @@ void GameStart::openPendingScreen() {
         }
         return;
     }
-    // Until the lives screen that Start and lives mode open is in the game, the menu comes straight
-    // back, as when a screen closes.
+    // A screen that could not be built: the menu comes straight back, as when a screen closes.
     onBackStart();
 }
 
@@ -678,16 +646,16 @@ void GameStart::onStart() {
     }
     if (menuLives_ > 0) {
         --menuLives_;
-        if (livesLabel_ != nullptr) {
-            livesLabel_->setString(std::to_string(menuLives_));
+        if (nodes_.livesCount != nullptr) {
+            nodes_.livesCount->setString(std::to_string(menuLives_));
         }
-        if (butStart_ != nullptr) {
-            butStart_->setTouchEnabled(false);
+        if (nodes_.startButton != nullptr) {
+            nodes_.startButton->setTouchEnabled(false);
         }
         auto playStart = engine::CallFunc::create([this] {
             timeline_->play("Start", false);
-            if (bottomPanelClosed_ && bottomPanel_ != nullptr) {
-                bottomPanel_->setVisible(false);
+            if (bottomPanelClosed_ && nodes_.bottomPanel != nullptr) {
+                nodes_.bottomPanel->setVisible(false);
             }
         });
         if (character_ != nullptr) {
@@ -703,11 +671,12 @@ void GameStart::onStart() {
 
 void GameStart::leaveForLivesScreen() {
     hideCharacterForScreen();
-    if (butUp_ != nullptr) {
+    if (nodes_.panelOpenButton != nullptr) {
         if (bottomPanelClosed_) {
-            butUp_->runAction(engine::MoveBy::create(kPanelMoveSeconds, {0.0f, -kButUpTravel}));
+            nodes_.panelOpenButton->runAction(
+                engine::MoveBy::create(kPanelMoveSeconds, {0.0f, -kButUpTravel}));
         }
-        butUp_->setVisible(false);
+        nodes_.panelOpenButton->setVisible(false);
     }
     pendingChild_ = MenuChild::Lives;
     leaveMenu();
@@ -715,7 +684,7 @@ void GameStart::leaveForLivesScreen() {
 
 void GameStart::onSoundSwitch() {
     SoundMgr* sound = SoundMgr::getInstance();
-    engine::ui::ImageView* picture = squares_[5].picture;
+    engine::ui::ImageView* picture = nodes_.squares[5].picture;
     if (soundOn_) {
         if (picture != nullptr) {
             picture->loadTexture("main_music_02.png");
@@ -743,6 +712,10 @@ void GameStart::update(float dt) {
     if (Lives::regenerationStep(menuLives_)) {
         refreshLivesLabel();
     }
+    // A damaged progress file kept aside, or progress that cannot be saved.
+    if (const std::string notice = UserData::getInstance()->takePlayerNotice(); !notice.empty()) {
+        showFollowMessage(TextMgr::VALUE(notice));
+    }
     if (!starting_ && dialogueAllowed_ && dialogueTimerAllowed_) {
         dialogueTime_ += dt;
         if (dialogueTime_ >= kDialogueSeconds) {
@@ -762,26 +735,26 @@ void GameStart::update(float dt) {
 }
 
 void GameStart::playDialogue() {
-    if (bubble_ == nullptr) {
+    if (nodes_.dialogueBubble == nullptr) {
         return;
     }
     GameHerlper* theme = GameHerlper::getInstance();
     const uint32_t r = engine::random().below(4);
-    if (bubbleText_ != nullptr) {
-        bubbleText_->setString(theme->getThemesDialogue(static_cast<int>(r) + 1));
+    if (nodes_.dialogueText != nullptr) {
+        nodes_.dialogueText->setString(theme->getThemesDialogue(static_cast<int>(r) + 1));
     }
     SoundMgr::getInstance()->playEffect(theme->getThemesTalkEffetName());
     const BubblePlacement& placement = kBubblePlacements[r];
-    bubble_->setPosition(placement.bubble);
-    bubble_->setFlippedX(placement.flipX != bubbleFlippedX_);
-    bubble_->setFlippedY(placement.flipY != bubbleFlippedY_);
-    if (bubbleText_ != nullptr) {
-        bubbleText_->setPosition(placement.text);
+    nodes_.dialogueBubble->setPosition(placement.bubble);
+    nodes_.dialogueBubble->setFlippedX(placement.flipX != bubbleFlippedX_);
+    nodes_.dialogueBubble->setFlippedY(placement.flipY != bubbleFlippedY_);
+    if (nodes_.dialogueText != nullptr) {
+        nodes_.dialogueText->setPosition(placement.text);
     }
-    bubble_->stopAllActions();
-    bubble_->setVisible(true);
-    bubble_->setScale(0.6f);
-    bubble_->runAction(
+    nodes_.dialogueBubble->stopAllActions();
+    nodes_.dialogueBubble->setVisible(true);
+    nodes_.dialogueBubble->setScale(0.6f);
+    nodes_.dialogueBubble->runAction(
         engine::Sequence::create(engine::EaseElasticOut::create(engine::ScaleTo::create(0.5, 1.0f)),
                                  engine::DelayTime::create(1.3), engine::Hide::create()));
 }
@@ -789,13 +762,13 @@ void GameStart::playDialogue() {
 void GameStart::refreshLivesLabel() {
     scheduleOnce(
         [this](float) {
-            if (livesLabel_ == nullptr) {
+            if (nodes_.livesCount == nullptr) {
                 return;
             }
-            livesLabel_->stopAllActions();
-            livesLabel_->setScale(0.8f);
-            livesLabel_->runAction(engine::EaseElasticOut::create(engine::ScaleTo::create(1.0, 1.0f)));
-            livesLabel_->setString(std::to_string(menuLives_));
+            nodes_.livesCount->stopAllActions();
+            nodes_.livesCount->setScale(0.8f);
+            nodes_.livesCount->runAction(engine::EaseElasticOut::create(engine::ScaleTo::create(1.0, 1.0f)));
+            nodes_.livesCount->setString(std::to_string(menuLives_));
         },
         0.1f, kLivesLabelKey);
 }
@@ -811,20 +784,20 @@ void GameStart::checkFollowed() {
     }
     Lives::gain(LivesRules::kFollowGift);
     menuLives_ = userData->getHP();
-    if (livesLabel_ != nullptr) {
-        livesLabel_->setString(std::to_string(menuLives_));
+    if (nodes_.livesCount != nullptr) {
+        nodes_.livesCount->setString(std::to_string(menuLives_));
     }
     showFollowMessage(TextMgr::VALUE("TID_MESSAGEBOX_HPMAX"));
 }
 
 void GameStart::showFollowMessage(const std::string& text) {
-    if (followBubble_ == nullptr) {
+    if (nodes_.followBubble == nullptr) {
         return;
     }
-    if (followBubbleText_ != nullptr) {
-        followBubbleText_->setString(text);
+    if (nodes_.followBubbleText != nullptr) {
+        nodes_.followBubbleText->setString(text);
     }
-    popSpeechBubble(*followBubble_, followBubbleBg_, themeColor());
+    popSpeechBubble(*nodes_.followBubble, nodes_.followBubbleBackground, themeColor());
 }
 
 void GameStart::onBackStart() {
@@ -842,8 +815,8 @@ void GameStart::applyThemeChange(bool moveUp) {
     colourWithTheme();
     cacheCharacterAnimations();
     const std::string standbyFrame = frameName(GameHerlper::getInstance()->getStandByFrameName(), 0);
-    if (imageStart_ != nullptr) {
-        imageStart_->loadTexture(standbyFrame);
+    if (nodes_.stillCharacter != nullptr) {
+        nodes_.stillCharacter->loadTexture(standbyFrame);
     }
     if (character_ != nullptr) {
         character_->setSpriteFrame(standbyFrame);

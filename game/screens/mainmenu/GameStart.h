@@ -2,6 +2,7 @@
 
 #include "game/core/navigation/Navigator.h"
 #include "game/core/ui/BaseLayer.h"
+#include "game/screens/mainmenu/MenuLayout.h"
 
 #include <memory>
 #include <optional>
@@ -26,9 +27,7 @@ class Widget;
 // and turns the Back key into the exit box.
 class GameStart : public BaseLayer {
 public:
-    static constexpr const char* kLayout = "res/scene/GameMain.csb";
     static constexpr const char* kAmbientLayout = "res/scene/EffectB.csb";
-    static constexpr const char* kFollowHintLayout = "res/scene/EffectD.csb";
     static constexpr const char* kStandbyAnimation = "standby";
     static constexpr const char* kStartAnimation = "start";
 
@@ -66,12 +65,6 @@ public:
     bool isSoundOn() const { return soundOn_; }
 
 private:
-    struct SquareButton {
-        engine::ui::Panel* panel = nullptr;
-        engine::Node* frame = nullptr;
-        engine::ui::ImageView* picture = nullptr;
-    };
-
     bool loadLayouts();
     void addFollowHint();
     void findNodes();
@@ -84,7 +77,6 @@ private:
     void onPress(int tag);
     void onStart();
     void onSoundSwitch();
-    void onSquareTouched(SquareButton& button, bool down);
     void togglePanel();
     void toggleSettingsPanel();
     void leaveMenu();
@@ -131,27 +123,8 @@ private:
     engine::Node* ambient_ = nullptr;
     engine::Node* followHint_ = nullptr;
     std::shared_ptr<engine::Timeline> followHintTimeline_;
-
-    engine::Node* center_ = nullptr;
-    engine::ui::Panel* background_ = nullptr;
-    engine::Sprite* bubble_ = nullptr;
-    engine::ui::Text* bubbleText_ = nullptr;
-    engine::Node* followBubble_ = nullptr;
-    engine::Node* followBubbleBg_ = nullptr;
-    engine::ui::Text* followBubbleText_ = nullptr;
-    engine::Sprite* logo_ = nullptr;
-    engine::ui::ImageView* imageStart_ = nullptr;
-    engine::ui::Panel* butStart_ = nullptr;
-    engine::Node* startPill_ = nullptr;
-    engine::ui::ImageView* ring_ = nullptr;
+    FollowHintLayout hintNodes_;
+    MenuLayout nodes_;
+    // The animated character, made when the buttons are set up.
     engine::Sprite* character_ = nullptr;
-
-    engine::ui::Button* butUp_ = nullptr;
-    engine::ui::Panel* bottomPanel_ = nullptr;
-    engine::ui::Text* livesLabel_ = nullptr;
-    engine::Node* livesHeart_ = nullptr;
-    engine::Node* badge_ = nullptr;
-    engine::ui::Button* butTail_ = nullptr;
-    engine::Node* settingsArea_ = nullptr;
-    SquareButton squares_[6];
 };

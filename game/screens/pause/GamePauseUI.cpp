@@ -16,7 +16,6 @@
 #include "game/core/theme/GameHerlper.h"
 #include "game/core/ui/LayoutBinding.h"
 #include "game/core/ui/RippleLayout.h"
-#include "game/core/ui/ScreenLayout.h"
 #include "game/core/ui/ThemeColor.h"
 #include "game/data/SoundMgr.h"
 #include "game/data/TextFormat.h"
@@ -58,12 +57,9 @@ bool GamePauseUI::initWithScore(int score) {
 }
 
 bool GamePauseUI::loadLayout() {
-    engine::LoadedLayout layout = addScreenLayout(*this, PauseLayout::kFile, kLayoutZ);
-    if (!layout) {
+    if (!addBoundLayout(nodes_, kLayoutZ)) {
         return false;
     }
-    timeline_ = layout.timeline;
-    nodes_ = bindLayout<PauseLayout>(layout.root.get());
     if (nodes_.livesCount != nullptr) {
         nodes_.livesCount->setString(std::to_string(UserData::getInstance()->getHP()));
     }

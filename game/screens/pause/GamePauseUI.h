@@ -50,7 +50,6 @@ private:
     unsigned score_ = 0;
     bool buttonsEnabled_ = true;
 
-    std::shared_ptr<engine::Timeline> timeline_;
     PauseLayout nodes_;
     RippleLayout ripple_;
 };

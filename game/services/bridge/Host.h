@@ -20,6 +20,9 @@ public:
     virtual bool openMessagingApp() = 0;
     // A device reminder showing `text` after `seconds`.
     virtual void scheduleReminder(const std::string& text, int seconds) = 0;
+    // Asks the player's leave for device reminders, where the device wants it asked. The phone's app
+    // and the desktop show reminders without asking, so by default there is nothing to do.
+    virtual void askReminderPermission() {}
     // Opens the link outside the app.
     virtual void openUrl(const std::string& link) = 0;
     virtual std::string versionName() = 0;

@@ -5,3 +5,7 @@
 void __Notification::localNotification(const std::string& text, int seconds, const std::string&) {
     Host::current().scheduleReminder(text, seconds);
 }
+
+void __Notification::registerUserNotificationSettings() {
+    Host::current().askReminderPermission();
+}

@@ -74,6 +74,8 @@ protected:
         const auto& events = driver->customEventsPosted();
         return static_cast<int>(std::count(events.begin(), events.end(), event));
     }
+    // Every score level already claimed: a game reaches none, and no unlock popup covers the screen.
+    static void noLevelLeftToOffer() { AchievementMgr::setProgressTag(AchievementMgr::kScore, 6); }
     bool audioCalled(engine::RecordingAudioEngine::Op op) const {
         const auto& calls = driver->audio().calls();
         return std::any_of(calls.begin(), calls.end(), [op](const auto& call) { return call.op == op; });
@@ -237,6 +239,7 @@ TEST_F(GameOverScreenTest, ReturnPlaysItsAnimationThenAsksForTheMainMenu) {
 
 TEST_F(GameOverScreenTest, ShareWritesTheScoreCardAndHandsItToTheHost) {
     UserData::getInstance()->setThemesColor(4);
+    noLevelLeftToOffer();
     GameOverUI* screen = openAndWait(4321);
     tap(ScoreLayout::kShareButton);
     EXPECT_FALSE(screen->areButtonsEnabled());
@@ -471,6 +474,7 @@ TEST_F(GameOverScreenTest, TheGameScreenTakesPlayAgainAndTheMainMenu) {
     for (const GameOverChoice choice : {GameOverChoice::PlayAgain, GameOverChoice::Home}) {
         UserData::getInstance()->setHighScore(1, 900);
         UserData::getInstance()->setHP(4);
+        noLevelLeftToOffer();
         GameRun* game = runGameScreen();
         ASSERT_NE(game, nullptr);
         BoardState board = game->board().state();
@@ -515,6 +519,7 @@ TEST_F(GameOverScreenTest, TheGameScreenTakesPlayAgainAndTheMainMenu) {
 TEST_F(GameOverScreenTest, SpeaksChineseAndSharesTheChineseMarketPage) {
     language = "zh_CN";
     UserData::getInstance()->setHighScore(1, 900);
+    noLevelLeftToOffer();
     runGameScreen();
     openAndWait(1460);
     EXPECT_EQ(text(ScoreLayout::kReturnLabel), "主菜单");

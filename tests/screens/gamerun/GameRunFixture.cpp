@@ -2,6 +2,7 @@
 
 #include "engine/render/Sprite.h"
 #include "engine/scene/Scene.h"
+#include "game/core/gamerun/GameLayout.h"
 
 namespace gameruntest {
 
@@ -37,7 +38,7 @@ void GameRunTest::load(const BoardPicture& picture, std::initializer_list<int> v
 }
 
 engine::Node* GameRunTest::touchArea(int n) const {
-    return game->boardImage()->getChildByName("touchLayout_" + std::to_string(n));
+    return driver->find(GameLayout::touchArea(n));
 }
 
 void GameRunTest::tapCell(int n) {

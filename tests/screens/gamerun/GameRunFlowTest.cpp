@@ -8,6 +8,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/Text.h"
+#include "game/core/gamerun/GameLayout.h"
 #include "game/core/navigation/Navigator.h"
 #include "game/core/navigation/ScreenEvents.h"
 #include "game/core/theme/GameHerlper.h"
@@ -65,7 +66,7 @@ TEST_F(GameRunTest, CreationSetsUpTheScreenAndFillsTheBoardAfterTheFadeIn) {
     ASSERT_NE(layout, nullptr);
     EXPECT_EQ(layout->getOpacity(), 0);
     EXPECT_EQ(layout->getLocalZOrder(), 10);
-    EXPECT_EQ(driver->textOf("Panel_4/Text_score"), "0");
+    EXPECT_EQ(driver->textOf(GameLayout::kScore), "0");
 
     driver->step(0.79);
     EXPECT_EQ(blocksOnBoard(), 0);
@@ -103,7 +104,7 @@ TEST_F(GameRunTest, AMergeSlidesForAThirdOfASecondThenEndsTheTurn) {
     EXPECT_EQ(state().score, 50);
     EXPECT_FALSE(state().inputEnabled);
     EXPECT_EQ(timesPlayed("Music/move.mp3"), 1);
-    EXPECT_EQ(driver->textOf("Panel_4/Text_score"), "50");
+    EXPECT_EQ(driver->textOf(GameLayout::kScore), "50");
     for (int cell : {0, 12}) {
         engine::Node* trail = game->blockSprite(cell)->getChildByTag(GameRun::kTrailTag);
         ASSERT_NE(trail, nullptr);
@@ -157,7 +158,7 @@ TEST_F(GameRunTest, AMergeSlidesForAThirdOfASecondThenEndsTheTurn) {
 
     driver->advance(1.5);
     EXPECT_FLOAT_EQ(game->blockSprite(6)->getScale(), 1.0f);
-    EXPECT_EQ(driver->textOf("ImageBlockBg/color_6/value"), "2");
+    EXPECT_EQ(driver->textOf(GameLayout::blockValue(6)), "2");
     EXPECT_TRUE(missingLines().empty()) << missingLines().front();
 }
 
@@ -210,9 +211,9 @@ TEST_F(GameRunTest, ABlastBurstsThenEliminatesAndEndsTheTurnLater) {
     EXPECT_TRUE(state().inputEnabled);
     EXPECT_EQ(UserData::getInstance()->getClearUpTwoNum(), 1);
     EXPECT_EQ(UserData::getInstance()->getAccumulativeSynthesisMax(), lifetimeBlasts + 1);
-    EXPECT_EQ(driver->textOf("Panel_4/extraCredit"), " (+50 x 2)");
-    EXPECT_TRUE(driver->find("Panel_4/extraCredit")->isVisible());
-    EXPECT_EQ(driver->textOf("Panel_4/Text_score"), "250");
+    EXPECT_EQ(driver->textOf(GameLayout::kBonusLabel), " (+50 x 2)");
+    EXPECT_TRUE(driver->find(GameLayout::kBonusLabel)->isVisible());
+    EXPECT_EQ(driver->textOf(GameLayout::kScore), "250");
 
     // 1.5 s: the first eliminated cell bursts with the second "Boom" and shakes the board.
     driver->step(0.49);
@@ -237,8 +238,8 @@ TEST_F(GameRunTest, ABlastBurstsThenEliminatesAndEndsTheTurnLater) {
 
     driver->advance(1.0);
     EXPECT_EQ(game->boardImage()->getPosition(), boardHome);
-    EXPECT_EQ(driver->textOf("Panel_4/Text_score"), "350");
-    EXPECT_FALSE(driver->find("Panel_4/extraCredit")->isVisible());
+    EXPECT_EQ(driver->textOf(GameLayout::kScore), "350");
+    EXPECT_FALSE(driver->find(GameLayout::kBonusLabel)->isVisible());
     EXPECT_EQ(game->blockSprite(30)->displayFrameName(), "color_02.png");
     EXPECT_TRUE(missingLines().empty()) << missingLines().front();
 }
@@ -269,14 +270,14 @@ TEST_F(GameRunTest, TheLastMoveStartsTheGameOverSequence) {
     EXPECT_EQ(marks()[1]->getPosition(), GameRun::cellPosition(0));
 
     driver->advance(0.1);
-    EXPECT_EQ(driver->textOf("movePanel/textContent"), "Game Over");
-    EXPECT_EQ(driver->textOf("movePanel/textTips"), "No more moves");
-    auto* content = driver->find<engine::ui::Text>("movePanel/textContent");
+    EXPECT_EQ(driver->textOf(GameLayout::kSlidingPanelText), "Game Over");
+    EXPECT_EQ(driver->textOf(GameLayout::kSlidingPanelTitle), "No more moves");
+    auto* content = driver->find<engine::ui::Text>(GameLayout::kSlidingPanelText);
     EXPECT_FLOAT_EQ(content->getFontSize(), 32.0f);
     // The panel comes in (0.2 s), stays 2 s; the game-over screen follows 0.5 s later. Frames of
     // 1/60 s from here, so each moment is checked a frame either side.
     driver->advance(0.2 + 1.0 / 60);
-    EXPECT_EQ(driver->find("movePanel")->getPosition(), (engine::Vec2{320, 568}));
+    EXPECT_EQ(driver->find(GameLayout::kSlidingPanel)->getPosition(), (engine::Vec2{320, 568}));
     EXPECT_EQ(timesPlayed("Music/Over.mp3"), 1);
     driver->advance(2.0 + 0.5 - 3.0 / 60);
     EXPECT_EQ(childOfType<GameOverUI>(game), nullptr);
@@ -286,7 +287,7 @@ TEST_F(GameRunTest, TheLastMoveStartsTheGameOverSequence) {
     ASSERT_NE(over, nullptr);
     EXPECT_EQ(over->getLocalZOrder(), GameRun::kOverlayZ);
     EXPECT_TRUE(marks().empty());
-    EXPECT_EQ(driver->find("movePanel")->getPosition(), (engine::Vec2{960, 568}));
+    EXPECT_EQ(driver->find(GameLayout::kSlidingPanel)->getPosition(), (engine::Vec2{960, 568}));
 
     // Play again from the game-over screen: a fresh board and score, one more game.
     const int games = Navigator::instance().gamesBegun();
@@ -315,7 +316,7 @@ TEST_F(GameRunTest, BackDuringTheGameOverSequenceStillOpensThePause) {
 
 TEST_F(GameRunTest, PauseButtonAndResume) {
     open();
-    ASSERT_TRUE(driver->tap("Panel_4/Button_stop"));
+    ASSERT_TRUE(driver->tap(GameLayout::kPauseButton));
     EXPECT_FALSE(state().inputEnabled);
     EXPECT_NE(childOfType<GamePauseUI>(game), nullptr);
     EXPECT_EQ(timesPlayed("Music/Button.mp3"), 1);
@@ -343,7 +344,7 @@ TEST_F(GameRunTest, PauseButtonAndResume) {
 
 TEST_F(GameRunTest, TheMainMenuFromThePauseReplacesTheScreen) {
     open();
-    ASSERT_TRUE(driver->tap("Panel_4/Button_stop"));
+    ASSERT_TRUE(driver->tap(GameLayout::kPauseButton));
     GamePauseUI* pause = childOfType<GamePauseUI>(game);
     ASSERT_NE(pause, nullptr);
     game->onPauseChoice(PauseChoice::Home);
@@ -367,18 +368,18 @@ TEST_F(GameRunTest, TheStuckBoardBonusKeepsTheScoreAndRevealsAFreshBoard) {
     driver->step(0.3);
     EXPECT_EQ(state().score, 50);
     EXPECT_FALSE(state().gameOver);
-    EXPECT_EQ(driver->find("movePanel")->getPositionX(), 960);
+    EXPECT_EQ(driver->find(GameLayout::kSlidingPanel)->getPositionX(), 960);
 
     driver->step(0.2);
-    EXPECT_EQ(driver->find("movePanel")->getPosition(), (engine::Vec2{320, 568}));
+    EXPECT_EQ(driver->find(GameLayout::kSlidingPanel)->getPosition(), (engine::Vec2{320, 568}));
     EXPECT_EQ(state().score, 1050);
-    EXPECT_EQ(driver->textOf("Panel_4/extraCredit"), "+1000");
-    EXPECT_EQ(driver->textOf("movePanel/textContent"), "Fresh board +1000");
+    EXPECT_EQ(driver->textOf(GameLayout::kBonusLabel), "+1000");
+    EXPECT_EQ(driver->textOf(GameLayout::kSlidingPanelText), "Fresh board +1000");
 
     driver->step(1.49);
     EXPECT_EQ(blocksOnBoard(), 1);
     driver->step(0.01);
-    EXPECT_EQ(driver->textOf("Panel_4/Text_score"), "1050");
+    EXPECT_EQ(driver->textOf(GameLayout::kScore), "1050");
     EXPECT_EQ(state().score, 1050);
     EXPECT_EQ(blocksOnBoard(), 14);
     EXPECT_TRUE(state().initialFill);
@@ -388,31 +389,31 @@ TEST_F(GameRunTest, TheStuckBoardBonusKeepsTheScoreAndRevealsAFreshBoard) {
     EXPECT_EQ(visibleBlocks(), 1);
     driver->advance(0.5);
     EXPECT_EQ(visibleBlocks(), 14);
-    EXPECT_EQ(driver->find("movePanel")->getPositionX(), 960);
+    EXPECT_EQ(driver->find(GameLayout::kSlidingPanel)->getPositionX(), 960);
 }
 
 TEST_F(GameRunTest, CharacterGiftsOncePerGame) {
     open();
     const int lives = UserData::getInstance()->getHP();
     UserData::getInstance()->setHP(lives - 2);
-    ASSERT_TRUE(driver->tap("Panel_4/producer_1/touchLayer"));
+    ASSERT_TRUE(driver->tap(GameLayout::characterTouchArea(0)));
     EXPECT_EQ(UserData::getInstance()->getUserAdsTime(), 1);
     EXPECT_EQ(UserData::getInstance()->getHP(), lives - 1);
-    EXPECT_FALSE(driver->find("Panel_4/producer_1")->isVisible());
-    EXPECT_TRUE(driver->find("Panel_4/follow")->isVisible());
-    EXPECT_EQ(driver->textOf("Panel_4/follow/Text"), "Here's a life for you!");
+    EXPECT_FALSE(driver->find(GameLayout::character(0))->isVisible());
+    EXPECT_TRUE(driver->find(GameLayout::kBubble)->isVisible());
+    EXPECT_EQ(driver->textOf(GameLayout::kBubbleText), "Here's a life for you!");
     EXPECT_EQ(timesPlayed("Music/ThemesTurn.mp3"), 1);
 
     // A second touch in the same game does nothing.
-    ASSERT_TRUE(driver->tap("Panel_4/producer_2/touchLayer"));
+    ASSERT_TRUE(driver->tap(GameLayout::characterTouchArea(1)));
     EXPECT_EQ(UserData::getInstance()->getUserAdsTime(), 1);
-    EXPECT_TRUE(driver->find("Panel_4/producer_2")->isVisible());
+    EXPECT_TRUE(driver->find(GameLayout::character(1))->isVisible());
 
     // A new game allows one more; the second stored touch is a life again.
     game->resumeGame(true);
-    ASSERT_TRUE(driver->tap("Panel_4/producer_2/touchLayer"));
+    ASSERT_TRUE(driver->tap(GameLayout::characterTouchArea(1)));
     EXPECT_EQ(UserData::getInstance()->getHP(), lives);
-    EXPECT_FALSE(driver->find("Panel_4/producer_2")->isVisible());
+    EXPECT_FALSE(driver->find(GameLayout::character(1))->isVisible());
 }
 
 TEST_F(GameRunTest, TheFiftiethCharacterTouchUnlocksTheLotteryTheme) {
@@ -421,10 +422,10 @@ TEST_F(GameRunTest, TheFiftiethCharacterTouchUnlocksTheLotteryTheme) {
         UserData::getInstance()->setUserAdsTime();
     }
     const int unlocked = UserData::getInstance()->getUserUnlockThemesNum();
-    ASSERT_TRUE(driver->tap("Panel_4/producer_3/touchLayer"));
+    ASSERT_TRUE(driver->tap(GameLayout::characterTouchArea(2)));
     EXPECT_TRUE(UserData::getInstance()->isPlayerUnlocked(6));
     EXPECT_EQ(UserData::getInstance()->getUserUnlockThemesNum(), unlocked + 1);
-    EXPECT_EQ(driver->textOf("Panel_4/follow/Text"), "You found Sprout! New theme unlocked!");
+    EXPECT_EQ(driver->textOf(GameLayout::kBubbleText), "You found Sprout! New theme unlocked!");
     MessageBoxUI* box = childOfType<MessageBoxUI>(game);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->getLocalZOrder(), GameRun::kMessageBoxZ);
@@ -433,13 +434,13 @@ TEST_F(GameRunTest, TheFiftiethCharacterTouchUnlocksTheLotteryTheme) {
 TEST_F(GameRunTest, TheBubbleGivesTapsBackWhenItEndsEvenDuringASlide) {
     open();
     load(kPairBoard);
-    ASSERT_TRUE(driver->tap("Panel_4/producer_1/touchLayer"));
+    ASSERT_TRUE(driver->tap(GameLayout::characterTouchArea(0)));
     driver->step(2.9);
     tapCell(6);
     ASSERT_FALSE(state().inputEnabled);
     driver->step(0.1);
     // The bubble faded at 3 s while the blocks are still on their way.
-    EXPECT_FALSE(driver->find("Panel_4/follow")->isVisible());
+    EXPECT_FALSE(driver->find(GameLayout::kBubble)->isVisible());
     EXPECT_TRUE(state().inputEnabled);
     EXPECT_NE(game->blockSprite(0)->getPosition(), GameRun::cellPosition(0));
 }
@@ -452,7 +453,7 @@ TEST_F(GameRunTest, AVideoGivesALifeWhileTheGameRuns) {
 
     // No video to show: the bubble says so.
     events.dispatch(ScreenEvents::kVideoLifeAccepted);
-    EXPECT_EQ(driver->textOf("Panel_4/follow/Text"), "No video right now. Try again later!");
+    EXPECT_EQ(driver->textOf(GameLayout::kBubbleText), "No video right now. Try again later!");
 
     auto bridge = std::make_shared<FakeAds>();
     AdsBridge::install(bridge);
@@ -465,7 +466,7 @@ TEST_F(GameRunTest, AVideoGivesALifeWhileTheGameRuns) {
     notifications.post(Notifications::kVideoCompleted);
     notifications.post(Notifications::kVideoClosed);
     EXPECT_EQ(UserData::getInstance()->getHP(), 3);
-    EXPECT_EQ(driver->textOf("Panel_4/follow/Text"), "Here's a life for you!");
+    EXPECT_EQ(driver->textOf(GameLayout::kBubbleText), "Here's a life for you!");
     EXPECT_FALSE(game->isVideoCompleted());
     AdsBridge::install(nullptr);
 }
@@ -476,7 +477,7 @@ TEST_F(GameRunTest, AVideoFinishedDuringTheGameOverTextsGivesNothing) {
     load(kLastMoveBoard);
     tapCell(6);
     driver->advance(0.3 + 0.3 + 0.2);
-    ASSERT_EQ(driver->textOf("movePanel/textContent"), "Game Over");
+    ASSERT_EQ(driver->textOf(GameLayout::kSlidingPanelText), "Game Over");
     engine::NotificationCenter& notifications = engine::Director::instance().notifications();
     notifications.post(Notifications::kVideoCompleted);
     notifications.post(Notifications::kVideoClosed);
@@ -493,8 +494,8 @@ TEST_F(GameRunTest, EveryOtherGameACharacterPeeksTenSecondsIn) {
         engine::LayoutLoader::timelineOf(game->getChildByName("Scene"));
     ASSERT_NE(timeline, nullptr);
     EXPECT_EQ(timeline->currentAnimation(), "Action");
-    ASSERT_TRUE(driver->tap("Panel_4/producer_3/touchLayer"));
-    ASSERT_TRUE(driver->tap("Panel_4/producer_4/touchLayer"));
+    ASSERT_TRUE(driver->tap(GameLayout::characterTouchArea(2)));
+    ASSERT_TRUE(driver->tap(GameLayout::characterTouchArea(3)));
     driver->advance(9.9);
     EXPECT_EQ(timeline->currentAnimation(), "Action");
     driver->advance(0.2);
@@ -502,7 +503,7 @@ TEST_F(GameRunTest, EveryOtherGameACharacterPeeksTenSecondsIn) {
     // The peek brings back the character it moves; the idle loop goes on after it.
     const std::string peek = timeline->currentAnimation();
     if (peek == "CharacterMove2") {
-        EXPECT_TRUE(driver->find("Panel_4/producer_3")->isVisible());
+        EXPECT_TRUE(driver->find(GameLayout::character(2))->isVisible());
     }
     driver->advance(1.1);
     EXPECT_EQ(timeline->currentAnimation(), "Action");
@@ -525,10 +526,10 @@ TEST_F(GameRunTest, ReThemingRecoloursTheBoardAndItsBurst) {
     const engine::Color3B blue{89, 187, 233};
     EXPECT_EQ(game->blockSprite(6)->displayFrameName(), "color_04.png");
     EXPECT_EQ(game->blockSprite(20)->displayFrameName(), "color_04.png");
-    EXPECT_EQ(driver->find("ImageBlockBg/spriteBlockBg")->getColor(), blue);
-    EXPECT_EQ(driver->find("movePanel/spriteBg_1")->getColor(), blue);
-    EXPECT_EQ(driver->find<engine::ui::Panel>("Panel_4/upPanel")->getBackgroundColor(), blue);
-    EXPECT_EQ(driver->find("EffectC/Panel_1/game_ripple_1")->getColor(), blue);
+    EXPECT_EQ(driver->find(GameLayout::kBoardBackdrop)->getColor(), blue);
+    EXPECT_EQ(driver->find(GameLayout::kSlidingPanelCharacter)->getColor(), blue);
+    EXPECT_EQ(driver->find<engine::ui::Panel>(GameLayout::kScorePanel)->getBackgroundColor(), blue);
+    EXPECT_EQ(driver->find(GameLayout::kRipples[0])->getColor(), blue);
     for (const PerchBars::Bar& bar : game->perchBars().bars()) {
         EXPECT_EQ(bar.node->getColor(), blue);
     }
@@ -563,12 +564,12 @@ TEST_F(GameRunTest, ScreenshotsOfAGame) {
 TEST_F(GameRunTest, ScreenshotsOfTheBubbleTheBonusAndThePause) {
     open();
     load(kStuckBoard);
-    ASSERT_TRUE(driver->tap("Panel_4/producer_2/touchLayer"));
+    ASSERT_TRUE(driver->tap(GameLayout::characterTouchArea(1)));
     tapCell(6);
     driver->advance(0.8);
     saveScreenshot("gamerun-bonus");
     driver->advance(3.0);
-    ASSERT_TRUE(driver->tap("Panel_4/Button_stop"));
+    ASSERT_TRUE(driver->tap(GameLayout::kPauseButton));
     driver->advance(0.6);
     saveScreenshot("gamerun-pause");
     EXPECT_TRUE(missingLines().empty()) << missingLines().front();
@@ -589,10 +590,10 @@ TEST_P(GameRunWidthTest, TheBoardFitsTheWidth) {
     const float width = engine::Director::instance().getVisibleSize().width;
     EXPECT_FLOAT_EQ(game->boardImage()->getScale(), std::min(1.0f, width / 640.0f));
     EXPECT_FLOAT_EQ(game->boardImage()->getPositionX(), width / 2);
-    EXPECT_GT(driver->find("movePanel")->getWorldBoundingBox().getMinX(), width);
+    EXPECT_GT(driver->find(GameLayout::kSlidingPanel)->getWorldBoundingBox().getMinX(), width);
     EXPECT_LT(game->boardImage()->getWorldBoundingBox().getMaxY(),
-              driver->find("Panel_4/producer_1")->getWorldBoundingBox().getMinY() + 30);
-    EXPECT_FLOAT_EQ(driver->find("Panel_4/upPanel")->getContentSize().width, width);
+              driver->find(GameLayout::character(0))->getWorldBoundingBox().getMinY() + 30);
+    EXPECT_FLOAT_EQ(driver->find(GameLayout::kScorePanel)->getContentSize().width, width);
     saveScreenshot("gamerun-width-" + std::to_string(static_cast<int>(width)));
 }
 

@@ -156,7 +156,13 @@ TEST_F(KeyboardPlayTest, TheTutorialAndAWholeGameArePlayedByKeysAlone) {
     EXPECT_GT(taps, 3);
     driver->advance(3.0);
 
-    // The game-over screen's buttons take the focus, and Enter presses them.
+    // The unlock popup, when the game reached achievements, is claimed by keys as well; then the
+    // game-over screen's buttons take the focus, and Enter presses them.
+    for (int claims = 0; claims < 12 && !tabTo("Button_Resume_2"); ++claims) {
+        press(SDLK_TAB);
+        press(SDLK_RETURN);
+        driver->advance(2.0);
+    }
     ASSERT_TRUE(tabTo("Button_Resume_2"));
     ASSERT_TRUE(tabTo("Button_Return_2"));
     press(SDLK_RETURN);

@@ -2,6 +2,7 @@
 #include "engine/core/Clock.h"
 #include "engine/events/CustomEventDispatcher.h"
 #include "engine/layout/LayoutLoader.h"
+#include "engine/platform/AtomicFile.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/TransitionFade.h"
@@ -13,21 +14,25 @@
 #include "game/core/guide/GameGuideUI.h"
 #include "game/core/navigation/ScreenEvents.h"
 #include "game/core/theme/GameHerlper.h"
+#include "game/data/GameSingletons.h"
 #include "game/data/TextMgr.h"
 #include "game/progress/UserData.h"
 #include "game/screens/mainmenu/GameStart.h"
+#include "game/screens/mainmenu/MenuLayout.h"
 #include "game/screens/messagebox/MessageBoxUI.h"
 #include "tests/support/ScreenTestFixture.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <set>
 
 namespace {
 
 using testsupport::ScreenTest;
 
-constexpr const char* kStart = "Center/butStart";
-constexpr const char* kLivesLabel = "bg/Panel_1/Text_1_0";
-constexpr const char* kSoundButton = "MovePanel/But_Voice";
+constexpr const char* kStart = MenuLayout::kStartButton;
+constexpr const char* kLivesLabel = MenuLayout::kLivesCount;
+constexpr const char* kSoundButton = MenuLayout::kSoundSquare;
 
 class MainMenuTest : public ScreenTest {
 protected:
@@ -63,9 +68,9 @@ protected:
         return scene->getChildren().front().get();
     }
     void openSettingsPanel() {
-        ASSERT_TRUE(driver->tap("bg/But_Up"));
+        ASSERT_TRUE(driver->tap(MenuLayout::kPanelOpenButton));
         driver->advance(0.3);
-        ASSERT_TRUE(driver->tap("bg/Panel_1/But_Option"));
+        ASSERT_TRUE(driver->tap(MenuLayout::kSettingsButton));
         driver->advance(0.5);
     }
     int timesPaused() const {
@@ -111,7 +116,7 @@ TEST_F(MainMenuTest, StartSpendsALifeAtGameStartAndOpensTheTutorialOrTheGame) {
     }
 }
 
-TEST_F(MainMenuTest, StartWithoutLivesSpendsNothingAndStaysOnTheMenu) {
+TEST_F(MainMenuTest, StartWithoutLivesSpendsNothingAndOpensTheLivesScreen) {
     storeLives(0);
     GameStart* menu = openMenu();
     settle();
@@ -122,7 +127,11 @@ TEST_F(MainMenuTest, StartWithoutLivesSpendsNothingAndStaysOnTheMenu) {
     EXPECT_EQ(menuOf(driver->scene()), menu);
     EXPECT_EQ(UserData::getInstance()->getHP(), 0);
     EXPECT_EQ(livesShown(), "0");
-    // The lives screen is still to come: the menu comes back into view.
+    ASSERT_NE(driver->find("HP/Panel_1"), nullptr) << "the lives screen lies over the menu";
+    // Closing it brings the menu back into view.
+    ASSERT_TRUE(driver->pressBack());
+    driver->advance(3.0);
+    EXPECT_EQ(driver->find("HP/Panel_1"), nullptr);
     EXPECT_FALSE(menu->isStarting());
     EXPECT_TRUE(menu->buttonsEnabled());
 }
@@ -168,7 +177,7 @@ TEST_F(MainMenuTest, SoundSwitchFlipsBothSwitchesAndItsPicture) {
     settle();
     openSettingsPanel();
     const int musicStarts = timesPlayed("Music/BGM_Orange.mp3");
-    auto* picture = driver->find<engine::ui::ImageView>("MovePanel/But_Voice/But_Voice_Picture");
+    auto* picture = driver->find<engine::ui::ImageView>(MenuLayout::squarePicture(MenuLayout::kSoundSquare));
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->getPictureName(), "main_music_01.png");
 
@@ -193,7 +202,7 @@ TEST_F(MainMenuTest, SoundSwitchedOnInAMenuBuiltSilentStartsTheMusic) {
     openMenu();
     settle();
     openSettingsPanel();
-    auto* picture = driver->find<engine::ui::ImageView>("MovePanel/But_Voice/But_Voice_Picture");
+    auto* picture = driver->find<engine::ui::ImageView>(MenuLayout::squarePicture(MenuLayout::kSoundSquare));
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->getPictureName(), "main_music_02.png");
     EXPECT_EQ(timesPlayed("Music/BGM_Orange.mp3"), 0);
@@ -218,7 +227,7 @@ TEST_F(MainMenuTest, BackOpensTheExitBoxWhoseConfirmAsksTheHostToExit) {
     }
     EXPECT_EQ(boxes, 1);
     ASSERT_TRUE(driver->tap("imageBg/anniu1"));
-    EXPECT_EQ(host->calls, std::vector<std::string>{"exit"});
+    EXPECT_EQ(host->calls, (std::vector<std::string>{"reminder permission", "exit"}));
 }
 
 TEST_F(MainMenuTest, BackStartEventReplaysTheEntryAndReadsTheLivesAgain) {
@@ -245,8 +254,8 @@ TEST_F(MainMenuTest, FollowGiftPaysFiveLivesUpToTheCap) {
     EXPECT_EQ(UserData::getInstance()->getHP(), 5);
     EXPECT_EQ(menu->menuLives(), 5);
     EXPECT_EQ(livesShown(), "5");
-    EXPECT_EQ(driver->textOf("Center/follow/Text"), TextMgr::VALUE("TID_MESSAGEBOX_HPMAX"));
-    EXPECT_TRUE(driver->find("Center/follow")->isVisible());
+    EXPECT_EQ(driver->textOf(MenuLayout::kFollowBubbleText), TextMgr::VALUE("TID_MESSAGEBOX_HPMAX"));
+    EXPECT_TRUE(driver->find(MenuLayout::kFollowBubble)->isVisible());
     EXPECT_FALSE(driver->find("Panel_1/producer")->isVisibleOnScreen());
     // Paid once.
     driver->advance(1.0);
@@ -256,16 +265,54 @@ TEST_F(MainMenuTest, FollowGiftPaysFiveLivesUpToTheCap) {
 TEST_F(MainMenuTest, FollowHintOpensTheFollowBoxAndAFailureIsShownInTheBubble) {
     openMenu();
     settle();
-    ASSERT_TRUE(driver->tap("Panel_1/producer/sprTouch"));
+    ASSERT_TRUE(driver->tap(FollowHintLayout::kTouchArea));
     EXPECT_EQ(timesPlayed("Music/Unlock.mp3"), 1);
     driver->step();
     EXPECT_EQ(driver->textOf("imageBg/kaishi"), TextMgr::VALUE("TID_MESSAGEBOX_FOLLOW"));
 
     engine::Director::instance().customEvents().dispatch(ScreenEvents::kMessagingAppFailed);
-    EXPECT_EQ(driver->textOf("Center/follow/Text"), TextMgr::VALUE("打开微信失败！"));
-    EXPECT_TRUE(driver->find("Center/follow")->isVisible());
+    EXPECT_EQ(driver->textOf(MenuLayout::kFollowBubbleText), TextMgr::VALUE("打开微信失败！"));
+    EXPECT_TRUE(driver->find(MenuLayout::kFollowBubble)->isVisible());
     driver->advance(3.1);
-    EXPECT_FALSE(driver->find("Center/follow")->isVisible());
+    EXPECT_FALSE(driver->find(MenuLayout::kFollowBubble)->isVisible());
+}
+
+// The player hears of a damaged progress file once the menu is up, and of progress that cannot be
+// saved once a session, in the follow bubble and in both languages.
+TEST_F(MainMenuTest, ADamagedProgressFileAndProgressThatCannotBeSavedAreToldInTheBubble) {
+    for (const char* deviceLanguage : {"en", "zh"}) {
+        SCOPED_TRACE(deviceLanguage);
+        language = deviceLanguage;
+        start();
+        testsupport::writeFile(driver->writableDir() / UserData::kFileName, "damaged");
+        GameSingletons::resetForTesting();
+        openMenu();
+        settle();
+        EXPECT_EQ(driver->textOf("Center/follow/Text"), TextMgr::VALUE(UserData::kDamagedNoticeText));
+        EXPECT_FALSE(TextMgr::VALUE(UserData::kDamagedNoticeText).empty());
+        EXPECT_TRUE(driver->find("Center/follow")->isVisible());
+        driver->advance(0.5);
+        saveScreenshot(std::string("menu-progress-damaged-") + deviceLanguage);
+        driver->advance(3.0);
+        EXPECT_FALSE(driver->find("Center/follow")->isVisible()) << "told once";
+
+        engine::setAtomicWriteFaultForTesting(0);
+        UserData::getInstance()->setHP(4);
+        UserData::getInstance()->setHP(3);
+        engine::setAtomicWriteFaultForTesting(std::nullopt);
+        driver->step();
+        EXPECT_EQ(driver->textOf("Center/follow/Text"), TextMgr::VALUE(UserData::kNotSavedNoticeText));
+        EXPECT_FALSE(TextMgr::VALUE(UserData::kNotSavedNoticeText).empty());
+        driver->advance(0.5);
+        saveScreenshot(std::string("menu-progress-not-saved-") + deviceLanguage);
+        driver->advance(3.0);
+        engine::setAtomicWriteFaultForTesting(0);
+        UserData::getInstance()->setHP(2);
+        engine::setAtomicWriteFaultForTesting(std::nullopt);
+        driver->advance(0.2);
+        EXPECT_FALSE(driver->find("Center/follow")->isVisible()) << "once a session";
+        EXPECT_TRUE(missingLines().empty());
+    }
 }
 
 TEST_F(MainMenuTest, CharacterSaysALineEveryTenSeconds) {
@@ -280,7 +327,7 @@ TEST_F(MainMenuTest, CharacterSaysALineEveryTenSeconds) {
     EXPECT_EQ(talks(), atSetup);
     driver->advance(0.5);
     EXPECT_EQ(talks(), atSetup + 1);
-    const std::string line = driver->textOf("Center/sprBubble/textBubble").value_or("");
+    const std::string line = driver->textOf(MenuLayout::kDialogueText).value_or("");
     bool known = false;
     for (int n = 1; n <= 4; ++n) {
         known = known || line == GameHerlper::getInstance()->getThemesDialogue(n);
@@ -288,16 +335,42 @@ TEST_F(MainMenuTest, CharacterSaysALineEveryTenSeconds) {
     EXPECT_TRUE(known) << line;
 }
 
+// Wherever the line pops up, above the character or below it, the bubble leaves the character's
+// body in view: at most the top of its head or its feet are behind it (the character stands in the
+// lower three quarters of its frame, its feet in the lowest sixth).
+TEST_F(MainMenuTest, TheSpeechBubbleNeverCoversTheCharactersBody) {
+    openMenu();
+    settle();
+    const engine::Rect character = driver->find("Center/ImageStart")->getWorldBoundingBox();
+    engine::Node* bubble = driver->find("Center/sprBubble");
+    std::set<std::pair<float, float>> places;
+    for (int line = 0; line < 40 && places.size() < 4; ++line) {
+        driver->advance(0.6);
+        const engine::Rect box = bubble->getWorldBoundingBox();
+        places.insert({bubble->getPositionX(), bubble->getPositionY()});
+        const float bodyBottom = character.getMinY() + character.size.height * 0.16f;
+        const float bodyTop = character.getMinY() + character.size.height * 0.6f;
+        const bool covers = box.getMinY() < bodyTop && box.getMaxY() > bodyBottom;
+        EXPECT_FALSE(covers) << "bubble at " << bubble->getPositionX() << ", " << bubble->getPositionY()
+                             << " spans " << box.getMinY() << " to " << box.getMaxY() << "; character "
+                             << character.getMinY() << " to " << character.getMaxY();
+        saveScreenshot("menu-bubble-" + std::to_string(places.size()));
+        driver->advance(9.4);
+    }
+    EXPECT_EQ(places.size(), 4u);
+}
+
 TEST_F(MainMenuTest, ThemeChangeRecoloursAndSwapsTheCharacter) {
     openMenu();
     settle();
     UserData::getInstance()->setThemesColor(4);
     engine::Director::instance().customEvents().dispatch(ScreenEvents::kBackToMenuAfterThemeChange);
-    auto* panel = driver->find<engine::ui::Panel>("bg/Panel_1");
+    auto* panel = driver->find<engine::ui::Panel>(MenuLayout::kBottomPanel);
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->getBackgroundColor().r, 89);
     EXPECT_EQ(panel->getBackgroundColor().b, 233);
-    EXPECT_EQ(driver->find<engine::ui::ImageView>("Center/ImageStart")->getPictureName(), "MainBlue_0.png");
+    EXPECT_EQ(driver->find<engine::ui::ImageView>(MenuLayout::kStillCharacter)->getPictureName(),
+              "MainBlue_0.png");
     driver->advance(1.0);
     EXPECT_TRUE(missingLines().empty());
 }
@@ -306,7 +379,7 @@ TEST_F(MainMenuTest, HelpOpensTheTutorialOverTheMenu) {
     GameStart* menu = openMenu();
     settle();
     openSettingsPanel();
-    ASSERT_TRUE(driver->tap("MovePanel/But_Help"));
+    ASSERT_TRUE(driver->tap(MenuLayout::kHelpSquare));
     driver->advance(1.0);
     bool guideOpen = false;
     for (const auto& child : menu->getChildren()) {
@@ -329,7 +402,7 @@ TEST_F(MainMenuTest, MenuInBothLanguages) {
         engine::Director::instance().customEvents().dispatch(ScreenEvents::kMessagingAppFailed);
         driver->advance(1.0);
         saveScreenshot(std::string("menu-follow-bubble-") + deviceLanguage);
-        ASSERT_TRUE(driver->tap("Panel_1/producer/sprTouch"));
+        ASSERT_TRUE(driver->tap(FollowHintLayout::kTouchArea));
         driver->advance(1.6);
         saveScreenshot(std::string("menu-follow-box-") + deviceLanguage);
         EXPECT_TRUE(missingLines().empty());
@@ -345,17 +418,17 @@ namespace {
 TEST_F(MainMenuTest, PanelsComeBackToWhereTheyStarted) {
     GameStart* menu = openMenu();
     settle();
-    engine::Node* panel = driver->find("bg/Panel_1");
-    engine::Node* up = driver->find("bg/But_Up");
+    engine::Node* panel = driver->find(MenuLayout::kBottomPanel);
+    engine::Node* up = driver->find(MenuLayout::kPanelOpenButton);
     const engine::Vec2 panelClosed = panel->getPosition();
     const engine::Vec2 upShown = up->getPosition();
     for (int round = 0; round < 2; ++round) {
-        ASSERT_TRUE(driver->tap("bg/But_Up"));
+        ASSERT_TRUE(driver->tap(MenuLayout::kPanelOpenButton));
         driver->advance(0.3);
         EXPECT_FALSE(menu->isBottomPanelClosed());
         EXPECT_FLOAT_EQ(panel->getPositionY(), panelClosed.y + 104.0f);
-        EXPECT_TRUE(driver->find("bg/Panel_1/But_Tail")->isVisible());
-        ASSERT_TRUE(driver->tap("bg/Panel_1/But_Tail"));
+        EXPECT_TRUE(driver->find(MenuLayout::kPanelCloseButton)->isVisible());
+        ASSERT_TRUE(driver->tap(MenuLayout::kPanelCloseButton));
         driver->advance(0.3);
         EXPECT_TRUE(menu->isBottomPanelClosed());
         EXPECT_FLOAT_EQ(panel->getPositionY(), panelClosed.y);
@@ -364,7 +437,7 @@ TEST_F(MainMenuTest, PanelsComeBackToWhereTheyStarted) {
     // Help from the open settings panel: the panels close on the way out and "But_Up" is back after.
     openSettingsPanel();
     EXPECT_TRUE(menu->isSettingsPanelShown());
-    ASSERT_TRUE(driver->tap("MovePanel/But_Help"));
+    ASSERT_TRUE(driver->tap(MenuLayout::kHelpSquare));
     driver->advance(1.0);
     EXPECT_FALSE(menu->isSettingsPanelShown());
     EXPECT_FLOAT_EQ(panel->getPositionY(), panelClosed.y);
@@ -381,9 +454,11 @@ TEST_F(MainMenuTest, LivesModeLeavesForTheLivesScreenWithoutAPress) {
     EXPECT_EQ(timesPlayed("Music/BGM_Orange.mp3"), 1);
     EXPECT_EQ(engine::LayoutLoader::timelineOf(driver->find("Center")->getParent())->currentAnimation(),
               "MainOut");
-    EXPECT_TRUE(driver->find("Center/ImageStart")->isVisible());
-    EXPECT_FALSE(driver->find("Center/sprBubble")->isVisible());
-    EXPECT_FALSE(driver->find("bg/But_Up")->isVisible());
+    EXPECT_TRUE(driver->find(MenuLayout::kStillCharacter)->isVisible());
+    EXPECT_FALSE(driver->find(MenuLayout::kDialogueBubble)->isVisible());
+    EXPECT_FALSE(driver->find(MenuLayout::kPanelOpenButton)->isVisible());
+    driver->advance(1.5);
+    EXPECT_NE(driver->find("HP/Panel_1"), nullptr) << "the lives screen opened over the menu";
     EXPECT_TRUE(missingLines().empty());
 }
 
@@ -396,7 +471,10 @@ TEST_F(MainMenuTest, ShareSavesTheBestScoreCardAndHandsItToTheHost) {
     openMenu();
     settle();
     openSettingsPanel();
-    ASSERT_TRUE(driver->tap("MovePanel/But_Share"));
+    EXPECT_EQ(host->calls, std::vector<std::string>{"reminder permission"})
+        << "asked once, when the menu was built";
+    host->calls.clear();
+    ASSERT_TRUE(driver->tap(MenuLayout::kShareSquare));
     EXPECT_TRUE(host->calls.empty());
     driver->advance(1.0);
     ASSERT_EQ(host->calls.size(), 1u);

@@ -1,9 +1,15 @@
 // Every layout binding against the shipped layout file it binds: each role's node is there, at its
 // path, of its kind.
 #include "engine/layout/LayoutLoader.h"
+#include "game/core/gamerun/GameLayout.h"
 #include "game/core/ui/LayoutBinding.h"
 #include "game/core/ui/RippleLayout.h"
+#include "game/screens/about/AboutLayout.h"
+#include "game/screens/achievements/AchievementLayout.h"
+#include "game/screens/achievements/UnlockPopupLayout.h"
 #include "game/screens/gameover/ScoreLayout.h"
+#include "game/screens/lives/LivesLayout.h"
+#include "game/screens/mainmenu/MenuLayout.h"
 #include "game/screens/pause/PauseLayout.h"
 #include "tests/support/ScreenTestFixture.h"
 
@@ -13,7 +19,9 @@ namespace {
 
 template <typename Binding> class LayoutBindingsTest : public testsupport::ScreenTest {};
 
-using Bindings = ::testing::Types<RippleLayout, PauseLayout, ScoreLayout>;
+using Bindings =
+    ::testing::Types<RippleLayout, GameLayout, MenuLayout, FollowHintLayout, PauseLayout, ScoreLayout,
+                     LivesLayout, AchievementLayout, UnlockPopupLayout, AboutLayout>;
 TYPED_TEST_SUITE(LayoutBindingsTest, Bindings);
 
 TYPED_TEST(LayoutBindingsTest, EveryRoleIsInTheLayoutFileWithItsKind) {

@@ -20,10 +20,9 @@ namespace fs = std::filesystem;
 const fs::path kSourceDir = SIXFOLD_TEST_SOURCE_DIR;
 const fs::path kCatalogue = kSourceDir / "game/core/navigation/ScreenEvents.h";
 
-// Heard by a screen that is here, posted by one that is not yet: the themes screen (the first two)
+// Heard by a screen that is here, posted by one that is not yet: the themes screen (the first)
 // and the leaderboard screen. A name leaves this list when the screen that posts it lands.
 const std::set<std::string> kPostedByScreensToCome = {
-    "ScreenEvents::kBackToMenuAfterThemeChange",
     "ScreenEvents::kThemesClosedOverPause",
     "ScreenEvents::kLeaderboardClosedOverGameOver",
 };

@@ -5,7 +5,10 @@
 #include "game/core/gamerun/GameRun.h"
 #include "game/core/guide/GameGuideUI.h"
 #include "game/core/startup/gameLogo.h"
+#include "game/screens/about/GameAboutUI.h"
+#include "game/screens/achievements/GameAchievementUI.h"
 #include "game/screens/gameover/GameOverUI.h"
+#include "game/screens/lives/GameHpUI.h"
 #include "game/screens/mainmenu/GameStart.h"
 #include "game/screens/messagebox/MessageBoxUI.h"
 #include "game/screens/pause/GamePauseUI.h"
@@ -100,6 +103,9 @@ const Case kScreens[] = {
     {"pause", [](auto& t) { overlay(t, GamePauseUI::create(120)); }, 2.0},
     {"game over", [](auto& t) { overlay(t, GameOverUI::create(120)); }, 3.0},
     {"exit box", [](auto& t) { overlay(t, MessageBoxUI::create(0, 0, false, "", true)); }, 2.0},
+    {"lives", [](auto& t) { overlay(t, GameHpUI::create()); }, 2.0},
+    {"about", [](auto& t) { overlay(t, GameAboutUI::create()); }, 2.0},
+    {"achievements", [](auto& t) { overlay(t, GameAchievementUI::create()); }, 2.0},
 };
 
 TEST_F(RelayoutTest, EachScreenResizedWhileOpenMatchesOneOpenedAtTheNewSize) {
