@@ -1,6 +1,7 @@
 #include "app/AppRoot.h"
 
 #include "app/headless/HeadlessRun.h"
+#include "app/headless/TourBot.h"
 #include "app/host/DesktopAds.h"
 #include "app/host/DesktopHost.h"
 #include "app/host/IconTooltips.h"
@@ -85,9 +86,17 @@ std::filesystem::path findAssetDir() {
 
 AppRoot::AppRoot(const CommandLine& options, std::chrono::steady_clock::time_point processStart)
     : options_(options), processStart_(processStart) {
+    if (options_.tour && !options_.dataDir) {
+        // A tour unlocks and renames: it never touches the player's own progress.
+        std::string pattern = (std::filesystem::temp_directory_path() / "sixfold-tour-XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr) {
+            tourDir_ = pattern;
+        }
+    }
     const std::filesystem::path writable =
-        options_.dataDir ? *options_.dataDir
-                         : engine::FileUtils::chooseWritableDir(std::nullopt, defaultWritableDir());
+        options_.dataDir    ? *options_.dataDir
+        : !tourDir_.empty() ? tourDir_
+                            : engine::FileUtils::chooseWritableDir(std::nullopt, defaultWritableDir());
     files_ = std::make_unique<engine::FileUtils>(findAssetDir(), writable);
     const std::filesystem::path& dataDir = files_->writablePath();
     engine::infoLog("sixfold: content from %s, progress in %s", files_->assetRoot().c_str(), dataDir.c_str());
@@ -135,6 +144,10 @@ AppRoot::~AppRoot() {
     app_.reset();
     director_.reset();
     engine::installServices({});
+    if (!tourDir_.empty()) {
+        std::error_code error;
+        std::filesystem::remove_all(tourDir_, error);
+    }
 }
 
 int AppRoot::run() {
@@ -207,9 +220,13 @@ int AppRoot::runHeadless() {
             quitRequested_ = true;
         }
     });
+    if (options_.tour) {
+        TourBot::prepareDataDir(files_->writablePath());
+    }
     const int code = ::runHeadless(
         *app_, director, *graphics, *manualClock_, *random_,
-        {options_.autoplayTaps, options_.monkeyEvents, options_.shotsDir, processStart_}, quitRequested_);
+        {options_.autoplayTaps, options_.monkeyEvents, options_.tour, options_.shotsDir, processStart_},
+        quitRequested_);
     dropScenes(director);
     return code;
 }

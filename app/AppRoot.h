@@ -40,6 +40,8 @@ private:
     void finishSession();
 
     CommandLine options_;
+    // The fresh data folder of a tour, removed at the end.
+    std::filesystem::path tourDir_;
     std::chrono::steady_clock::time_point processStart_;
     bool quitRequested_ = false;
     std::unique_ptr<engine::FileUtils> files_;

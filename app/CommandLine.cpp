@@ -46,8 +46,12 @@ const char* CommandLine::usage() {
            "  --headless           run offscreen, without a window or sound\n"
            "  --verbose            show every log line (default: what a player needs, warnings, errors)\n"
            "  --autoplay N         headless: a bot plays N taps on the board, then goes home\n"
+           "  --tour               headless: open every screen and window from its button, leave each\n"
+           "                       by its close button and by Back (in a fresh data folder unless\n"
+           "                       --data-dir is given)\n"
            "  --shots DIR          headless: save a PNG of every new screen and of the first slide,\n"
-           "                       blast and game-over sequence into DIR\n"
+           "                       blast and game-over sequence into DIR (with --tour: of each\n"
+           "                       screen of the tour)\n"
            "  --monkey N           headless: N random taps, drags, two-finger touches and Back presses\n"
            "                       on whatever screen shows; fails on a screen nothing can leave\n"
            "  --server URL         the leaderboard server, such as http://127.0.0.1:8080 (default: the\n"
@@ -75,6 +79,8 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
             line.headless = true;
         } else if (flag == "--verbose") {
             line.verbose = true;
+        } else if (flag == "--tour") {
+            line.tour = true;
         } else if (!hasValue &&
                    (flag == "--lang" || flag == "--data-dir" || flag == "--seed" || flag == "--size" ||
                     flag == "--autoplay" || flag == "--shots" || flag == "--monkey" || flag == "--server")) {
@@ -118,11 +124,11 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
             return failure("unknown flag " + flag);
         }
     }
-    if (!line.headless && (line.autoplayTaps > 0 || line.shotsDir || line.monkeyEvents > 0)) {
-        return failure("--autoplay, --shots and --monkey need --headless");
+    if (!line.headless && (line.autoplayTaps > 0 || line.shotsDir || line.monkeyEvents > 0 || line.tour)) {
+        return failure("--autoplay, --tour, --shots and --monkey need --headless");
     }
-    if (line.autoplayTaps > 0 && line.monkeyEvents > 0) {
-        return failure("--autoplay and --monkey cannot be combined");
+    if ((line.autoplayTaps > 0) + (line.monkeyEvents > 0) + line.tour > 1) {
+        return failure("--autoplay, --monkey and --tour go one at a time");
     }
     if (line.headless && (line.width > kLargestHeadlessSide || line.height > kLargestHeadlessSide)) {
         return failure("--size takes at most 4096x4096 with --headless");

@@ -21,6 +21,8 @@ struct CommandLine {
     bool headless = false;
     bool verbose = false; // every log line, debug markers included
     int autoplayTaps = 0;
+    // Headless: visit every screen and window from its button instead of playing.
+    bool tour = false;
     long long monkeyEvents = 0;
     std::optional<std::filesystem::path> shotsDir;
     // The leaderboard server (http://HOST:PORT); none: the settings value "leaderboard_url", else

@@ -1,6 +1,6 @@
 #include "app/headless/AutoplayBot.h"
 
-#include "app/host/VideoOverlay.h"
+#include "app/headless/ScreenNames.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/events/TouchDispatcher.h"
@@ -9,9 +9,6 @@
 #include "engine/scene/TextSource.h"
 #include "game/core/board/BoardModel.h"
 #include "game/core/gamerun/GameLayout.h"
-#include "game/core/gamerun/GameRun.h"
-#include "game/core/guide/GameGuideUI.h"
-#include "game/core/startup/gameLogo.h"
 #include "game/progress/UserData.h"
 #include "game/screens/about/AboutLayout.h"
 #include "game/screens/about/GameAboutUI.h"
@@ -28,7 +25,6 @@
 #include "game/screens/messagebox/MessageBoxUI.h"
 #include "game/screens/pause/GamePauseUI.h"
 #include "game/screens/pause/PauseLayout.h"
-#include "game/screens/rate/GamePromotionUI.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -57,52 +53,6 @@ private:
     engine::Random& random_;
 };
 
-std::string screenName(engine::Node* node) {
-    if (dynamic_cast<gameLogo*>(node)) {
-        return "gameLogo";
-    }
-    if (dynamic_cast<GameStart*>(node)) {
-        return "GameStart";
-    }
-    if (dynamic_cast<GameGuideUI*>(node)) {
-        return "GameGuideUI";
-    }
-    if (dynamic_cast<GameRun*>(node)) {
-        return "GameRun";
-    }
-    if (dynamic_cast<GamePauseUI*>(node)) {
-        return "GamePauseUI";
-    }
-    if (dynamic_cast<GameOverUI*>(node)) {
-        return "GameOverUI";
-    }
-    if (dynamic_cast<MessageBoxUI*>(node)) {
-        return "MessageBoxUI";
-    }
-    if (dynamic_cast<AchievementUnlockUI*>(node)) {
-        return "AchievementUnlockUI";
-    }
-    if (dynamic_cast<GameHpUI*>(node)) {
-        return "GameHpUI";
-    }
-    if (dynamic_cast<GameAboutUI*>(node)) {
-        return "GameAboutUI";
-    }
-    if (dynamic_cast<GameAchievementUI*>(node)) {
-        return "GameAchievementUI";
-    }
-    if (dynamic_cast<GamePromotionUI*>(node)) {
-        return "GamePromotionUI";
-    }
-    if (dynamic_cast<VideoOverlay*>(node)) {
-        return "VideoOverlay";
-    }
-    if (dynamic_cast<BaseLayer*>(node)) {
-        return "BaseLayer";
-    }
-    return {};
-}
-
 std::string textOf(const engine::Node* node) {
     const auto* source = dynamic_cast<const engine::TextSource*>(node);
     return source != nullptr ? source->text() : std::string();
@@ -124,23 +74,6 @@ constexpr std::array<MenuVisit, 3> kMenuVisits{{
 
 AutoplayBot::AutoplayBot(engine::Director& director, engine::Random& random, int taps)
     : director_(director), random_(random), tapBudget_(taps) {}
-
-engine::Node* AutoplayBot::findTopScreen() {
-    engine::Scene* scene = director_.getRunningScene();
-    if (scene == nullptr) {
-        return nullptr;
-    }
-    // The last screen drawn is the one on top.
-    engine::Node* top = nullptr;
-    scene->forEachInDrawOrder(
-        [&top](engine::Node& node) {
-            if (dynamic_cast<BaseLayer*>(&node) != nullptr || dynamic_cast<VideoOverlay*>(&node) != nullptr) {
-                top = &node;
-            }
-        },
-        true);
-    return top;
-}
 
 std::string AutoplayBot::takeMoment() {
     std::string moment;
@@ -194,7 +127,7 @@ void AutoplayBot::beforeFrame(double now) {
         moment_ = pendingMoment_;
         pendingMoment_.clear();
     }
-    engine::Node* top = findTopScreen();
+    engine::Node* top = findTopScreen(director_);
     const std::string name = screenName(top);
     if (top != topNode_ || name != top_) {
         if (goingHome_ && menuVisits_ < kMenuVisits.size() && name == kMenuVisits[menuVisits_].screen) {

@@ -42,7 +42,6 @@ public:
     std::string takeMoment();
 
 private:
-    engine::Node* findTopScreen();
     bool tapNamed(const char* name);
     // The node at a layout binding's `path` in `screen`, or null.
     static engine::Node* roleNode(const engine::Node* screen, std::string_view path);

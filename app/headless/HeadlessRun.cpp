@@ -3,9 +3,11 @@
 #include "app/headless/AutoplayBot.h"
 #include "app/headless/FrameStats.h"
 #include "app/headless/MonkeyBot.h"
+#include "app/headless/TourBot.h"
 #include "engine/backends/headless/OffscreenGraphics.h"
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
+#include "engine/core/Log.h"
 #include "engine/platform/QuitSignals.h"
 #include "engine/scene/Director.h"
 
@@ -42,6 +44,8 @@ public:
             std::filesystem::create_directories(*dir_);
         }
     }
+    // The shots written.
+    int saved() const { return saved_; }
     void take(const std::string& what) {
         if (!dir_) {
             return;
@@ -50,6 +54,7 @@ public:
         std::snprintf(name, sizeof name, "%02d-", ++count_);
         const std::filesystem::path path = *dir_ / (name + what + ".png");
         if (graphics_.saveFrame(path.string())) {
+            ++saved_;
             std::printf("autoplay: shot %s\n", path.string().c_str());
         }
     }
@@ -58,6 +63,7 @@ private:
     engine::OffscreenGraphics& graphics_;
     std::optional<std::filesystem::path> dir_;
     int count_ = 0;
+    int saved_ = 0;
 };
 
 } // namespace
@@ -75,7 +81,16 @@ int runHeadless(engine::Application& application, engine::Director& director,
     if (options.monkeyEvents > 0) {
         monkey.emplace(director, random, options.monkeyEvents);
     }
+    TourBot tour(director, random);
     ShotTaker shots(graphics, options.shotsDir);
+    // The tour counts what the game lacked on the way; the lines still go to stderr.
+    int faultLines = 0;
+    if (options.tour) {
+        engine::setLogSink([&faultLines](const std::string& line) {
+            std::fprintf(stderr, "%s\n", line.c_str());
+            faultLines += engine::isFaultLine(line) ? 1 : 0;
+        });
+    }
     FrameStats all;
     FrameStats gameScreen;
     FrameStats gameUpdate;
@@ -88,22 +103,31 @@ int runHeadless(engine::Application& application, engine::Director& director,
     double now = 0.0;
     // The monkey's run is as long as its events; the others end in game time.
     while (!quitRequested && engine::QuitSignals::requested() == 0 && (monkey || now < kLongestRun)) {
-        if (monkey ? monkey->finished() : options.taps > 0 ? bot.finished() : now >= kSecondsWithoutBot) {
+        if (monkey             ? monkey->finished()
+            : options.tour     ? tour.finished()
+            : options.taps > 0 ? bot.finished()
+                               : now >= kSecondsWithoutBot) {
             break;
         }
         if (monkey) {
             monkey->beforeFrame(now);
+        } else if (options.tour) {
+            tour.beforeFrame(now);
         } else if (options.taps > 0) {
             bot.beforeFrame(now);
         }
-        const std::string& topScreen = monkey ? monkey->topScreen() : bot.topScreen();
+        const std::string& topScreen = monkey         ? monkey->topScreen()
+                                       : options.tour ? tour.topScreen()
+                                                      : bot.topScreen();
         clock.advance(dt);
         const SteadyClock::time_point start = SteadyClock::now();
         director.step(dt);
         const SteadyClock::time_point updated = SteadyClock::now();
         // The monkey's input goes through every frame, but only some are drawn: drawing offscreen
-        // costs most of a frame, and the monkey's runs are long.
-        const bool drawn = !monkey || all.count() % kMonkeyFramesPerDrawing == 0;
+        // costs most of a frame, and the monkey's runs are long. A tour draws only the frames it
+        // shoots: the games in between would take minutes drawn.
+        const bool drawn =
+            monkey ? all.count() % kMonkeyFramesPerDrawing == 0 : !options.tour || tour.shotDue();
         if (drawn) {
             graphics.drawFrame(director);
         }
@@ -121,6 +145,12 @@ int runHeadless(engine::Application& application, engine::Director& director,
             gameScreen.add(milliseconds(end - start));
             gameUpdate.add(milliseconds(updated - start));
             gameDraw.add(milliseconds(end - updated));
+        }
+        if (options.tour) {
+            if (const std::string shot = tour.takeShot(); !shot.empty()) {
+                shots.take(shot);
+            }
+            continue;
         }
         // A new screen is shot once it has settled; the bot's moments at once.
         if (topScreen != shotScreen) {
@@ -154,6 +184,12 @@ int runHeadless(engine::Application& application, engine::Director& director,
                     monkey->screensSeen().size(), screens.c_str(),
                     monkey->stuckScreen() ? monkey->stuckScreen()->c_str() : "none", peakMegabytes());
         return monkey->stuckScreen() ? 3 : 0;
+    }
+    if (options.tour) {
+        engine::setLogSink({});
+        const int faults = faultLines + tour.faults() + (tour.finished() ? 0 : 1);
+        std::printf("tour: screens %d, shots %d, faults %d\n", tour.screensSeen(), shots.saved(), faults);
+        return faults == 0 && signal == 0 ? 0 : 1;
     }
     std::printf(
         "autoplay: game screen: update p99 %.3f ms, max %.3f ms; draw submission p99 %.3f ms, max %.3f ms; "

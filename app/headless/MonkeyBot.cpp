@@ -1,51 +1,19 @@
 #include "app/headless/MonkeyBot.h"
 
-#include "app/host/VideoOverlay.h"
+#include "app/headless/ScreenNames.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/events/KeyDispatcher.h"
 #include "engine/events/TouchDispatcher.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
-#include "game/core/ui/BaseLayer.h"
 
-#include <cxxabi.h>
 #include <memory>
-#include <typeinfo>
 
 namespace {
 
 // Seconds between two probes of a screen that stays.
 constexpr double kProbeInterval = 0.5;
-
-bool isScreen(engine::Node& node) {
-    return dynamic_cast<BaseLayer*>(&node) != nullptr || dynamic_cast<VideoOverlay*>(&node) != nullptr;
-}
-
-// The last screen drawn is the one on top.
-engine::Node* findTopScreen(engine::Director& director) {
-    engine::Scene* scene = director.getRunningScene();
-    engine::Node* top = nullptr;
-    if (scene != nullptr) {
-        scene->forEachInDrawOrder(
-            [&top](engine::Node& node) {
-                if (isScreen(node)) {
-                    top = &node;
-                }
-            },
-            true);
-    }
-    return top;
-}
-
-// The class of a screen as the code names it, whatever screens there are.
-std::string classNameOf(const engine::Node& node) {
-    const char* mangled = typeid(node).name();
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
-                                                     std::free);
-    return status == 0 && demangled ? demangled.get() : mangled;
-}
 
 } // namespace
 
@@ -155,7 +123,7 @@ void MonkeyBot::probe(double now) {
 
 void MonkeyBot::beforeFrame(double now) {
     engine::Node* top = findTopScreen(director_);
-    const std::string name = top != nullptr ? classNameOf(*top) : std::string();
+    const std::string name = screenName(top);
     if (top != topNode_ || name != top_) {
         topNode_ = top;
         top_ = name;

@@ -92,4 +92,21 @@ void setLogSink(LogSink sink) {
     currentSink() = std::move(sink);
 }
 
+bool isFaultLine(std::string_view line) {
+    // The game binary's standard error marks a line's level; a log sink gets the bare text.
+    for (const std::string_view mark : {"debug: ", "warning: ", "error: "}) {
+        if (line.starts_with(mark)) {
+            line.remove_prefix(mark.size());
+            break;
+        }
+    }
+    static constexpr std::string_view kFaultPrefixes[] = {"missing ", "layout ", "atlas ", "render: "};
+    for (const std::string_view prefix : kFaultPrefixes) {
+        if (line.starts_with(prefix)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace engine

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -28,5 +29,10 @@ std::string formatLogLine(LogLevel level, const std::string& text);
 // restores standard error. Tests capture lines this way.
 using LogSink = std::function<void(const std::string& line)>;
 void setLogSink(LogSink sink);
+
+// Whether a line reports something the game asked for and did not get, or content it could not
+// read: a missing picture, frame, sound, text id or layout node ("missing "), a fault in a layout
+// file ("layout ") or an atlas ("atlas "), or a drawing fault ("render: ").
+bool isFaultLine(std::string_view line);
 
 } // namespace engine

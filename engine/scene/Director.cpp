@@ -7,6 +7,7 @@
 #include "engine/events/CustomEventDispatcher.h"
 #include "engine/events/KeyDispatcher.h"
 #include "engine/events/NotificationCenter.h"
+#include "engine/events/TextInput.h"
 #include "engine/events/TouchDispatcher.h"
 #include "engine/layout/LayoutLoader.h"
 #include "engine/scene/FrameDisplay.h"
@@ -29,7 +30,7 @@ Director::Director()
       customEvents_(std::make_unique<CustomEventDispatcher>()),
       notifications_(std::make_unique<NotificationCenter>()),
       touches_(std::make_unique<TouchDispatcher>(*this)), keys_(std::make_unique<KeyDispatcher>(*this)),
-      animations_(std::make_unique<AnimationCache>()) {
+      textInput_(std::make_unique<TextInput>()), animations_(std::make_unique<AnimationCache>()) {
     if (installedDirector != nullptr) {
         warningLog("engine: a second director replaces the first");
     }

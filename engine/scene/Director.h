@@ -18,6 +18,7 @@ class NotificationCenter;
 class Renderer;
 class Scene;
 class Scheduler;
+class TextInput;
 class TouchDispatcher;
 
 // Owns the frame loop and everything that runs in it: the running scene, the main-thread queue,
@@ -101,6 +102,7 @@ public:
     NotificationCenter& notifications() { return *notifications_; }
     TouchDispatcher& touches() { return *touches_; }
     KeyDispatcher& keys() { return *keys_; }
+    TextInput& textInput() { return *textInput_; }
     MainThreadQueue& mainThreadQueue() { return *mainThreadQueue_; }
     AnimationCache& animations() { return *animations_; }
 
@@ -127,6 +129,7 @@ private:
     std::unique_ptr<NotificationCenter> notifications_;
     std::unique_ptr<TouchDispatcher> touches_;
     std::unique_ptr<KeyDispatcher> keys_;
+    std::unique_ptr<TextInput> textInput_;
     std::unique_ptr<AnimationCache> animations_;
 };
 

@@ -7,6 +7,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Services.h"
 #include "engine/events/KeyDispatcher.h"
+#include "engine/events/TextInput.h"
 #include "engine/events/TouchDispatcher.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
@@ -150,6 +151,18 @@ void TestDriver::touchUp(Vec2 worldPoint, int id) {
 bool TestDriver::pressBack() {
     director_->keys().keyPressed(KeyCode::Back);
     return director_->keys().keyReleased(KeyCode::Back);
+}
+
+bool TestDriver::typeText(std::string_view text) {
+    return director_->textInput().insertText(text);
+}
+
+bool TestDriver::pressBackspace() {
+    return director_->textInput().deleteBackward();
+}
+
+bool TestDriver::pressEnter() {
+    return director_->textInput().submit();
 }
 
 std::optional<std::string> TestDriver::textOf(std::string_view path) const {

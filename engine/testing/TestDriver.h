@@ -89,6 +89,11 @@ public:
     void touchUp(Vec2 worldPoint, int id = 0);
     // Presses and releases Back; true when a handler stopped the event.
     bool pressBack();
+    // Types UTF-8 text, Backspace or Enter into the text field that has the focus, as a keyboard
+    // does; false (and nothing typed) when none has it.
+    bool typeText(std::string_view text);
+    bool pressBackspace();
+    bool pressEnter();
 
     // The text a node shows; std::nullopt when the node is missing or shows no text.
     std::optional<std::string> textOf(std::string_view path) const;

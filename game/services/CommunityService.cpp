@@ -10,6 +10,7 @@
 #include "engine/scene/Director.h"
 #include "game/data/GameSingletons.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <json/writer.h>
 
@@ -120,6 +121,37 @@ std::string CommunityService::nickname() const {
     return engine::settings().getString(kNicknameKey, kDefaultNickname);
 }
 
+std::string CommunityService::tidyNickname(const std::string& name) {
+    const size_t first = name.find_first_not_of(" \t");
+    if (first == std::string::npos) {
+        return {};
+    }
+    const size_t last = name.find_last_not_of(" \t");
+    return name.substr(first, last - first + 1);
+}
+
+CommunityService::NicknameCheck CommunityService::checkNickname(const std::string& name) {
+    const std::string tidy = tidyNickname(name);
+    if (tidy.empty()) {
+        return NicknameCheck::kEmpty;
+    }
+    // Characters are counted by their first bytes, whatever their length in UTF-8.
+    const auto characters = std::count_if(tidy.begin(), tidy.end(), [](char byte) {
+        return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+    });
+    return static_cast<size_t>(characters) > kLongestNickname ? NicknameCheck::kTooLong
+                                                              : NicknameCheck::kFine;
+}
+
+CommunityService::NicknameCheck CommunityService::setNickname(const std::string& name) {
+    const NicknameCheck check = checkNickname(name);
+    if (check == NicknameCheck::kFine) {
+        engine::settings().setString(kNicknameKey, tidyNickname(name));
+        engine::settings().flush();
+    }
+    return check;
+}
+
 std::string CommunityService::playerId() {
     std::string id = engine::settings().getString(kPlayerIdKey);
     if (id.empty()) {
@@ -171,6 +203,10 @@ void CommunityService::requestNotice(const std::string& id) {
 
 bool CommunityService::hasNotice(const std::string& id) const {
     return available_.count(id) != 0;
+}
+
+std::optional<LocalServiceConfig::Notice> CommunityService::notice(const std::string& id) const {
+    return config_.notice(id);
 }
 
 void CommunityService::showNotice(const std::string& id, KTNoticeClosedCallback closed) {

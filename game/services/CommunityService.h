@@ -35,6 +35,10 @@ public:
     static constexpr const char* kNicknameKey = "KT_NICKNAME";
     static constexpr const char* kPlayerIdKey = "KT_PLAYER_ID";
     static constexpr const char* kDefaultNickname = "Player";
+    // In characters.
+    static constexpr size_t kLongestNickname = 12;
+
+    enum class NicknameCheck { kFine, kEmpty, kTooLong };
     // How long after a failed opening of the database the next request tries again.
     static constexpr double kReopenSeconds = 30.0;
     static constexpr const char* kServerUrlKey = "leaderboard_url";
@@ -63,6 +67,11 @@ public:
     // The store; nullptr (and every leaderboard request fails) while the database cannot be opened.
     LeaderboardStore* store();
     std::string nickname() const;
+    // A name as it would be stored: the blanks at either end dropped.
+    static std::string tidyNickname(const std::string& name);
+    static NicknameCheck checkNickname(const std::string& name);
+    // Stores the tidied name when it passes the check; the player's scores keep their entries.
+    NicknameCheck setNickname(const std::string& name);
     std::string playerId();
 
     // The server's side of the community; nullptr when the game keeps its boards locally.
@@ -83,6 +92,8 @@ public:
     void requestNotice(const std::string& id);
     bool hasNotice(const std::string& id) const;
     void showNotice(const std::string& id, KTNoticeClosedCallback closed);
+    // The title and text of a notice of the configuration; none when it has no such notice.
+    std::optional<LocalServiceConfig::Notice> notice(const std::string& id) const;
 
 private:
     CommunityService();

@@ -322,7 +322,8 @@ LeaderboardServer::Answer LeaderboardServer::boardPage(const httplib::Request& r
         return Answer::refused(400, "\"start\" must be 0 to " + std::to_string(kMaxStart) +
                                         " and \"count\" 1 to " + std::to_string(setup_.limits.maxPageCount));
     }
-    const ServerStore::Page page = store_.page(board, *start, *count);
+    const ServerStore::Standing standing = store_.standing(board, *start, *count, player->id);
+    const ServerStore::Page& page = standing.page;
     Json::Value answer;
     answer["board"] = board;
     answer["total"] = Json::Int64(page.total);
@@ -334,7 +335,7 @@ LeaderboardServer::Answer LeaderboardServer::boardPage(const httplib::Request& r
         row["rank"] = Json::Int64(entry.rank);
         entries.append(std::move(row));
     }
-    if (const auto mine = store_.entryOf(board, player->id)) {
+    if (const auto& mine = standing.own) {
         answer["me"]["rank"] = Json::Int64(mine->rank);
         answer["me"]["score"] = Json::Int64(mine->score);
     } else {

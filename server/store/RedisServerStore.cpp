@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 
+#include <algorithm>
 #include <hiredis/hiredis.h>
 
 namespace {
@@ -50,11 +51,21 @@ local above = redis.call('ZCOUNT', KEYS[1], '-inf', '(' .. tostring(-best))
 return {best, above + 1, redis.call('HGET', KEYS[2], 'nickname') or ''}
 )lua");
 
-// KEYS: board set. ARGV: first position, last position, player key prefix.
-// Gives {total, then id, nickname, score, rank of each entry}.
+// KEYS: board set, and the asking player's hash when the own entry is wanted. ARGV: first
+// position, last position, player key prefix, board. Gives {total, own score (-1: none), own rank,
+// then id, nickname, score, rank of each entry}.
 const RedisScript kPage(R"lua(
+local ownScore, ownRank = -1, 0
+if KEYS[2] then
+  local member = redis.call('HGET', KEYS[2], 'm:' .. ARGV[4])
+  local own = member and redis.call('ZSCORE', KEYS[1], member)
+  if own then
+    ownScore = -tonumber(own)
+    ownRank = redis.call('ZCOUNT', KEYS[1], '-inf', '(' .. own) + 1
+  end
+end
 local rows = redis.call('ZRANGE', KEYS[1], ARGV[1], ARGV[2], 'WITHSCORES')
-local out = {redis.call('ZCARD', KEYS[1])}
+local out = {redis.call('ZCARD', KEYS[1]), ownScore, ownRank}
 local first = tonumber(ARGV[1])
 local last, rank = nil, 0
 for i = 1, #rows, 2 do
@@ -203,26 +214,38 @@ ServerStore::Entry RedisServerStore::report(const std::string& board, const std:
 }
 
 ServerStore::Page RedisServerStore::page(const std::string& board, int64_t start, int64_t count) {
-    Page result;
-    if (start < 0) {
-        start = 0;
-    }
+    return standing(board, start, count, {}).page;
+}
+
+ServerStore::Standing RedisServerStore::standing(const std::string& board, int64_t start, int64_t count,
+                                                 const std::string& playerId) {
+    Standing result;
+    start = std::max<int64_t>(start, 0);
     Lease redis(*this);
-    if (count <= 0) {
-        result.total = integer(redis->command({"ZCARD", kBoardPrefix + board}).get());
+    if (count <= 0 && playerId.empty()) {
+        result.page.total = integer(redis->command({"ZCARD", kBoardPrefix + board}).get());
         return result;
     }
-    const auto reply =
-        redis->script(kPage, {kBoardPrefix + board},
-                      {std::to_string(start), std::to_string(start + count - 1), kPlayerPrefix});
+    std::vector<std::string> keys{kBoardPrefix + board};
+    if (!playerId.empty()) {
+        keys.push_back(kPlayerPrefix + playerId);
+    }
+    // An empty range (count 0) reads the total and the own entry only.
+    const int64_t last = count <= 0 ? -1 : start + count - 1;
+    const auto reply = redis->script(kPage, keys,
+                                     {std::to_string(count <= 0 ? 1 : start),
+                                      std::to_string(count <= 0 ? 0 : last), kPlayerPrefix, board});
     const redisReply* values = expect(reply, REDIS_REPLY_ARRAY);
-    if (values->elements == 0 || (values->elements - 1) % 4 != 0) {
+    if (values->elements < 3 || (values->elements - 3) % 4 != 0) {
         fail(values);
     }
-    result.total = integer(values->element[0]);
-    for (size_t i = 1; i + 3 < values->elements; i += 4) {
-        result.entries.push_back({text(values->element[i]), text(values->element[i + 1]),
-                                  integer(values->element[i + 2]), integer(values->element[i + 3])});
+    result.page.total = integer(values->element[0]);
+    if (integer(values->element[1]) >= 0) {
+        result.own = Entry{playerId, "", integer(values->element[1]), integer(values->element[2])};
+    }
+    for (size_t i = 3; i + 3 < values->elements; i += 4) {
+        result.page.entries.push_back({text(values->element[i]), text(values->element[i + 1]),
+                                       integer(values->element[i + 2]), integer(values->element[i + 3])});
     }
     return result;
 }

@@ -33,6 +33,9 @@ public:
     bool setNickname(const std::string& playerId, const std::string& nickname) override;
     Entry report(const std::string& board, const std::string& playerId, int64_t score) override;
     Page page(const std::string& board, int64_t start, int64_t count) override;
+    // One script: the page and the own entry in one round trip.
+    Standing standing(const std::string& board, int64_t start, int64_t count,
+                      const std::string& playerId) override;
     std::optional<Entry> entryOf(const std::string& board, const std::string& playerId) override;
 
     // Logs a warning when the Redis it talks to does not sync its append-only file at every write.

@@ -50,4 +50,14 @@ public:
     virtual Page page(const std::string& board, int64_t start, int64_t count) = 0;
     // The player's entry with its rank; none when the player has no score on that board.
     virtual std::optional<Entry> entryOf(const std::string& board, const std::string& playerId) = 0;
+
+    // A page and the asking player's own entry (its nickname may be left empty).
+    struct Standing {
+        Page page;
+        std::optional<Entry> own;
+    };
+    virtual Standing standing(const std::string& board, int64_t start, int64_t count,
+                              const std::string& playerId) {
+        return {page(board, start, count), entryOf(board, playerId)};
+    }
 };

@@ -27,6 +27,8 @@ TEST(CommandLineTest, FlagsAreReadWithTheirValues) {
     EXPECT_EQ(plain.action, Action::Run);
     EXPECT_FALSE(plain.language.has_value());
     EXPECT_FALSE(plain.headless);
+    EXPECT_FALSE(plain.tour);
+    EXPECT_TRUE(CommandLine::parse({"--headless", "--tour"}).tour);
     EXPECT_FALSE(plain.serverUrl.has_value());
 }
 
@@ -43,6 +45,8 @@ TEST(CommandLineTest, BadFlagsAreRefusedWithAReason) {
         {"--headless", "--autoplay", "many"},
         {"--bogus"},
         {"--shots", "/tmp/s"},
+        {"--tour"},
+        {"--headless", "--tour", "--autoplay", "10"},
         {"--monkey", "100"},
         {"--headless", "--monkey", "0"},
         {"--headless", "--monkey", "10", "--autoplay", "10"},

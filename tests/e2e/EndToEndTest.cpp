@@ -49,9 +49,9 @@ Session runGame(const std::vector<std::string>& args, const std::filesystem::pat
     return run;
 }
 
-std::vector<std::string> screensShown(const Session& run) {
+std::vector<std::string> screensShown(const Session& run,
+                                      const std::string& prefix = "debug: autoplay: screen ") {
     std::vector<std::string> screens;
-    const std::string prefix = "debug: autoplay: screen ";
     for (const std::string& line : run.lines) {
         if (line.starts_with(prefix)) {
             screens.push_back(line.substr(prefix.size()));
@@ -85,6 +85,40 @@ TEST(EndToEndTest, AFirstSessionPlaysThroughWithNothingMissing) {
     EXPECT_THAT(run.lines.back(), ::testing::StartsWith("autoplay: taps "));
     EXPECT_TRUE(std::filesystem::exists(dir / "data" / "userdata.dt"));
     EXPECT_TRUE(std::filesystem::exists(dir / "shots"));
+}
+
+// The tour opens every screen and window from its button in both languages and leaves each by its
+// close button and by Back, with nothing missing on the way and a shot of each.
+TEST(EndToEndTest, TheTourVisitsEveryScreenWithNothingMissing) {
+    for (const char* language : {"en", "zh"}) {
+        SCOPED_TRACE(language);
+        testsupport::TempDir dir;
+        const Session run =
+            runGame({"--headless", "--verbose", "--tour", "--seed", "7", "--lang", language, "--data-dir",
+                     (dir / "data").string(), "--shots", (dir / "shots").string()},
+                    dir / "log.txt");
+        ASSERT_FALSE(run.lines.empty());
+        EXPECT_EQ(run.exitCode, 0) << run.lines.back();
+        EXPECT_THAT(testsupport::faultLines(run.lines), ::testing::ElementsAre());
+        EXPECT_THAT(run.lines.back(),
+                    ::testing::MatchesRegex("tour: screens [0-9]+, shots [0-9]+, faults 0"));
+
+        const std::vector<std::string> screens = screensShown(run, "tour: screen ");
+        for (const char* screen : {"NoticeWindow", "CommunityWindow", "LBUI", "GameHpUI", "GameAboutUI",
+                                   "GameAchievementUI", "GameThemesUI", "VideoOverlay", "MessageBoxUI",
+                                   "GameGuideUI", "GamePauseUI", "AchievementUnlockUI", "GameOverUI"}) {
+            EXPECT_THAT(screens, ::testing::Contains(screen));
+        }
+        EXPECT_TRUE(testsupport::inOrder(screens, {"GamePauseUI", "GameThemesUI", "GamePauseUI", "GameOverUI",
+                                                   "LBUI", "GameOverUI", "GameStart"}))
+            << ::testing::PrintToString(screens);
+        size_t shots = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(dir / "shots")) {
+            shots += entry.path().extension() == ".png" ? 1 : 0;
+        }
+        EXPECT_GE(shots, 20u);
+        EXPECT_THAT(run.lines.back(), ::testing::HasSubstr("shots " + std::to_string(shots) + ","));
+    }
 }
 
 } // namespace

@@ -32,6 +32,13 @@ struct Sandbox {
     }
     // A run before the one under test, on the same folder.
     void runOnce() const { runGame(run, root / "first-log.txt"); }
+    // The peak memory of the same run on an empty folder: the floor the row is compared with.
+    void measureFloor() {
+        GameRun plain = run;
+        plain.args.back() = (root / "plain-data").string();
+        floorMegabytes = runGame(plain, root / "plain-log.txt").peakMegabytes();
+    }
+    double floorMegabytes = -1.0;
     // The bot plays until `screen` shows, then the run is ended with SIGTERM.
     void playUntil(const std::string& screen) {
         run.args.insert(run.args.end(), {"--autoplay", "1"});
@@ -237,22 +244,27 @@ std::vector<Row> rows() {
          }},
         {"HugeProgressFile", "a 300 MB file is kept aside unread; the game starts afresh",
          [](Sandbox& box) {
+             box.measureFloor();
              box.write(box.data / "userdata.dt", "");
              std::filesystem::resize_file(box.data / "userdata.dt", 300u * 1024 * 1024);
          },
          [](const Sandbox& box, const GameResult& result) {
              EXPECT_THAT(filesNamed(box.data, ".damaged"), ::testing::SizeIs(1));
-             EXPECT_LT(result.peakMegabytes(), 300.0) << "the file was taken into memory";
+             ASSERT_GT(box.floorMegabytes, 0.0);
+             EXPECT_LT(result.peakMegabytes(), box.floorMegabytes + 100.0)
+                 << "the file was taken into memory";
              EXPECT_EQ(launches(box.data), 1);
          }},
         {"HugeOnlineConfig", "a 100 MB configuration is not read; nothing is configured",
          [](Sandbox& box) {
+             box.measureFloor();
              box.write(box.data / "online_config.json", "");
              std::filesystem::resize_file(box.data / "online_config.json", 100u * 1024 * 1024);
          },
-         [](const Sandbox&, const GameResult& result) {
+         [](const Sandbox& box, const GameResult& result) {
              EXPECT_TRUE(result.logHas("online_config.json is larger than"));
-             EXPECT_LT(result.peakMegabytes(), 250.0) << "the file was taken into memory";
+             ASSERT_GT(box.floorMegabytes, 0.0);
+             EXPECT_LT(result.peakMegabytes(), box.floorMegabytes + 50.0) << "the file was taken into memory";
          }},
         {"HugeHeadlessFrame", "refused at once with a message",
          [](Sandbox& box) {

@@ -1,14 +1,17 @@
 #include "engine/backends/sdl/SdlEventTranslator.h"
 #include "engine/core/Application.h"
 #include "engine/events/KeyDispatcher.h"
+#include "engine/events/TextInput.h"
 #include "engine/events/TouchDispatcher.h"
 #include "engine/events/TouchListener.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -102,6 +105,37 @@ TEST_F(SdlInput, EscapeBackspaceAndTheBackKeyAreBackOnRelease) {
         events.handle(key(SDL_KEYUP, code), nullptr);
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"back", "back", "back"}));
+}
+
+// What a text field hears.
+struct TypedText : engine::TextInputReceiver {
+    void insertText(std::string_view text) override { heard.push_back("text " + std::string(text)); }
+    void deleteBackward() override { heard.push_back("delete"); }
+    void submit() override { heard.push_back("enter"); }
+    void focusLost() override { heard.push_back("lost"); }
+    std::vector<std::string> heard;
+};
+
+TEST_F(SdlInput, WhileAFieldHasTheFocusTypingBackspaceAndEnterEditItAndEscapeIsStillBack) {
+    SDL_Event typed{};
+    typed.type = SDL_TEXTINPUT;
+    std::snprintf(typed.text.text, sizeof typed.text.text, "%s", "六a");
+    events.handle(typed, nullptr);
+    EXPECT_TRUE(seen.empty()) << "no field: typed text goes nowhere";
+
+    TypedText field;
+    director.textInput().focus(&field);
+    events.handle(typed, nullptr);
+    for (const SDL_Keycode code : {SDLK_BACKSPACE, SDLK_RETURN, SDLK_KP_ENTER}) {
+        events.handle(key(SDL_KEYDOWN, code), nullptr);
+        events.handle(key(SDL_KEYUP, code), nullptr);
+    }
+    EXPECT_EQ(field.heard, (std::vector<std::string>{"text 六a", "delete", "enter", "enter"}));
+    EXPECT_TRUE(seen.empty()) << "Backspace edits the text instead of going back";
+    events.handle(key(SDL_KEYDOWN, SDLK_ESCAPE), nullptr);
+    events.handle(key(SDL_KEYUP, SDLK_ESCAPE), nullptr);
+    EXPECT_EQ(seen, (std::vector<std::string>{"back"}));
+    director.textInput().unfocus(&field);
 }
 
 TEST_F(SdlInput, MinimisingOrLosingFocusIsTheBackgroundOnceUntilBack) {

@@ -11,6 +11,7 @@
 #include "game/data/SoundMgr.h"
 #include "game/data/TextMgr.h"
 #include "game/services/AdsBridge.h"
+#include "game/services/CommunityService.h"
 #include "tests/support/LogFaults.h"
 
 #include <algorithm>
@@ -58,6 +59,8 @@ void resetProcessState() {
     SoundMgr::setVibrator({});
     Host::install(nullptr);
     AdsBridge::install(nullptr);
+    CommunityService::setWindowPresenter({});
+    CommunityService::setNoticePresenter({});
     engine::setLogSink({});
 }
 

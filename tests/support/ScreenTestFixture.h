@@ -15,7 +15,7 @@ namespace testsupport {
 
 // Puts back everything process-wide that a screen test may have changed: every manager and
 // singleton of the game, the cached layouts, the navigator's session, the device language, the
-// vibrator, the host and the ads bridge, and the log sink.
+// vibrator, the host, the ads bridge, the community's windows, and the log sink.
 void resetProcessState();
 
 // The one fixture of screen tests: the shipped assets under a test driver with an exact clock,

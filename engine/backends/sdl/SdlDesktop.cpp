@@ -4,6 +4,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
+#include "engine/events/TextInput.h"
 #include "engine/platform/QuitSignals.h"
 #include "engine/render/ImageFile.h"
 #include "engine/scene/Director.h"
@@ -139,6 +140,11 @@ int SdlDesktop::run(Application& application) {
             fullscreenChanged_(isFullscreen());
         }
     });
+    // The system's text input (and its input-method window) is on only while a text field has the
+    // focus.
+    SDL_StopTextInput();
+    director_.textInput().setFocusObserver(
+        [](bool active) { active ? SDL_StartTextInput() : SDL_StopTextInput(); });
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     while (!quitRequested_ && QuitSignals::requested() == 0) {
@@ -175,6 +181,7 @@ int SdlDesktop::run(Application& application) {
             }
         }
     }
+    director_.textInput().setFocusObserver({});
     return 0;
 }
 

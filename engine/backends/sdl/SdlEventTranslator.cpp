@@ -4,6 +4,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Services.h"
 #include "engine/events/KeyDispatcher.h"
+#include "engine/events/TextInput.h"
 #include "engine/events/TouchDispatcher.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
@@ -18,6 +19,11 @@ constexpr int kMouseTouchId = 0;
 
 bool isBackKey(SDL_Keycode key) {
     return key == SDLK_ESCAPE || key == SDLK_AC_BACK || key == SDLK_BACKSPACE;
+}
+
+// While a text field has the focus these edit its text instead.
+bool isEditingKey(SDL_Keycode key) {
+    return key == SDLK_BACKSPACE || key == SDLK_RETURN || key == SDLK_KP_ENTER;
 }
 
 } // namespace
@@ -89,11 +95,20 @@ bool SdlEventTranslator::handle(const SDL_Event& event, SDL_Window* window) {
         }
         break;
     }
+    case SDL_TEXTINPUT:
+        director_.textInput().insertText(event.text.text);
+        break;
     case SDL_KEYDOWN:
-        if (handleDesktopKey(event.key)) {
-            break;
-        }
-        if (event.key.repeat == 0) {
+        if (director_.textInput().isActive() && isEditingKey(event.key.keysym.sym)) {
+            if (event.key.keysym.sym == SDLK_BACKSPACE) {
+                director_.textInput().deleteBackward();
+            } else {
+                director_.textInput().submit();
+            }
+            editingKeyDown_ = true;
+        } else if (!director_.textInput().isActive() && handleDesktopKey(event.key)) {
+            // The desktop's own keys (full screen, mute, the focus) while no text is typed.
+        } else if (event.key.repeat == 0) {
             if (isBackKey(event.key.keysym.sym)) {
                 director_.keys().keyPressed(KeyCode::Back);
             } else if (event.key.keysym.sym == SDLK_MENU) {
@@ -102,7 +117,10 @@ bool SdlEventTranslator::handle(const SDL_Event& event, SDL_Window* window) {
         }
         break;
     case SDL_KEYUP:
-        if (isBackKey(event.key.keysym.sym)) {
+        if (editingKeyDown_ && isEditingKey(event.key.keysym.sym)) {
+            // The release of a key that edited text is no Back key.
+            editingKeyDown_ = false;
+        } else if (isBackKey(event.key.keysym.sym)) {
             director_.keys().keyReleased(KeyCode::Back);
         } else if (event.key.keysym.sym == SDLK_MENU) {
             director_.keys().keyReleased(KeyCode::Menu);

@@ -11,7 +11,8 @@ class FocusRing;
 class Renderer;
 
 // Turns SDL events into the engine's: the left mouse button and fingers become touches, Escape,
-// Backspace and the Android back key become the Back key, and a window that is minimised or loses
+// Backspace and the Android back key become the Back key (while a text field has the focus, typed
+// text goes to it and Backspace and Enter edit it), and a window that is minimised or loses
 // focus puts the app in the background until it is restored or focused again (touches cancelled,
 // didEnterBackground, the director paused; then the director resumed, willEnterForeground).
 //
@@ -43,6 +44,7 @@ private:
     FocusRing* focus_;
     std::function<void()> toggleFullscreen_;
     bool mouseDown_ = false;
+    bool editingKeyDown_ = false;
     bool background_ = false;
 };
 

@@ -10,12 +10,14 @@
 #include "game/screens/achievements/AchievementUnlockUI.h"
 #include "game/screens/achievements/GameAchievementUI.h"
 #include "game/screens/gameover/GameOverUI.h"
+#include "game/screens/leaderboard/LBUI.h"
 #include "game/screens/lives/GameHpUI.h"
 #include "game/screens/mainmenu/GameStart.h"
 #include "game/screens/messagebox/MessageBoxUI.h"
 #include "game/screens/pause/GamePauseUI.h"
 #include "game/screens/rate/GamePromotionUI.h"
 #include "game/screens/rate/RateUI.h"
+#include "game/screens/themes/GameThemesUI.h"
 
 #include <array>
 #include <utility>
@@ -29,10 +31,10 @@ using ChildFactory = std::shared_ptr<engine::Node> (*)();
 // The menu's children, by MenuChild. A screen that lands fills its slot.
 constexpr std::array<ChildFactory, kMenuChildCount> kMenuChildren{{
     [] { return std::shared_ptr<engine::Node>(GameHpUI::create()); },
-    nullptr, // Themes
+    [] { return std::shared_ptr<engine::Node>(GameThemesUI::create()); },
     [] { return std::shared_ptr<engine::Node>(GameAchievementUI::create()); },
     [] { return std::shared_ptr<engine::Node>(GameAboutUI::create()); },
-    nullptr, // Leaderboard
+    [] { return std::shared_ptr<engine::Node>(LBUI::create()); },
     [] { return std::shared_ptr<engine::Node>(GameGuideUI::create(false)); },
 }};
 
@@ -107,18 +109,29 @@ bool Navigator::open(MenuChild child, engine::Node& menu) {
     if (!screen) {
         return false;
     }
-    menu.addChild(screen, kMenuChildZ);
+    // The leaderboard covers the whole menu, its follow hint included.
+    menu.addChild(screen, child == MenuChild::Leaderboard ? kMenuLeaderboardZ : kMenuChildZ);
     return true;
 }
 
-bool Navigator::openThemesOverPause(engine::Node&) {
-    // The themes screen is not in the game yet.
-    return false;
+bool Navigator::openThemesOverPause(engine::Node& pause) {
+    auto screen = GameThemesUI::create(true);
+    if (!screen) {
+        return false;
+    }
+    pause.addChild(screen, kOverPauseZ);
+    return true;
 }
 
-bool Navigator::openLeaderboardOverGameOver(engine::Node&, int) {
-    // The leaderboard screen is not in the game yet.
-    return false;
+bool Navigator::openLeaderboardOverGameOver(engine::Node& panel, int tag) {
+    auto screen = LBUI::create();
+    if (!screen) {
+        return false;
+    }
+    screen->setIsSinglePage();
+    screen->setTag(tag);
+    panel.addChild(screen, kOverGameOverZ);
+    return true;
 }
 
 std::shared_ptr<engine::Node> Navigator::openPause(engine::Node& game, int z, int score,

@@ -22,6 +22,9 @@ inline constexpr int kMenuChildCount = 6;
 class Navigator {
 public:
     static constexpr int kMenuChildZ = 10;
+    static constexpr int kMenuLeaderboardZ = 100;
+    static constexpr int kOverPauseZ = 100;
+    static constexpr int kOverGameOverZ = 100;
 
     static Navigator& instance();
 
@@ -54,10 +57,10 @@ public:
     // Opens `child` over `menu`; false when the game does not have it yet.
     bool open(MenuChild child, engine::Node& menu);
     // The themes screen opened from the pause screen, over it (it posts
-    // ScreenEvents::kThemesClosedOverPause when it leaves); false while the game has none.
+    // ScreenEvents::kThemesClosedOverPause when it leaves); false when it cannot be built.
     bool openThemesOverPause(engine::Node& pause);
     // The single-page leaderboard laid on the game-over screen's `panel` (it posts
-    // ScreenEvents::kLeaderboardClosedOverGameOver when it closes); false while the game has none.
+    // ScreenEvents::kLeaderboardClosedOverGameOver when it closes); false when it cannot be built.
     bool openLeaderboardOverGameOver(engine::Node& panel, int tag);
 
     // --- Overlays over the game screen -----------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "game/core/startup/TexturesMgr.h"
 #include "game/data/SoundMgr.h"
 #include "game/data/TextMgr.h"
+#include "game/screens/community/CommunityWindows.h"
 #include "game/services/AdsMgr.h"
 #include "game/services/ChannelMgr.h"
 #include "game/services/KTPlayMgr.h"
@@ -32,6 +33,7 @@ void __Framework::init() {
     engine::debugLog("framework: AdsMgr started");
     KTPlayMgr::setActivityStatusChangedCallback();
     KTPlayMgr::setViewDidDisappearCallback();
+    CommunityWindows::install();
     engine::debugLog("framework: community callbacks registered");
     const std::string channel = ChannelMgr::getInstance()->getCurChannelName();
     __Umeng::start(__Umeng::appKey(), channel);

@@ -123,9 +123,8 @@ void GameOverUI::fill() {
     const int line = beaten ? 1 : 2 + static_cast<int>(engine::random().below(2));
     setText(nodes_.characterLine, themes->getScoreDialogue(line), english ? kEnglishDialogueFontSize : 0.0f);
 
-    // The leaderboard screen it opens is not part of the game yet; until it is, the button only
-    // pulses.
     if (nodes_.leaderboardButton != nullptr) {
+        nodes_.leaderboardButton->addClickEventListener([this](engine::ui::Widget*) { openLeaderboard(); });
         nodes_.leaderboardButton->runAction(engine::RepeatForever::create(
             engine::Sequence::create(engine::ScaleTo::create(0.1, 1.1f), engine::ScaleTo::create(0.1, 0.9f),
                                      engine::ScaleTo::create(0.1, 1.1f), engine::ScaleTo::create(0.1, 1.0f),
@@ -401,6 +400,13 @@ void GameOverUI::showFollowMessage() {
 void GameOverUI::onThemeChanged() {
     recolour();
     engine::Director::instance().customEvents().dispatch(ScreenEvents::kThemeChangedUnderOverlay);
+}
+
+void GameOverUI::openLeaderboard() {
+    SoundMgr::getInstance()->playEffect(kButtonSound);
+    if (Navigator::instance().openLeaderboardOverGameOver(*nodes_.root, kTagLeaderboard)) {
+        nodes_.column->setVisible(false);
+    }
 }
 
 void GameOverUI::onLeaderboardClosed() {

@@ -66,6 +66,8 @@ private:
     void onVideoClosed();
     void onRewardTaken();
     void onThemeChanged();
+    // The single-page leaderboard over this screen, on the rank button.
+    void openLeaderboard();
     void onLeaderboardClosed();
     void onBack(engine::KeyEvent& event);
     void showFollowMessage();

@@ -60,7 +60,7 @@ struct ScoreLayout {
     engine::Node* newRecord = nullptr;
     engine::ui::Text* newRecordText = nullptr;
     engine::ui::Text* characterLine = nullptr;
-    engine::Node* leaderboardButton = nullptr;
+    engine::ui::Widget* leaderboardButton = nullptr;
     engine::Node* leaderboardIcon = nullptr;
     engine::ui::ImageView* returnButton = nullptr;
     engine::Node* returnShade = nullptr;

@@ -506,7 +506,16 @@ void GameStart::onPress(int tag) {
         leaveFor(MenuChild::About);
         return;
     case kTagLeaderboard:
+        dialogueTimerAllowed_ = false;
         leaveFor(MenuChild::Leaderboard);
+        return;
+    case kTagCommunity:
+        SoundMgr::getInstance()->pauseAll();
+        KTPlayMgr::getInstance()->showKTPlay();
+        dialogueAllowed_ = false;
+        if (nodes_.communityBadge != nullptr) {
+            nodes_.communityBadge->setVisible(false);
+        }
         return;
     case kTagHelp:
         leaveFor(MenuChild::HelpTutorial);
@@ -517,7 +526,6 @@ void GameStart::onPress(int tag) {
         shareCard();
         return;
     default:
-        // The community view comes with later work: its button only clicks for now.
         return;
     }
 }
@@ -626,7 +634,9 @@ void GameStart::leaveMenu() {
 
 void GameStart::openPendingScreen() {
     if (pendingChild_ && Navigator::instance().open(*pendingChild_, *this)) {
-        if (*pendingChild_ == MenuChild::HelpTutorial && ambient_ != nullptr) {
+        const bool coversAmbience =
+            *pendingChild_ == MenuChild::HelpTutorial || *pendingChild_ == MenuChild::Leaderboard;
+        if (coversAmbience && ambient_ != nullptr) {
             ambient_->setVisible(false);
         }
         return;

@@ -156,10 +156,6 @@ void GamePauseUI::onButton(engine::ui::Widget* sender) {
         return;
     }
     const int tag = sender->getTag();
-    if (tag == kTagThemes && !Navigator::instance().has(MenuChild::Themes)) {
-        // Until the game has a themes screen the button does nothing and leaves the others working.
-        return;
-    }
     SoundMgr::getInstance()->playEffect(kButtonSound);
     buttonsEnabled_ = false;
     switch (tag) {
@@ -170,7 +166,8 @@ void GamePauseUI::onButton(engine::ui::Widget* sender) {
         replay();
         break;
     case kTagThemes:
-        Navigator::instance().openThemesOverPause(*this);
+        // The buttons come back when the themes screen leaves, or at once when it cannot open.
+        buttonsEnabled_ = !Navigator::instance().openThemesOverPause(*this);
         break;
     default:
         break;

@@ -7,10 +7,14 @@
 #include "game/screens/about/AboutLayout.h"
 #include "game/screens/achievements/AchievementLayout.h"
 #include "game/screens/achievements/UnlockPopupLayout.h"
+#include "game/screens/community/CommunityLayout.h"
+#include "game/screens/community/NoticeLayout.h"
 #include "game/screens/gameover/ScoreLayout.h"
+#include "game/screens/leaderboard/RanklistLayout.h"
 #include "game/screens/lives/LivesLayout.h"
 #include "game/screens/mainmenu/MenuLayout.h"
 #include "game/screens/pause/PauseLayout.h"
+#include "game/screens/themes/ThemesLayout.h"
 #include "tests/support/ScreenTestFixture.h"
 
 #include <gmock/gmock.h>
@@ -21,7 +25,8 @@ template <typename Binding> class LayoutBindingsTest : public testsupport::Scree
 
 using Bindings =
     ::testing::Types<RippleLayout, GameLayout, MenuLayout, FollowHintLayout, PauseLayout, ScoreLayout,
-                     LivesLayout, AchievementLayout, UnlockPopupLayout, AboutLayout>;
+                     LivesLayout, AchievementLayout, UnlockPopupLayout, AboutLayout, ThemesLayout,
+                     RanklistLayout, CommunityLayout, NoticeLayout>;
 TYPED_TEST_SUITE(LayoutBindingsTest, Bindings);
 
 TYPED_TEST(LayoutBindingsTest, EveryRoleIsInTheLayoutFileWithItsKind) {

@@ -20,12 +20,9 @@ namespace fs = std::filesystem;
 const fs::path kSourceDir = SIXFOLD_TEST_SOURCE_DIR;
 const fs::path kCatalogue = kSourceDir / "game/core/navigation/ScreenEvents.h";
 
-// Heard by a screen that is here, posted by one that is not yet: the themes screen (the first)
-// and the leaderboard screen. A name leaves this list when the screen that posts it lands.
-const std::set<std::string> kPostedByScreensToCome = {
-    "ScreenEvents::kThemesClosedOverPause",
-    "ScreenEvents::kLeaderboardClosedOverGameOver",
-};
+// Heard by a screen that is here, posted by one that is not yet. A name leaves this list when the
+// screen that posts it lands.
+const std::set<std::string> kPostedByScreensToCome = {};
 
 std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

@@ -170,13 +170,24 @@ TEST_F(PauseScreenTest, HomeReportsTheMainMenuOnce) {
     EXPECT_EQ(UserData::getInstance()->getHP(), 5);
 }
 
-TEST_F(PauseScreenTest, TheThemesButtonLeavesTheScreenAsItIs) {
+TEST_F(PauseScreenTest, TheThemesButtonOpensTheThemesScreenOverItUntilItLeaves) {
     GamePauseUI* screen = open(10);
-    const size_t children = screen->getChildrenCount();
     driver->tap(inPause(PauseLayout::kThemesButton));
+    EXPECT_EQ(buttonSounds(), 1);
+    EXPECT_FALSE(screen->areButtonsEnabled());
+    engine::Node* themes = driver->find("Themes");
+    ASSERT_NE(themes, nullptr);
+    EXPECT_EQ(themes->getParent()->getParent(), screen);
+    EXPECT_EQ(themes->getParent()->getLocalZOrder(), 100);
+    driver->tap(inPause(PauseLayout::kHomeButton));
+    EXPECT_THAT(choices, IsEmpty()) << "the pause screen waits for the themes screen";
+
+    driver->advance(0.5);
+    EXPECT_TRUE(driver->pressBack());
+    EXPECT_EQ(countOf(ScreenEvents::kThemesClosedOverPause), 1);
     EXPECT_TRUE(screen->areButtonsEnabled());
-    EXPECT_EQ(screen->getChildrenCount(), children);
-    EXPECT_EQ(buttonSounds(), 0);
+    driver->advance(1.0);
+    EXPECT_EQ(driver->find("Themes"), nullptr) << "the themes screen is gone after its Out";
     driver->tap(inPause(PauseLayout::kHomeButton));
     EXPECT_THAT(choices, ElementsAre(PauseChoice::Home));
 }

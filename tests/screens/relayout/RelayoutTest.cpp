@@ -8,11 +8,13 @@
 #include "game/screens/about/GameAboutUI.h"
 #include "game/screens/achievements/GameAchievementUI.h"
 #include "game/screens/gameover/GameOverUI.h"
+#include "game/screens/leaderboard/LBUI.h"
 #include "game/screens/lives/GameHpUI.h"
 #include "game/screens/mainmenu/GameStart.h"
 #include "game/screens/messagebox/MessageBoxUI.h"
 #include "game/screens/pause/GamePauseUI.h"
 #include "game/screens/rate/GamePromotionUI.h"
+#include "game/screens/themes/GameThemesUI.h"
 #include "tests/support/ScreenTestFixture.h"
 
 #include <cmath>
@@ -106,6 +108,8 @@ const Case kScreens[] = {
     {"lives", [](auto& t) { overlay(t, GameHpUI::create()); }, 2.0},
     {"about", [](auto& t) { overlay(t, GameAboutUI::create()); }, 2.0},
     {"achievements", [](auto& t) { overlay(t, GameAchievementUI::create()); }, 2.0},
+    {"themes", [](auto& t) { overlay(t, GameThemesUI::create()); }, 2.0},
+    {"leaderboard", [](auto& t) { overlay(t, LBUI::create()); }, 2.0},
 };
 
 TEST_F(RelayoutTest, EachScreenResizedWhileOpenMatchesOneOpenedAtTheNewSize) {
