@@ -1,17 +1,26 @@
 # The two set-up commands: `make play` and `make test`. Both install what is missing first.
+# `make play` builds only the game; `make all` (or `make build`) builds everything: the game, the
+# tests, the benchmarks and the tools.
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: deps build play test test-asan soak assets bench fuzz format
+.PHONY: all deps configure build game play test test-asan soak assets bench fuzz format
+
+all: build
 
 deps:
 	@bash scripts/install-deps.sh build
 
-build: deps
+configure: deps
 	@test -f build/build.ninja || cmake --preset release
+
+build: configure
 	@cmake --build --preset release -j $(JOBS)
 
-play: build
+game: configure
+	@cmake --build --preset release -j $(JOBS) --target sixfold
+
+play: game
 	./build/bin/sixfold $(ARGS)
 
 test: build

@@ -4,6 +4,7 @@
 #include "app/headless/TourBot.h"
 #include "app/host/DesktopAds.h"
 #include "app/host/DesktopHost.h"
+#include "app/host/IconTooltips.h"
 #include "engine/audio/RecordingAudioEngine.h"
 #include "engine/audio/SdlAudioEngine.h"
 #include "engine/backends/headless/OffscreenGraphics.h"
@@ -38,6 +39,10 @@
 namespace {
 
 constexpr const char* kSettingsFile = "settings.json";
+constexpr const char* kWindowIcon = "res/common/icon.png";
+// The desktop's own setting, beside the game's: whether the window was left in full screen.
+constexpr const char* kFullscreenSetting = "DESKTOP_FULLSCREEN";
+constexpr const char* kTooltipFont = "Yuanti.ttf";
 constexpr int kHeadlessWidth = 640;
 constexpr int kHeadlessHeight = 1136;
 
@@ -74,7 +79,8 @@ std::filesystem::path findAssetDir() {
             return std::filesystem::weakly_canonical(candidate);
         }
     }
-    engine::debugLog("sixfold: no content beside the binary; using the source tree's %s", SIXFOLD_ASSET_DIR);
+    engine::warningLog("sixfold: no content beside the binary; using the source tree's %s",
+                       SIXFOLD_ASSET_DIR);
     return SIXFOLD_ASSET_DIR;
 }
 
@@ -93,8 +99,7 @@ AppRoot::AppRoot(const CommandLine& options, std::chrono::steady_clock::time_poi
                             : engine::FileUtils::chooseWritableDir(std::nullopt, defaultWritableDir());
     files_ = std::make_unique<engine::FileUtils>(findAssetDir(), writable);
     const std::filesystem::path& dataDir = files_->writablePath();
-    engine::debugLog("sixfold: content from %s, progress in %s", files_->assetRoot().c_str(),
-                     dataDir.c_str());
+    engine::infoLog("sixfold: content from %s, progress in %s", files_->assetRoot().c_str(), dataDir.c_str());
     engine::removeStaleTemporaries(dataDir);
     settings_ = std::make_unique<engine::SettingsStore>(dataDir / kSettingsFile);
     if (options_.headless) {
@@ -108,7 +113,7 @@ AppRoot::AppRoot(const CommandLine& options, std::chrono::steady_clock::time_poi
         audio_ = std::make_unique<engine::RecordingAudioEngine>([&files](const std::string& path) {
             const bool found = files.isFileExist(path);
             if (!found) {
-                engine::debugLog("missing sound %s", path.c_str());
+                engine::warningLog("missing sound %s", path.c_str());
             }
             return found;
         });
@@ -161,17 +166,31 @@ void AppRoot::finishSession() {
 }
 
 int AppRoot::runWindow() {
-    auto desktop = engine::SdlDesktop::create(*files_, *director_, {"Sixfold", options_.height});
+    const std::optional<std::filesystem::path> icon = files_->fullPathForFilename(kWindowIcon);
+    engine::SettingsStore& settings = *settings_;
+    const auto rememberFullscreen = [&settings](bool fullscreen) {
+        settings.setBool(kFullscreenSetting, fullscreen);
+        settings.flush();
+    };
+    auto desktop = engine::SdlDesktop::create(
+        *files_, *director_, {"Sixfold", options_.height, icon ? icon->string() : "", rememberFullscreen});
     if (!desktop) {
-        std::fprintf(stderr, "sixfold: cannot open the window: %s\n", SDL_GetError());
+        const char* display = std::getenv("WAYLAND_DISPLAY") != nullptr ? "WAYLAND_DISPLAY" : "DISPLAY";
+        const char* value = std::getenv(display);
+        std::fprintf(stderr,
+                     "sixfold: cannot open a window on %s=%s: %s (check that the display server runs, or run "
+                     "offscreen with --headless)\n",
+                     display, value != nullptr ? value : "", SDL_GetError());
         return 1;
     }
     if (options_.width > 0) {
         SDL_SetWindowSize(desktop->window(), options_.width, options_.height);
     }
-    if (options_.fullscreen) {
-        SDL_SetWindowFullscreen(desktop->window(), SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (options_.fullscreen || settings.getBool(kFullscreenSetting, false)) {
+        desktop->setFullscreen(true);
     }
+    desktop->focusRing().setTooltipProvider(iconTooltip);
+    desktop->focusRing().setTooltipFont(kTooltipFont);
     engine::SdlDesktop* window = desktop.get();
     setMainLoopEnd([window] { window->quit(); });
     const int code = desktop->run(*app_);

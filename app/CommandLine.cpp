@@ -44,6 +44,7 @@ const char* CommandLine::usage() {
            "  --size WxH           window size in pixels (headless: the frame size, default 640x1136)\n"
            "  --fullscreen         fill the screen\n"
            "  --headless           run offscreen, without a window or sound\n"
+           "  --verbose            show every log line (default: what a player needs, warnings, errors)\n"
            "  --autoplay N         headless: a bot plays N taps on the board, then goes home\n"
            "  --tour               headless: open every screen and window from its button, leave each\n"
            "                       by its close button and by Back (in a fresh data folder unless\n"
@@ -76,6 +77,8 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
             line.fullscreen = true;
         } else if (flag == "--headless") {
             line.headless = true;
+        } else if (flag == "--verbose") {
+            line.verbose = true;
         } else if (flag == "--tour") {
             line.tour = true;
         } else if (!hasValue &&

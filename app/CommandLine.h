@@ -19,6 +19,7 @@ struct CommandLine {
     int height = 0;
     bool fullscreen = false;
     bool headless = false;
+    bool verbose = false; // every log line, debug markers included
     int autoplayTaps = 0;
     // Headless: visit every screen and window from its button instead of playing.
     bool tour = false;

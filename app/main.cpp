@@ -1,11 +1,29 @@
 #include "app/AppRoot.h"
 #include "app/CommandLine.h"
+#include "engine/core/Log.h"
 #include "engine/platform/MallocTuning.h"
+#include "engine/platform/QuitSignals.h"
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
+
+namespace {
+
+bool isSet(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value != nullptr && *value != '\0';
+}
+
+// A window needs a display server; without one SDL would find no video driver to use. A chosen
+// SDL_VIDEODRIVER (offscreen, kmsdrm) is the user's own call.
+bool hasDisplay() {
+    return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY") || isSet("SDL_VIDEODRIVER");
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     const auto processStart = std::chrono::steady_clock::now();
@@ -24,6 +42,16 @@ int main(int argc, char** argv) {
     case CommandLine::Action::Run:
         break;
     }
+    if (!options.headless && !hasDisplay()) {
+        std::fputs("sixfold: no display to open a window on: neither DISPLAY nor WAYLAND_DISPLAY is set "
+                   "(start it from a desktop session, or run offscreen with --headless)\n",
+                   stderr);
+        return 1;
+    }
+    engine::setLogThreshold(options.verbose ? engine::LogLevel::Debug : engine::LogLevel::Info);
+    // Before anything starts SDL: a signal during start-up is kept for the frame loop, where SDL's own
+    // handler would queue a quit event that opening the window then drops.
+    engine::QuitSignals::install();
     AppRoot root(options, processStart);
     return root.run();
 }

@@ -24,10 +24,10 @@ DesktopHost::DesktopHost(engine::Device& device, std::string version)
 void DesktopHost::shareImage(const std::string& title, const std::string&, const std::string&,
                              const std::string& imagePath) {
     if (!std::filesystem::exists(imagePath)) {
-        engine::debugLog("share: the card %s was not saved; nothing shared", imagePath.c_str());
+        engine::errorLog("share: the card %s was not saved; nothing shared", imagePath.c_str());
         return;
     }
-    engine::debugLog("share: \"%s\" card saved at %s", title.c_str(), imagePath.c_str());
+    engine::infoLog("share: \"%s\" card saved at %s", title.c_str(), imagePath.c_str());
     later(Java_com_framework_common_Share_nativeShareSuccessNotification);
 }
 

@@ -24,6 +24,10 @@ public:
     virtual void preload(const std::string& path) = 0;
     // Forgets every loaded sound.
     virtual void uncacheAll() = 0;
+    // Silences everything, playing and to come, without stopping it (the desktop's mute key);
+    // unmuting gives every sound its own volume back.
+    virtual void setMuted(bool muted) = 0;
+    virtual bool isMuted() const = 0;
 };
 
 } // namespace engine

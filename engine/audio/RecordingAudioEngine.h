@@ -41,6 +41,8 @@ public:
     void setVolume(int id, float volume) override;
     void preload(const std::string& path) override;
     void uncacheAll() override;
+    void setMuted(bool muted) override { muted_ = muted; }
+    bool isMuted() const override { return muted_; }
 
     const std::vector<Call>& calls() const { return calls_; }
     // Paths of every accepted play, in order.
@@ -57,6 +59,7 @@ private:
     std::vector<std::string> missing_;
     std::map<int, Sound> active_;
     int nextId_ = 0;
+    bool muted_ = false;
 };
 
 } // namespace engine

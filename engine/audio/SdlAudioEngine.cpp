@@ -21,12 +21,12 @@ int mixerVolume(float volume) {
 
 std::unique_ptr<SdlAudioEngine> SdlAudioEngine::open(const FileUtils& files) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        debugLog("audio: no audio subsystem (%s), sounds are recorded only", SDL_GetError());
+        warningLog("audio: no audio subsystem (%s), sounds are recorded only", SDL_GetError());
         return nullptr;
     }
     Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        debugLog("audio: no audio device (%s), sounds are recorded only", Mix_GetError());
+        warningLog("audio: no audio device (%s), sounds are recorded only", Mix_GetError());
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
@@ -57,9 +57,9 @@ Mix_Chunk* SdlAudioEngine::chunkFor(const std::string& path) {
         if (!loggedMissing_[path]) {
             loggedMissing_[path] = true;
             if (fullPath) {
-                debugLog("audio: cannot load %s (%s)", path.c_str(), Mix_GetError());
+                warningLog("audio: cannot load %s (%s)", path.c_str(), Mix_GetError());
             } else {
-                debugLog("missing sound %s", path.c_str());
+                warningLog("missing sound %s", path.c_str());
             }
         }
         return nullptr;
@@ -80,13 +80,14 @@ int SdlAudioEngine::play(const std::string& path, bool loop, float volume) {
             Mix_HaltMusic();
             std::erase_if(playing_, [](const auto& entry) { return entry.second.channel < 0; });
             music_.reset(music);
-            Mix_VolumeMusic(mixerVolume(volume));
+            const Playing sound{-1, nullptr, volume};
+            applyVolume(sound);
             if (Mix_PlayMusic(music, -1) != 0) {
-                debugLog("audio: cannot play %s (%s)", path.c_str(), Mix_GetError());
+                warningLog("audio: cannot play %s (%s)", path.c_str(), Mix_GetError());
                 return kInvalidAudioId;
             }
             const int id = nextId_++;
-            playing_[id] = Playing{-1, nullptr};
+            playing_[id] = sound;
             return id;
         }
     }
@@ -96,14 +97,15 @@ int SdlAudioEngine::play(const std::string& path, bool loop, float volume) {
     }
     const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
     if (channel < 0) {
-        debugLog("audio: no free channel for %s", path.c_str());
+        warningLog("audio: no free channel for %s", path.c_str());
         return kInvalidAudioId;
     }
-    Mix_Volume(channel, mixerVolume(volume));
+    const Playing sound{channel, chunk, volume};
+    applyVolume(sound);
     // A reused channel no longer carries the sound that had it.
     std::erase_if(playing_, [channel](const auto& entry) { return entry.second.channel == channel; });
     const int id = nextId_++;
-    playing_[id] = Playing{channel, chunk};
+    playing_[id] = sound;
     return id;
 }
 
@@ -172,11 +174,25 @@ void SdlAudioEngine::resumeAll() {
 
 void SdlAudioEngine::setVolume(int id, float volume) {
     if (Playing* sound = find(id)) {
-        if (sound->channel < 0) {
-            Mix_VolumeMusic(mixerVolume(volume));
-        } else {
-            Mix_Volume(sound->channel, mixerVolume(volume));
-        }
+        sound->volume = volume;
+        applyVolume(*sound);
+    }
+}
+
+void SdlAudioEngine::applyVolume(const Playing& sound) const {
+    const int level = muted_ ? 0 : mixerVolume(sound.volume);
+    if (sound.channel < 0) {
+        Mix_VolumeMusic(level);
+    } else {
+        Mix_Volume(sound.channel, level);
+    }
+}
+
+void SdlAudioEngine::setMuted(bool muted) {
+    muted_ = muted;
+    find(kInvalidAudioId); // drops the sounds that have ended
+    for (const auto& [id, sound] : playing_) {
+        applyVolume(sound);
     }
 }
 

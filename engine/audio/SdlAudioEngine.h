@@ -32,6 +32,8 @@ public:
     void setVolume(int id, float volume) override;
     void preload(const std::string& path) override;
     void uncacheAll() override;
+    void setMuted(bool muted) override;
+    bool isMuted() const override { return muted_; }
 
     // Whether the sound with this id is still playing or paused (a finished effect is not).
     bool isActive(int id);
@@ -40,6 +42,7 @@ private:
     struct Playing {
         int channel = -1; // -1: the sound is the mixer's music
         Mix_Chunk* chunk = nullptr;
+        float volume = 1.0f; // its own, kept while muted
     };
     struct ChunkDeleter {
         void operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
@@ -52,6 +55,8 @@ private:
     Mix_Chunk* chunkFor(const std::string& path);
     // Drops ids whose sound has ended and returns the entry of `id`, or nullptr.
     Playing* find(int id);
+    // Gives a sound's carrier (its channel or the music) the volume it is heard at now.
+    void applyVolume(const Playing& sound) const;
 
     const FileUtils& files_;
     std::map<std::string, std::unique_ptr<Mix_Chunk, ChunkDeleter>> chunks_;
@@ -59,6 +64,7 @@ private:
     std::map<int, Playing> playing_;
     std::map<std::string, bool> loggedMissing_;
     int nextId_ = 0;
+    bool muted_ = false;
 };
 
 // The audio engine for this process: SDL_mixer when a device opens, otherwise a recorder that plays

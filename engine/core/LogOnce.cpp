@@ -13,7 +13,7 @@ bool LogOnce::first(std::string_view name) {
     if (names_.size() >= capacity_) {
         if (!full_) {
             full_ = true;
-            debugLog("%s: more than %zu names, no further ones are logged", what_.c_str(), capacity_);
+            warningLog("%s: more than %zu names, no further ones are logged", what_.c_str(), capacity_);
         }
         return false;
     }

@@ -14,7 +14,7 @@ Services& installed() {
 
 template <typename T> T& require(T* service, const char* name) {
     if (service == nullptr) {
-        debugLog("engine: the %s service was used before it was installed", name);
+        errorLog("engine: the %s service was used before it was installed", name);
         std::abort();
     }
     return *service;

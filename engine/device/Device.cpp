@@ -19,22 +19,19 @@ std::string lowerCase(std::string_view text) {
     return out;
 }
 
-std::string systemLanguageCode() {
+std::string gameLanguageOf(std::string_view locale) {
+    return languageCodeFromLocale(locale) == "zh" ? "zh" : "en";
+}
+
+std::vector<std::string> sdlPreferredLocales() {
+    std::vector<std::string> out;
     if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
-        std::string code = locales[0].language != nullptr ? languageCodeFromLocale(locales[0].language) : "";
+        for (const SDL_Locale* locale = locales; locale->language != nullptr; ++locale) {
+            out.emplace_back(locale->language);
+        }
         SDL_free(locales);
-        if (!code.empty()) {
-            return code;
-        }
     }
-    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        if (const char* value = std::getenv(variable)) {
-            if (std::string code = languageCodeFromLocale(value); !code.empty()) {
-                return code;
-            }
-        }
-    }
-    return {};
+    return out;
 }
 
 } // namespace
@@ -48,6 +45,22 @@ std::string languageCodeFromLocale(std::string_view locale) {
     const bool letters =
         std::all_of(code.begin(), code.end(), [](unsigned char c) { return std::isalpha(c); });
     return letters && code.size() <= 3 ? code : std::string{};
+}
+
+std::string chooseLanguage(const EnvironmentLookup& environment,
+                           const std::function<std::vector<std::string>()>& preferredLocales) {
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = environment(variable);
+        if (value != nullptr && *value != '\0') {
+            return gameLanguageOf(value);
+        }
+    }
+    for (const std::string& locale : preferredLocales()) {
+        if (!languageCodeFromLocale(locale).empty()) {
+            return gameLanguageOf(locale);
+        }
+    }
+    return "en";
 }
 
 bool isOpenableUrl(std::string_view url) {
@@ -66,11 +79,9 @@ Device::Device(bool headless, std::optional<std::string> languageOverride)
 
 std::string Device::languageCode() const {
     if (languageOverride_ && !languageOverride_->empty()) {
-        const std::string code = languageCodeFromLocale(*languageOverride_);
-        return code.empty() ? "en" : code;
+        return gameLanguageOf(*languageOverride_);
     }
-    const std::string code = systemLanguageCode();
-    return code.empty() ? "en" : code;
+    return chooseLanguage([](const char* name) { return std::getenv(name); }, sdlPreferredLocales);
 }
 
 void Device::vibrate(float seconds) {
@@ -88,7 +99,7 @@ void Device::showMessageBox(const std::string& title, const std::string& message
 
 bool Device::openUrl(const std::string& url) {
     if (!isOpenableUrl(url)) {
-        debugLog("device: refusing to open the link \"%s\"", url.c_str());
+        warningLog("device: refusing to open the link \"%s\"", url.c_str());
         return false;
     }
     requests_.push_back({Request::OpenUrl, url});
@@ -97,7 +108,7 @@ bool Device::openUrl(const std::string& url) {
         return true;
     }
     if (SDL_OpenURL(url.c_str()) != 0) {
-        debugLog("device: cannot open %s (%s)", url.c_str(), SDL_GetError());
+        warningLog("device: cannot open %s (%s)", url.c_str(), SDL_GetError());
         return false;
     }
     return true;

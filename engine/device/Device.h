@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,8 +22,7 @@ public:
     // `languageOverride` (from a flag) wins over the system locale when given and not empty.
     Device(bool headless, std::optional<std::string> languageOverride);
 
-    // A lower-case language code such as "zh" or "en", from the override, else the user's preferred
-    // locale; "en" when nothing is known.
+    // "zh" or "en": the override, else the system's language (see chooseLanguage).
     std::string languageCode() const;
     void vibrate(float seconds);
     void showMessageBox(const std::string& title, const std::string& message);
@@ -43,6 +43,13 @@ private:
 
 // "zh_CN.UTF-8", "zh-Hans", "en_US" -> "zh", "zh", "en"; empty for "C", "POSIX" or nothing.
 std::string languageCodeFromLocale(std::string_view locale);
+// Reads one environment variable; null when it is not set.
+using EnvironmentLookup = std::function<const char*(const char* name)>;
+// The game's language, "zh" for any Chinese locale and "en" for everything else. The first of
+// LC_ALL, LC_MESSAGES and LANG that is set and not empty decides, as for any program's messages
+// ("C" and "POSIX" mean English); with none of them set, the desktop's preferred locales do.
+std::string chooseLanguage(const EnvironmentLookup& environment,
+                           const std::function<std::vector<std::string>()>& preferredLocales);
 // Whether the link has one of the schemes openUrl accepts and nothing that could be misread.
 bool isOpenableUrl(std::string_view url);
 

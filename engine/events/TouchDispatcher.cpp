@@ -86,6 +86,33 @@ std::vector<std::shared_ptr<TouchListener>> TouchDispatcher::listenersInTouchOrd
     return result;
 }
 
+std::vector<Node*> TouchDispatcher::listenedNodes() const {
+    std::vector<Node*> nodes;
+    for (const auto& listener : listenersInTouchOrder()) {
+        if (canReceive(*listener) && (nodes.empty() || nodes.back() != listener->node_)) {
+            nodes.push_back(listener->node_);
+        }
+    }
+    return nodes;
+}
+
+bool TouchDispatcher::reaches(const Node* node, Vec2 location) const {
+    for (const auto& listener : listenersInTouchOrder()) {
+        if (!canReceive(*listener) || !listener->onTouchBegan) {
+            continue;
+        }
+        const bool claims = listener->wouldClaim ? listener->wouldClaim(location)
+                                                 : !listener->hitTest_ || listener->node_->hitTest(location);
+        if (listener->node_ == node && claims) {
+            return true;
+        }
+        if (claims && listener->swallow_) {
+            return false;
+        }
+    }
+    return false;
+}
+
 void TouchDispatcher::touchBegan(int id, Vec2 location) {
     if (active_.contains(id)) {
         finish(id, location, true);

@@ -36,6 +36,12 @@ public:
 
     size_t activeTouchCount() const { return active_.size(); }
 
+    // The nodes of the running scene with a listener that can take touches now, top-most first.
+    std::vector<Node*> listenedNodes() const;
+    // Whether a touch beginning at `location` would reach a listener of `node`: it would claim the
+    // touch there, and no swallowing listener above it would claim the touch first.
+    bool reaches(const Node* node, Vec2 location) const;
+
 private:
     struct ActiveTouch {
         Touch touch;

@@ -20,6 +20,10 @@ public:
     std::function<void(const Touch&)> onTouchMoved;
     std::function<void(const Touch&)> onTouchEnded;
     std::function<void(const Touch&)> onTouchCancelled;
+    // Answers, without acting, whether onTouchBegan would claim a touch beginning at a world point;
+    // keyboard focus asks it to find what a tap would reach. Unset: the listener claims wherever its
+    // hit test lets a touch begin.
+    std::function<bool(Vec2)> wouldClaim;
 
     // A swallowing listener that claims a touch keeps it from the listeners below it.
     void setSwallowTouches(bool swallow) { swallow_ = swallow; }

@@ -120,10 +120,10 @@ std::shared_ptr<const Document> parseDocument(std::string_view text, std::vector
 
 void logProblems(const std::string& source, const std::vector<std::string>& problems) {
     for (size_t index = 0; index < problems.size() && index < kMaxLoggedProblems; ++index) {
-        debugLog("layout %s: %s", source.c_str(), problems[index].c_str());
+        warningLog("layout %s: %s", source.c_str(), problems[index].c_str());
     }
     if (problems.size() > kMaxLoggedProblems) {
-        debugLog("layout %s: %zu more faults", source.c_str(), problems.size() - kMaxLoggedProblems);
+        warningLog("layout %s: %zu more faults", source.c_str(), problems.size() - kMaxLoggedProblems);
     }
 }
 
@@ -705,7 +705,7 @@ LoadedLayout loadWithStack(const std::string& path, std::vector<std::string>& in
     bool missing = false;
     std::shared_ptr<const Document> document = cachedDocument(path, problems, missing);
     if (missing) {
-        debugLog("layout %s: no such file", path.c_str());
+        warningLog("layout %s: no such file", path.c_str());
         return {};
     }
     LoadedLayout layout;
@@ -763,6 +763,11 @@ void LayoutLoader::relayout(Node* root) {
     if (auto* list = dynamic_cast<ui::ListView*>(root)) {
         list->refreshView();
     }
+}
+
+bool LayoutLoader::hasPlacement(const Node* node) {
+    const Registration* entry = node != nullptr ? findRegistration(node) : nullptr;
+    return entry != nullptr && entry->placement.has_value();
 }
 
 void LayoutLoader::clearCache() {

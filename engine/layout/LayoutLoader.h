@@ -44,6 +44,8 @@ public:
     // Applies the "relative" placement of every node under `root` (and of `root` itself), parents
     // before children. Call it after resizing the root, for example to the visible size.
     static void relayout(Node* root);
+    // Whether the node has a "relative" placement of its own (re-applied by relayout).
+    static bool hasPlacement(const Node* node);
 
     // Forgets the parsed documents (the next load reads the files again).
     static void clearCache();

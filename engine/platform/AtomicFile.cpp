@@ -110,8 +110,8 @@ int removeStaleTemporaries(const std::filesystem::path& directory) {
         }
     }
     if (removed > 0) {
-        debugLog("files: removed %d unfinished temporary file(s) of earlier runs from %s", removed,
-                 directory.c_str());
+        infoLog("files: removed %d unfinished temporary file(s) of earlier runs from %s", removed,
+                directory.c_str());
     }
     return removed;
 }

@@ -89,7 +89,7 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& path, size
         return std::nullopt;
     }
     if (contents.size() > limit) {
-        debugLog("files: %s is larger than %zu bytes and is not read", path.c_str(), limit);
+        warningLog("files: %s is larger than %zu bytes and is not read", path.c_str(), limit);
         return std::nullopt;
     }
     return contents;

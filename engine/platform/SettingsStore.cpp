@@ -28,7 +28,7 @@ SettingsStore::SettingsStore(std::filesystem::path file)
     bool valid = false;
     values_ = parseObject(*text, valid);
     if (!valid) {
-        debugLog("settings: %s is not a valid settings file, using defaults", file_.c_str());
+        warningLog("settings: %s is not a valid settings file, using defaults", file_.c_str());
     }
 }
 

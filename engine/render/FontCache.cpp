@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/JsonText.h"
+#include "engine/render/SystemFonts.h"
 
 #include <filesystem>
 #include <json/json.h>
@@ -24,11 +25,16 @@ bool fileExists(const std::string& path) {
 } // namespace
 
 FontCache::FontCache(const FileUtils& files, std::string defaultFont)
-    : files_(files), defaultFont_(parsePath(defaultFont)) {
+    : files_(files), defaultChoice_(std::move(defaultFont)), defaultFont_(locate(defaultChoice_)) {
     // SDL_ttf counts its users: every cache holds it open while it lives.
     ttfStarted_ = TTF_Init() == 0;
     if (!ttfStarted_) {
-        debugLog("render: cannot start the font renderer (%s)", TTF_GetError());
+        errorLog("render: cannot start the font renderer (%s)", TTF_GetError());
+    }
+    if (!defaultFont_) {
+        errorLog("render: the font family \"%s\" is not installed, so no text can be drawn (on Debian: "
+                 "apt-get install fonts-noto-cjk)",
+                 defaultChoice_.c_str());
     }
 }
 
@@ -54,6 +60,17 @@ FontCache::FontFile FontCache::parsePath(const std::string& path) {
     return {path.substr(0, hash), std::stoi(digits)};
 }
 
+std::optional<FontCache::FontFile> FontCache::locate(const std::string& choice) {
+    if (choice.starts_with("/")) {
+        FontFile file = parsePath(choice);
+        return fileExists(file.path) ? std::optional<FontFile>(file) : std::nullopt;
+    }
+    if (const std::optional<FontFace> face = findFontFamily(choice)) {
+        return FontFile{face->path, face->faceIndex};
+    }
+    return std::nullopt;
+}
+
 void FontCache::loadAliases() {
     aliases_.emplace();
     const auto text = files_.getContents("fonts/aliases.json");
@@ -63,7 +80,7 @@ void FontCache::loadAliases() {
     Json::Value root;
     std::string errors;
     if (!parseJsonText(*text, root, &errors) || !root.isObject()) {
-        debugLog("render: fonts/aliases.json is not a JSON object: %s", errors.c_str());
+        warningLog("render: fonts/aliases.json is not a JSON object: %s", errors.c_str());
         return;
     }
     for (const std::string& name : root.getMemberNames()) {
@@ -87,6 +104,7 @@ std::optional<FontCache::FontFile> FontCache::resolve(const std::string& name) {
         return found->second;
     }
     std::optional<FontFile> result;
+    std::string missing;
     if (!name.empty()) {
         for (const std::string& candidate : {name, "fonts/" + name}) {
             const FontFile file = parsePath(candidate);
@@ -100,23 +118,22 @@ std::optional<FontCache::FontFile> FontCache::resolve(const std::string& name) {
                 loadAliases();
             }
             if (auto alias = aliases_->find(name); alias != aliases_->end()) {
-                for (const std::string& path : alias->second) {
-                    const FontFile file = parsePath(path);
-                    if (fileExists(file.path)) {
-                        result = file;
+                for (const std::string& choice : alias->second) {
+                    if ((result = locate(choice))) {
                         break;
                     }
+                    missing += (missing.empty() ? "\"" : ", \"") + choice + "\"";
                 }
             }
         }
     }
     if (!result) {
         if (!name.empty() && logged_.first(name)) {
-            debugLog("render: font \"%s\" not found, using %s", name.c_str(), defaultFont_.path.c_str());
+            warningLog("render: font \"%s\" not found (%s not installed), using %s", name.c_str(),
+                       missing.empty() ? "no installed font is named for it" : missing.c_str(),
+                       defaultChoice_.c_str());
         }
-        if (fileExists(defaultFont_.path)) {
-            result = defaultFont_;
-        }
+        result = defaultFont_;
     }
     if (resolved_.size() >= kMostResolvedNames) {
         resolved_.clear();
@@ -140,7 +157,7 @@ TTF_Font* FontCache::font(const std::string& name, int size) {
     TTF_Font* font = TTF_OpenFontIndex(file->path.c_str(), size, file->faceIndex);
     if (font == nullptr) {
         if (logged_.first(file->path)) {
-            debugLog("render: cannot open the font %s (%s)", file->path.c_str(), TTF_GetError());
+            warningLog("render: cannot open the font %s (%s)", file->path.c_str(), TTF_GetError());
         }
         return nullptr;
     }

@@ -18,10 +18,12 @@ class FileUtils;
 // for any size.
 //
 // A name resolves, in order, to: the file found by FileUtils (the name itself, then "fonts/<name>"),
-// the first existing path of its entry in the asset alias table "fonts/aliases.json"
-// ({"Yuanti.ttf": ["/usr/share/fonts/.../a.ttc", ...]}), then the default font. The empty name is
-// the system font, which is the default font. A path may end in "#<n>" to pick face n of a
-// collection. A name that falls through to the default is logged once.
+// the first installed choice of its entry in the asset alias table "fonts/aliases.json"
+// ({"Yuanti.ttf": ["WenQuanYi Micro Hei", "Noto Sans CJK SC"]}), then the default font. A choice is a
+// family name found through fontconfig, with an optional style ("Noto Sans CJK SC:Bold"), or a file
+// path (starting with "/", optionally ending in "#<n>" for face n of a collection). The empty name
+// is the system font, which is the default font. A name that falls through to the default is logged
+// once, with the families that are missing.
 class FontCache {
 public:
     struct FontFile {
@@ -32,9 +34,9 @@ public:
         }
     };
 
-    // The default font: the simplified-Chinese face of the CJK collection of fonts-noto-cjk, which
-    // draws Latin text as well.
-    static constexpr const char* kDefaultFont = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc#2";
+    // The default font: the bold simplified-Chinese face of fonts-noto-cjk, which draws Latin text as
+    // well.
+    static constexpr const char* kDefaultFont = "Noto Sans CJK SC:Bold";
 
     explicit FontCache(const FileUtils& files, std::string defaultFont = kDefaultFont);
     ~FontCache();
@@ -49,10 +51,13 @@ public:
 
 private:
     static FontFile parsePath(const std::string& path);
+    // A family name through fontconfig, or an existing file path.
+    static std::optional<FontFile> locate(const std::string& choice);
     void loadAliases();
 
     const FileUtils& files_;
-    FontFile defaultFont_;
+    std::string defaultChoice_;
+    std::optional<FontFile> defaultFont_;
     std::optional<std::map<std::string, std::vector<std::string>>> aliases_;
     std::map<std::string, std::optional<FontFile>> resolved_;
     struct OpenFace {

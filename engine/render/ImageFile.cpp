@@ -31,7 +31,7 @@ SurfacePtr readPixels(SDL_Renderer* renderer) {
         SDL_RenderSetClipRect(renderer, &clip);
     }
     if (read != 0) {
-        debugLog("render: cannot read the pixels back (%s)", SDL_GetError());
+        errorLog("render: cannot read the pixels back (%s)", SDL_GetError());
         return nullptr;
     }
     return surface;
@@ -39,7 +39,7 @@ SurfacePtr readPixels(SDL_Renderer* renderer) {
 
 bool savePng(SDL_Surface* surface, const std::string& path) {
     if (surface == nullptr || IMG_SavePNG(surface, path.c_str()) != 0) {
-        debugLog("render: cannot save %s (%s)", path.c_str(),
+        errorLog("render: cannot save %s (%s)", path.c_str(),
                  surface != nullptr ? IMG_GetError() : "no picture");
         return false;
     }

@@ -14,12 +14,12 @@ SpriteFrameCache::SpriteFrameCache(const FileUtils& files, TextureCache& texture
 int SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath) {
     const auto contents = files_.getContents(plistPath);
     if (!contents) {
-        debugLog("atlas %s: file not found", plistPath.c_str());
+        warningLog("atlas %s: file not found", plistPath.c_str());
         return 0;
     }
     const AtlasDescription atlas = parseAtlasPlist(*contents);
     for (const std::string& problem : atlas.problems) {
-        debugLog("atlas %s: %s", plistPath.c_str(), problem.c_str());
+        warningLog("atlas %s: %s", plistPath.c_str(), problem.c_str());
     }
     // The page sits beside the plist; without a name in the metadata it is "<name>.png".
     const std::filesystem::path plist(plistPath);
@@ -28,7 +28,8 @@ int SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath) {
     const std::string pagePath = (plist.parent_path() / pageName).generic_string();
     const TexturePtr page = textures_.addImage(pagePath);
     if (!page) {
-        debugLog("atlas %s: page picture %s not found, no frames added", plistPath.c_str(), pagePath.c_str());
+        warningLog("atlas %s: page picture %s not found, no frames added", plistPath.c_str(),
+                   pagePath.c_str());
         return 0;
     }
     return addSpriteFrames(atlas, page, plistPath);
@@ -41,8 +42,8 @@ int SpriteFrameCache::addSpriteFrames(const AtlasDescription& atlas, const Textu
         const int storedWidth = entry.rotated ? entry.height : entry.width;
         const int storedHeight = entry.rotated ? entry.width : entry.height;
         if (entry.x + storedWidth > page->width() || entry.y + storedHeight > page->height()) {
-            debugLog("atlas %s: frame \"%s\" lies outside its %d x %d page, skipped", source.c_str(),
-                     entry.name.c_str(), page->width(), page->height());
+            warningLog("atlas %s: frame \"%s\" lies outside its %d x %d page, skipped", source.c_str(),
+                       entry.name.c_str(), page->width(), page->height());
             continue;
         }
         auto frame = std::make_shared<SpriteFrame>();
@@ -58,7 +59,7 @@ int SpriteFrameCache::addSpriteFrames(const AtlasDescription& atlas, const Textu
         frame->sourceWidth = static_cast<float>(entry.sourceWidth);
         frame->sourceHeight = static_cast<float>(entry.sourceHeight);
         if (frames_.count(entry.name) != 0) {
-            debugLog("atlas %s: frame \"%s\" replaces an earlier one", source.c_str(), entry.name.c_str());
+            warningLog("atlas %s: frame \"%s\" replaces an earlier one", source.c_str(), entry.name.c_str());
             for (auto& [file, names] : framesByFile_) {
                 names.erase(entry.name);
             }
@@ -81,7 +82,7 @@ SpriteFramePtr SpriteFrameCache::getSpriteFrame(const std::string& name) {
         return found->second;
     }
     if (loggedMissing_.first(name)) {
-        debugLog("missing frame \"%s\"", name.c_str());
+        warningLog("missing frame \"%s\"", name.c_str());
     }
     return nullptr;
 }

@@ -27,7 +27,7 @@ std::shared_ptr<Texture> Texture::fromSurface(SDL_Renderer* renderer, SDL_Surfac
     }
     SDL_Texture* handle = SDL_CreateTextureFromSurface(renderer, surface);
     if (handle == nullptr) {
-        debugLog("render: cannot upload %s (%s)", name.c_str(), SDL_GetError());
+        errorLog("render: cannot upload %s (%s)", name.c_str(), SDL_GetError());
         return nullptr;
     }
     return std::make_shared<Texture>(handle, surface->w, surface->h, std::move(name));
@@ -44,7 +44,7 @@ std::shared_ptr<Texture> Texture::createTarget(SDL_Renderer* renderer, int width
     SDL_Texture* handle =
         SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, width, height);
     if (handle == nullptr) {
-        debugLog("render: cannot create a %d x %d target (%s)", width, height, SDL_GetError());
+        errorLog("render: cannot create a %d x %d target (%s)", width, height, SDL_GetError());
         return nullptr;
     }
     auto texture = std::make_shared<Texture>(handle, width, height, std::move(name));

@@ -33,7 +33,7 @@ std::string TextureCache::resolve(const std::string& path) const {
 
 void TextureCache::logMissing(const std::string& path) {
     if (loggedMissing_.first(path)) {
-        debugLog("missing picture \"%s\" (%s)", path.c_str(), SDL_GetError());
+        warningLog("missing picture \"%s\" (%s)", path.c_str(), SDL_GetError());
     }
 }
 

@@ -9,9 +9,12 @@
 #include "engine/events/NotificationCenter.h"
 #include "engine/events/TextInput.h"
 #include "engine/events/TouchDispatcher.h"
+#include "engine/layout/LayoutLoader.h"
+#include "engine/scene/FrameDisplay.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Scheduler.h"
 
+#include <cmath>
 #include <cstdlib>
 
 namespace engine {
@@ -29,7 +32,7 @@ Director::Director()
       touches_(std::make_unique<TouchDispatcher>(*this)), keys_(std::make_unique<KeyDispatcher>(*this)),
       textInput_(std::make_unique<TextInput>()), animations_(std::make_unique<AnimationCache>()) {
     if (installedDirector != nullptr) {
-        debugLog("engine: a second director replaces the first");
+        warningLog("engine: a second director replaces the first");
     }
     installedDirector = this;
 }
@@ -51,7 +54,7 @@ Director::~Director() {
 
 Director& Director::instance() {
     if (installedDirector == nullptr) {
-        debugLog("engine: the director was used before it was created");
+        errorLog("engine: the director was used before it was created");
         std::abort();
     }
     return *installedDirector;
@@ -66,9 +69,46 @@ void Director::setFrameSize(Size pixels) {
         return;
     }
     frameSize_ = pixels;
+    const Size previous = visibleSize_;
     visibleSize_ = {kDesignHeight * pixels.width / pixels.height, kDesignHeight};
-    if (runningScene_) {
-        runningScene_->setContentSize(visibleSize_);
+    if (runningScene_ && !(previous == visibleSize_)) {
+        relayoutRunningScene(previous);
+    }
+}
+
+void Director::relayoutRunningScene(Size previous) {
+    // Parents first, from a copy: a node told of the new size may add or remove nodes.
+    std::vector<Node::Ptr> nodes;
+    const auto collect = [&nodes](const Node::Ptr& root, const auto& self) -> void {
+        nodes.push_back(root);
+        for (const Node::Ptr& child : root->getChildren()) {
+            self(child, self);
+        }
+    };
+    collect(runningScene_, collect);
+    for (const Node::Ptr& node : nodes) {
+        // A node placed by its layout is sized and placed by that placement below; a picture keeps
+        // the size of its picture.
+        if (!(node->getContentSize() == previous) || LayoutLoader::hasPlacement(node.get()) ||
+            dynamic_cast<const FrameDisplay*>(node.get()) != nullptr) {
+            continue;
+        }
+        const Rect box = node->getWorldBoundingBox();
+        const bool coversScreen = std::abs(box.origin.x) < 0.5f && std::abs(box.origin.y) < 0.5f &&
+                                  std::abs(box.size.width - previous.width) < 0.5f &&
+                                  std::abs(box.size.height - previous.height) < 0.5f;
+        if (coversScreen) {
+            // Still from the origin, whatever its anchor.
+            const Vec2 anchor = node->getAnchorPoint();
+            const Vec2 at = node->getPosition();
+            node->setContentSize(visibleSize_);
+            node->setPosition(at.x + anchor.x * (visibleSize_.width - previous.width),
+                              at.y + anchor.y * (visibleSize_.height - previous.height));
+        }
+    }
+    LayoutLoader::relayout(runningScene_.get());
+    for (const Node::Ptr& node : nodes) {
+        node->onVisibleSizeChanged(visibleSize_);
     }
 }
 

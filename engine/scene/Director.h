@@ -44,7 +44,10 @@ public:
     // The installed director, or null.
     static Director* current();
 
-    // The window's size in pixels; sets the visible size by the fixed-height policy.
+    // The window's size in pixels; sets the visible size by the fixed-height policy. When the visible
+    // size changes under a running scene, the scene is laid out again for it: every node that
+    // covered the old visible area (at the origin, unscaled) is resized to the new one, the layouts'
+    // relative placements are applied again, and every node hears onVisibleSizeChanged.
     void setFrameSize(Size pixels);
     Size getFrameSize() const { return frameSize_; }
     Size getVisibleSize() const { return visibleSize_; }
@@ -105,6 +108,7 @@ public:
 
 private:
     void swapScene(std::shared_ptr<Scene> next);
+    void relayoutRunningScene(Size previous);
     void releasePending();
 
     Size frameSize_{kDesignWidth, kDesignHeight};

@@ -155,7 +155,7 @@ void Node::addChild(Ptr child, int z) {
         return;
     }
     if (child->parent_ != nullptr || child.get() == this) {
-        debugLog("engine: node '%s' already has a parent; not added", child->name_.c_str());
+        warningLog("engine: node '%s' already has a parent; not added", child->name_.c_str());
         return;
     }
     Node* added = child.get();
@@ -460,5 +460,11 @@ void Node::forEachInDrawOrder(const std::function<void(Node&)>& visitor, bool vi
         children_[index]->forEachInDrawOrder(visitor, visibleOnly);
     }
 }
+
+} // namespace engine
+
+namespace engine {
+
+void Node::onVisibleSizeChanged(Size) {}
 
 } // namespace engine

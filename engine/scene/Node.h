@@ -180,6 +180,11 @@ public:
     virtual void onExit();
     // Removes this node's actions, timers, listeners and observers, and its descendants'.
     virtual void cleanup();
+    // The window was resized while the node runs: by then every node that covered the old visible
+    // area covers the new one and every layout has been laid out again (see Director::setFrameSize).
+    // A node that sized or placed anything by the visible size does it again here, as it would have
+    // been built at the new size, without restarting its animations. Parents are told first.
+    virtual void onVisibleSizeChanged(Size visible);
 
     // --- Actions (engine/actions) ---------------------------------------------------------------
     // Starts `action` on this node and returns it (null when `action` is null). The node's actions

@@ -26,7 +26,7 @@ namespace {
 std::filesystem::path makeTempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "sixfold-driver-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {
-        debugLog("engine: cannot create a temporary directory for the test driver");
+        errorLog("engine: cannot create a temporary directory for the test driver");
         std::abort();
     }
     return pattern;

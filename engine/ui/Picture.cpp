@@ -65,7 +65,7 @@ Picture findPicture(const std::string& name, PictureSource source) {
     if (source != PictureSource::File && graphics.spriteFrames().hasSpriteFrame(name)) {
         picture.frame = graphics.spriteFrames().getSpriteFrame(name);
     } else if (source == PictureSource::Frame) {
-        debugLog("ui: no sprite frame \"%s\"", name.c_str());
+        warningLog("ui: no sprite frame \"%s\"", name.c_str());
     } else if (TexturePtr texture = graphics.textures().addImage(name)) {
         // The texture cache logs a file it cannot load.
         picture.frame = SpriteFrame::wholeTexture(texture);

@@ -77,6 +77,9 @@ void Widget::listen() {
     listener->onTouchEnded = [this](const Touch& touch) {
         touchEnded(touch);
     };
+    listener->wouldClaim = [this](Vec2 location) {
+        return enabled_ && touchEnabled_ && !touchActive_ && hitTestTouch(location);
+    };
     listener->onTouchCancelled = [this](const Touch& touch) {
         touchCancelled(touch);
     };

@@ -43,6 +43,10 @@ public:
     bool isEnabled() const { return enabled_; }
     // While a touch that began on the widget is over it.
     bool isHighlighted() const { return highlighted_; }
+    // Whether a tap does something: touch on, enabled, and a listener to hear it.
+    bool isInteractive() const {
+        return touchEnabled_ && enabled_ && (touchEventCallback_ != nullptr || clickCallback_ != nullptr);
+    }
 
     // One listener of each kind; setting another replaces it, an empty function removes it.
     void addTouchEventListener(TouchEventCallback callback) { touchEventCallback_ = std::move(callback); }

@@ -162,8 +162,8 @@ Csv EncryptUtil::loadCsv(std::string_view name, bool fromAssets, bool encrypted)
     }
     if (!table.errorText().empty()) {
         // The rows before the fault are kept; what follows it is missing from the game.
-        engine::debugLog("csv: %s line %zu: %s; the table ends before it", std::string(name).c_str(),
-                         table.errorLine(), table.errorText().c_str());
+        engine::warningLog("csv: %s line %zu: %s; the table ends before it", std::string(name).c_str(),
+                           table.errorLine(), table.errorText().c_str());
     }
     return table;
 }

@@ -62,7 +62,7 @@ std::string TextMgr::getValue(std::string_view id) const {
     const auto found = texts_.find(id);
     if (found == texts_.end()) {
         if (loggedMissing_.first(id)) {
-            engine::debugLog("missing text id %s", std::string(id).c_str());
+            engine::warningLog("missing text id %s", std::string(id).c_str());
         }
         return {};
     }

@@ -66,7 +66,7 @@ void PlayerMgr::setCheckdID(int id) {
 
 bool PlayerMgr::unlockStep(int theme, const NewThemeBox& showNewThemeBox, UnlockSound sound) {
     if (getInfo(theme) == nullptr) {
-        engine::debugLog("-- theme %d is not in the catalogue: nothing unlocked --", theme);
+        engine::warningLog("-- theme %d is not in the catalogue: nothing unlocked --", theme);
         return false;
     }
     UserData& data = *UserData::getInstance();

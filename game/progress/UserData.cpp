@@ -146,11 +146,11 @@ void UserData::keepDamagedFileAside() {
     }
     keptDamagedCopy_ = engine::keepDamagedCopy(file, engine::clock().wallSeconds(), error);
     if (!keptDamagedCopy_) {
-        engine::debugLog("userdata.dt cannot be read and could not be moved aside: %s",
+        engine::errorLog("userdata.dt cannot be read and could not be moved aside: %s",
                          error.message().c_str());
         return;
     }
-    engine::debugLog("userdata.dt cannot be read: moved aside as %s", keptDamagedCopy_->filename().c_str());
+    engine::warningLog("userdata.dt cannot be read: moved aside as %s", keptDamagedCopy_->filename().c_str());
     damagedNoticeDue_ = true;
 }
 
@@ -158,7 +158,7 @@ bool UserData::record() {
     if (EncryptUtil::writeJsonToFile(document_, kFileName, true)) {
         return true;
     }
-    engine::debugLog("userdata.dt could not be saved; the previous file is kept");
+    engine::errorLog("userdata.dt could not be saved; the previous file is kept");
     notSavedNoticeDue_ = !notSavedNoticeGiven_;
     return false;
 }

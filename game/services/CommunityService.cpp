@@ -56,9 +56,10 @@ CommunityService::CommunityService() : config_(LocalServiceConfig::load()) {
     if (url.empty()) {
         return;
     }
-    engine::debugLog("community: leaderboards from %s", url.c_str());
-    online_ = std::make_unique<OnlineCommunity>(url, engine::files().writablePath(), nickname(),
-                                                [this](std::function<void()> call) { post(std::move(call)); });
+    engine::infoLog("community: leaderboards from %s", url.c_str());
+    online_ =
+        std::make_unique<OnlineCommunity>(url, engine::files().writablePath(), nickname(),
+                                          [this](std::function<void()> call) { post(std::move(call)); });
     online_->fetchConfig(nickname(), [this](const Json::Value& config) { configArrived(config); });
 }
 
@@ -66,7 +67,7 @@ void CommunityService::configArrived(const Json::Value& config) {
     Json::StreamWriterBuilder styled;
     if (!engine::files().writeWritableFile(LocalServiceConfig::kFileName,
                                            Json::writeString(styled, config))) {
-        engine::debugLog("community: cannot keep the online configuration for the next start");
+        engine::warningLog("community: cannot keep the online configuration for the next start");
     }
     config_ = LocalServiceConfig::load();
     const std::set<std::string> asked = requested_;

@@ -60,7 +60,7 @@ std::unique_ptr<LeaderboardStore> LeaderboardStore::open(const std::filesystem::
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
-        engine::debugLog("leaderboard: cannot open the database: %s",
+        engine::errorLog("leaderboard: cannot open the database: %s",
                          db ? sqlite3_errmsg(db) : "out of memory");
         sqlite3_close(db);
         return nullptr;
@@ -69,12 +69,12 @@ std::unique_ptr<LeaderboardStore> LeaderboardStore::open(const std::filesystem::
     std::unique_ptr<LeaderboardStore> store(new LeaderboardStore(db));
     char* error = nullptr;
     if (sqlite3_exec(db, kSchema, nullptr, nullptr, &error) != SQLITE_OK) {
-        engine::debugLog("leaderboard: cannot set up the database: %s", error ? error : "unknown error");
+        engine::errorLog("leaderboard: cannot set up the database: %s", error ? error : "unknown error");
         sqlite3_free(error);
         return nullptr;
     }
     if (!store->prepareStatements() || !store->loadIndexes()) {
-        engine::debugLog("leaderboard: cannot read the database: %s", sqlite3_errmsg(db));
+        engine::errorLog("leaderboard: cannot read the database: %s", sqlite3_errmsg(db));
         return nullptr;
     }
     // The log is copied back into the file on a thread of its own; without one, by each writer.
@@ -178,7 +178,7 @@ bool LeaderboardStore::reportScore(const std::string& board, const Report& repor
 bool LeaderboardStore::reportScores(const std::string& board, std::span<const Report> reports) {
     for (const Report& report : reports) {
         if (report.score < 0) {
-            engine::debugLog("leaderboard: a negative score was refused");
+            engine::warningLog("leaderboard: a negative score was refused");
             return false;
         }
     }
@@ -197,7 +197,7 @@ bool LeaderboardStore::reportScores(const std::string& board, std::span<const Re
         // Inside the transaction this already sees the earlier reports of the same batch.
         const std::optional<int64_t> previous = storedScore(board, report.playerId);
         if (!writeReport(board, report)) {
-            engine::debugLog("leaderboard: cannot record a score: %s", sqlite3_errmsg(db_));
+            engine::errorLog("leaderboard: cannot record a score: %s", sqlite3_errmsg(db_));
             runOnce(rollback_);
             return false;
         }
@@ -208,7 +208,7 @@ bool LeaderboardStore::reportScores(const std::string& board, std::span<const Re
         }
     }
     if (!runOnce(commit_)) {
-        engine::debugLog("leaderboard: cannot commit the scores: %s", sqlite3_errmsg(db_));
+        engine::errorLog("leaderboard: cannot commit the scores: %s", sqlite3_errmsg(db_));
         runOnce(rollback_);
         return false;
     }

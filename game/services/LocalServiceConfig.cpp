@@ -16,7 +16,7 @@ LocalServiceConfig LocalServiceConfig::load() {
     }
     Json::Value root;
     if (!engine::parseJsonText(*text, root) || !root.isObject()) {
-        engine::debugLog("online config: %s is not a JSON object; nothing is configured", kFileName);
+        engine::warningLog("online config: %s is not a JSON object; nothing is configured", kFileName);
         return config;
     }
     if (root["parameters"].isObject()) {

@@ -1,5 +1,7 @@
 // The font the screens name, "Yuanti.ttf", resolves to an installed font that draws every character
 // our texts use: Simplified Chinese, Latin letters, digits and punctuation.
+#include "engine/render/SystemFonts.h"
+
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <filesystem>
@@ -48,22 +50,22 @@ Json::Value readAliases() {
 }
 
 TEST(FontAliases, YuantiResolvesToAnInstalledFontCoveringChineseAndLatin) {
-    const Json::Value paths = readAliases()["Yuanti.ttf"];
-    ASSERT_TRUE(paths.isArray());
-    ASSERT_GE(paths.size(), 1u);
+    const Json::Value families = readAliases()["Yuanti.ttf"];
+    ASSERT_TRUE(families.isArray());
+    ASSERT_GE(families.size(), 1u);
     // The first choice comes from a package that scripts/install-deps.sh installs.
-    EXPECT_TRUE(std::filesystem::exists(paths[0].asString())) << paths[0].asString();
+    EXPECT_TRUE(engine::findFontFamily(families[0].asString())) << families[0].asString();
 
     const std::u32string shown = shownCharacters();
     ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
     int usable = 0;
-    for (const Json::Value& entry : paths) {
-        const std::string path = entry.asString();
-        if (!std::filesystem::exists(path)) {
+    for (const Json::Value& entry : families) {
+        const std::optional<engine::FontFace> face = engine::findFontFamily(entry.asString());
+        if (!face) {
             continue;
         }
-        SCOPED_TRACE(path);
-        TTF_Font* font = TTF_OpenFont(path.c_str(), 38);
+        SCOPED_TRACE(face->path);
+        TTF_Font* font = TTF_OpenFontIndex(face->path.c_str(), 38, face->faceIndex);
         ASSERT_NE(font, nullptr) << TTF_GetError();
         for (char32_t ch : shown) {
             EXPECT_TRUE(TTF_GlyphIsProvided32(font, ch)) << "missing U+" << std::hex << static_cast<int>(ch);

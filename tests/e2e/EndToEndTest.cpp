@@ -49,7 +49,8 @@ Session runGame(const std::vector<std::string>& args, const std::filesystem::pat
     return run;
 }
 
-std::vector<std::string> screensShown(const Session& run, const std::string& prefix = "autoplay: screen ") {
+std::vector<std::string> screensShown(const Session& run,
+                                      const std::string& prefix = "debug: autoplay: screen ") {
     std::vector<std::string> screens;
     for (const std::string& line : run.lines) {
         if (line.starts_with(prefix)) {
@@ -64,7 +65,7 @@ std::vector<std::string> screensShown(const Session& run, const std::string& pre
 // achievements screens; nothing the game asks for is missing on the way.
 TEST(EndToEndTest, AFirstSessionPlaysThroughWithNothingMissing) {
     testsupport::TempDir dir;
-    const Session run = runGame({"--headless", "--autoplay", "40", "--seed", "7", "--lang", "en",
+    const Session run = runGame({"--headless", "--verbose", "--autoplay", "40", "--seed", "7", "--lang", "en",
                                  "--data-dir", (dir / "data").string(), "--shots", (dir / "shots").string()},
                                 dir / "log.txt");
     ASSERT_FALSE(run.lines.empty());
@@ -92,9 +93,10 @@ TEST(EndToEndTest, TheTourVisitsEveryScreenWithNothingMissing) {
     for (const char* language : {"en", "zh"}) {
         SCOPED_TRACE(language);
         testsupport::TempDir dir;
-        const Session run = runGame({"--headless", "--tour", "--seed", "7", "--lang", language, "--data-dir",
-                                     (dir / "data").string(), "--shots", (dir / "shots").string()},
-                                    dir / "log.txt");
+        const Session run =
+            runGame({"--headless", "--verbose", "--tour", "--seed", "7", "--lang", language, "--data-dir",
+                     (dir / "data").string(), "--shots", (dir / "shots").string()},
+                    dir / "log.txt");
         ASSERT_FALSE(run.lines.empty());
         EXPECT_EQ(run.exitCode, 0) << run.lines.back();
         EXPECT_THAT(testsupport::faultLines(run.lines), ::testing::ElementsAre());

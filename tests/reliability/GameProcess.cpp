@@ -97,7 +97,8 @@ double GameResult::peakMegabytes() const {
 }
 
 GameResult runGame(const GameRun& run, const std::filesystem::path& logFile) {
-    std::vector<std::string> argv = {run.binary.string()};
+    // Every log line, debug ones included: the tests read the whole log.
+    std::vector<std::string> argv = {run.binary.string(), "--verbose"};
     argv.insert(argv.end(), run.args.begin(), run.args.end());
     std::vector<char*> argPointers = pointersTo(argv);
     std::vector<std::string> environment = environmentFor(run);

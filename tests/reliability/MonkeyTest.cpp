@@ -66,8 +66,9 @@ TEST(MonkeyTest, NoScreenCrashesLogsAFaultOrHoldsThePlayer) {
             if (line.starts_with("monkey: events ")) {
                 counts.monkeyEvents += std::stoll(line.substr(std::string("monkey: events ").size()));
             }
-            if (line.starts_with("monkey: screen ")) {
-                screens.insert(line.substr(std::string("monkey: screen ").size()));
+            // A debug line of the log (the runs are verbose).
+            if (line.starts_with("debug: monkey: screen ")) {
+                screens.insert(line.substr(std::string("debug: monkey: screen ").size()));
             }
         }
     }

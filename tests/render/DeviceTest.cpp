@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -53,6 +55,39 @@ TEST(DeviceLanguage, ComesFromTheOverrideOrTheLocale) {
     EXPECT_EQ(engine::Device(true, "zh_TW").languageCode(), "zh");
     EXPECT_EQ(engine::Device(true, "EN").languageCode(), "en");
     EXPECT_EQ(engine::Device(true, "C").languageCode(), "en");
+    EXPECT_EQ(engine::Device(true, "de_DE").languageCode(), "en");
+}
+
+TEST(DeviceLanguage, FollowsLcAllThenLcMessagesThenLangThenTheDesktop) {
+    struct Case {
+        const char* lcAll;
+        const char* lcMessages;
+        const char* lang;
+        std::vector<std::string> desktop;
+        const char* language;
+    };
+    const Case cases[] = {
+        {"zh_CN.UTF-8", nullptr, "en_US.UTF-8", {}, "zh"},
+        {"en_US.UTF-8", "zh_CN.UTF-8", "zh_CN.UTF-8", {}, "en"},
+        {"", "zh_TW.UTF-8", "en_US.UTF-8", {}, "zh"},
+        {nullptr, nullptr, "zh_HK", {"en"}, "zh"},
+        {nullptr, nullptr, "fr_FR.UTF-8", {"zh"}, "en"},
+        {"C", nullptr, "zh_CN.UTF-8", {}, "en"},
+        {nullptr, nullptr, nullptr, {"zh_CN"}, "zh"},
+        {nullptr, nullptr, "", {"C", "zh-Hans"}, "zh"},
+        {nullptr, nullptr, nullptr, {}, "en"},
+    };
+    for (const Case& c : cases) {
+        const auto environment = [&c](const std::string_view name) -> const char* {
+            return name == "LC_ALL"        ? c.lcAll
+                   : name == "LC_MESSAGES" ? c.lcMessages
+                   : name == "LANG"        ? c.lang
+                                           : nullptr;
+        };
+        EXPECT_EQ(engine::chooseLanguage(environment, [&c] { return c.desktop; }), c.language)
+            << (c.lcAll ? c.lcAll : "-") << " " << (c.lcMessages ? c.lcMessages : "-") << " "
+            << (c.lang ? c.lang : "-");
+    }
 }
 
 TEST(DeviceLinks, OnlyKnownSchemesWithoutSpacesOpen) {

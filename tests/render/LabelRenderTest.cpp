@@ -210,7 +210,8 @@ class FontResolution : public rendertest::RenderTest {};
 TEST_F(FontResolution, AssetsThenAliasesThenTheDefaultFontLoggedOnce) {
     testsupport::writeFile(assets / "fonts/aliases.json", R"({
         "Alias.ttf": ["/nonexistent/first.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"],
-        "Broken.ttf": ["/nonexistent/only.ttf"]
+        "Family.ttf": ["No Such Family Sans", "DejaVu Sans:Bold"],
+        "Broken.ttf": ["/nonexistent/only.ttf", "No Such Family Sans"]
     })");
     const auto dejavu = std::filesystem::path("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
     std::filesystem::copy_file(dejavu, assets / "fonts/Bundled.ttf");
@@ -220,6 +221,7 @@ TEST_F(FontResolution, AssetsThenAliasesThenTheDefaultFontLoggedOnce) {
 
     EXPECT_EQ(fonts.resolve("Bundled.ttf")->path, (assets / "fonts/Bundled.ttf").string());
     EXPECT_EQ(fonts.resolve("Alias.ttf")->path, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    EXPECT_EQ(fonts.resolve("Family.ttf")->path, dejavu.string());
     const auto fallback = fonts.resolve("Broken.ttf");
     ASSERT_TRUE(fallback.has_value());
     EXPECT_EQ(fallback->path, "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc");
@@ -236,9 +238,23 @@ TEST_F(FontResolution, AssetsThenAliasesThenTheDefaultFontLoggedOnce) {
     engine::setLogSink({});
     int mentions = 0;
     for (const std::string& line : lines) {
-        mentions += line.find("Broken.ttf") != std::string::npos ? 1 : 0;
+        if (line.find("Broken.ttf") != std::string::npos) {
+            ++mentions;
+            EXPECT_NE(line.find("\"No Such Family Sans\""), std::string::npos) << line;
+        }
     }
     EXPECT_EQ(mentions, 1);
+}
+
+TEST_F(FontResolution, AMissingDefaultFamilyIsAnErrorThatNamesIt) {
+    std::vector<std::string> lines;
+    engine::setLogSink([&lines](const std::string& line) { lines.push_back(line); });
+    engine::FontCache fonts(files, "No Such Family Sans:Bold");
+    EXPECT_FALSE(fonts.resolve("").has_value());
+    EXPECT_EQ(fonts.font("", 20), nullptr);
+    engine::setLogSink({});
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("\"No Such Family Sans:Bold\" is not installed"), std::string::npos) << lines[0];
 }
 
 } // namespace

@@ -11,11 +11,15 @@ from concurrent.futures import ThreadPoolExecutor
 import atlas
 import catalogue
 import contact
+import pieces
 from pngio import read_rgba, write_png
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 ASSETS = os.path.join(ROOT, "assets")
 ATLASES = {1: "res/animation/animation", 2: "res/animation/animation2"}
+# The desktop's icon theme: the application icon at every size a desktop asks for, and scalable.
+DESKTOP_ICONS = os.path.join(ROOT, "packaging", "icons")
+DESKTOP_ICON_SIZES = (16, 24, 32, 48, 64, 128, 256, 512)
 
 
 def svg_size(doc):
@@ -32,6 +36,23 @@ def render(job):
     subprocess.run(["rsvg-convert", "--format=png", "-o", target, source], check=True)
     width, height = svg_size(entry.svg)
     return atlas.Image(entry.name, width, height, read_rgba(target, width, height))
+
+
+def desktop_icons(work):
+    scalable = pieces.app_icon()
+    width, height = svg_size(scalable)
+    os.makedirs(DESKTOP_ICONS, exist_ok=True)
+    with open(os.path.join(DESKTOP_ICONS, "sixfold.svg"), "w") as out:
+        out.write(scalable)
+    for size in DESKTOP_ICON_SIZES:
+        source = os.path.join(work, f"icon-{size}.svg")
+        target = os.path.join(work, f"icon-{size}.png")
+        with open(source, "w") as out:
+            out.write(scalable)
+        subprocess.run(["rsvg-convert", "--format=png", f"--width={size}", f"--height={size}", "-o", target,
+                        source], check=True)
+        write_png(os.path.join(DESKTOP_ICONS, f"sixfold-{size}.png"), size, size, read_rgba(target, size, size))
+    print(f"packaging/icons: {len(DESKTOP_ICON_SIZES)} sizes from {width} x {height} and scalable")
 
 
 def write_file(relative, data, mode="w"):
@@ -51,6 +72,7 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         with ThreadPoolExecutor(max_workers=min(8, os.cpu_count() or 1)) as pool:
             images = list(pool.map(render, [(n, e, work) for n, e in enumerate(entries)]))
+        desktop_icons(work)
 
     cut_off = [e.name for e, img in zip(entries, images)
                if not e.bleed and atlas.touches_edge(img)]

@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
     if (flags->shot) {
         return takeShot(*flags, files, director);
     }
-    auto desktop = engine::SdlDesktop::create(files, director, {"Sixfold engine gallery", 0});
+    auto desktop = engine::SdlDesktop::create(files, director, {"Sixfold engine gallery", 0, "", {}});
     if (!desktop) {
         return 1;
     }

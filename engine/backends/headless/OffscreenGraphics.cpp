@@ -15,7 +15,7 @@ std::unique_ptr<OffscreenGraphics> OffscreenGraphics::create(const FileUtils& fi
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        debugLog("render: cannot start SDL video (%s)", SDL_GetError());
+        errorLog("render: cannot start SDL video (%s)", SDL_GetError());
         return nullptr;
     }
     // Video and the OpenGL library stay loaded for the rest of the process once they have been:
@@ -35,11 +35,11 @@ std::unique_ptr<OffscreenGraphics> OffscreenGraphics::create(const FileUtils& fi
         window = SDL_CreateWindow("Sixfold (offscreen)", 0, 0, width, height, SDL_WINDOW_HIDDEN);
     }
     if (window != nullptr && renderer == nullptr) {
-        debugLog("render: no accelerated renderer (%s), using the software renderer", SDL_GetError());
+        warningLog("render: no accelerated renderer (%s), using the software renderer", SDL_GetError());
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     }
     if (renderer == nullptr) {
-        debugLog("render: cannot make an offscreen renderer (%s)", SDL_GetError());
+        errorLog("render: cannot make an offscreen renderer (%s)", SDL_GetError());
         if (window != nullptr) {
             SDL_DestroyWindow(window);
         }
@@ -72,6 +72,20 @@ bool OffscreenGraphics::isAccelerated() const {
     SDL_RendererInfo info;
     return SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED) != 0 &&
            std::strcmp(info.name, "software") != 0;
+}
+
+void OffscreenGraphics::resize(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        return;
+    }
+    SDL_SetWindowSize(window_, width, height);
+    // The renderer follows the window's new size once it hears of it.
+    SDL_PumpEvents();
+    width_ = width;
+    height_ = height;
+    if (Director* director = Director::current()) {
+        director->setFrameSize(Size{static_cast<float>(width), static_cast<float>(height)});
+    }
 }
 
 void OffscreenGraphics::drawFrame(Director& director, SDL_Color background) {

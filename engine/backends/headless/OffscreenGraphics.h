@@ -32,6 +32,8 @@ public:
     std::string rendererName() const;
     bool isAccelerated() const;
     int width() const { return width_; }
+    // Changes the frame's size mid-run, as a resized window does, and tells the installed director.
+    void resize(int width, int height);
     int height() const { return height_; }
 
     // Clears to `background` and draws the director's running scene into the frame.

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "engine/render/GraphicsContext.h"
+#include "engine/ui/FocusRing.h"
 
 #include <SDL.h>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,6 +24,10 @@ public:
         std::string title = "Sixfold";
         // Window height in points; 0 picks about 85 % of the display's usable height.
         int windowHeight = 0;
+        // A picture for the window's icon (the task bar, the window switcher); none when empty.
+        std::string iconPath;
+        // Told every time the player switches full screen on or off, to remember the choice.
+        std::function<void(bool fullscreen)> fullscreenChanged;
     };
 
     // Null (logged) when no window or renderer can be made.
@@ -33,6 +39,12 @@ public:
 
     GraphicsContext& graphics() { return *graphics_; }
     SDL_Window* window() const { return window_; }
+    // The keyboard focus, the mouse's hover highlight and the tooltips over the running scene.
+    FocusRing& focusRing() { return focus_; }
+
+    // Full screen on the window's display at its own resolution, or back to the window.
+    void setFullscreen(bool fullscreen);
+    bool isFullscreen() const;
 
     // Launches `application` and runs frames until the window is closed: events, one director step
     // of the real frame time, drawing, presenting. Returns the process exit code.
@@ -41,13 +53,15 @@ public:
     void quit() { quitRequested_ = true; }
 
 private:
-    SdlDesktop(SDL_Window* window, SDL_Renderer* renderer, Director& director);
+    SdlDesktop(SDL_Window* window, SDL_Renderer* renderer, Director& director, const Options& options);
     void updateFrameSize();
 
     SDL_Window* window_;
     SDL_Renderer* sdl_;
     Director& director_;
     std::unique_ptr<GraphicsContext> graphics_;
+    FocusRing focus_;
+    std::function<void(bool)> fullscreenChanged_;
     bool quitRequested_ = false;
 };
 

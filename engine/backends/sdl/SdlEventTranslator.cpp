@@ -1,11 +1,14 @@
 #include "engine/backends/sdl/SdlEventTranslator.h"
 
+#include "engine/audio/AudioEngine.h"
 #include "engine/core/Application.h"
+#include "engine/core/Services.h"
 #include "engine/events/KeyDispatcher.h"
 #include "engine/events/TextInput.h"
 #include "engine/events/TouchDispatcher.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
+#include "engine/ui/FocusRing.h"
 
 namespace engine {
 
@@ -58,9 +61,14 @@ bool SdlEventTranslator::handle(const SDL_Event& event, SDL_Window* window) {
         }
         break;
     case SDL_MOUSEMOTION:
-        if (mouseDown_ && event.motion.which != SDL_TOUCH_MOUSEID) {
+        if (event.motion.which != SDL_TOUCH_MOUSEID) {
             const SDL_FPoint point = toDesign(window, event.motion.x, event.motion.y);
-            touches.touchMoved(kMouseTouchId, Vec2{point.x, point.y});
+            if (mouseDown_) {
+                touches.touchMoved(kMouseTouchId, Vec2{point.x, point.y});
+            }
+            if (focus_ != nullptr) {
+                focus_->pointerMoved(Vec2{point.x, point.y});
+            }
         }
         break;
     case SDL_MOUSEBUTTONUP:
@@ -98,6 +106,8 @@ bool SdlEventTranslator::handle(const SDL_Event& event, SDL_Window* window) {
                 director_.textInput().submit();
             }
             editingKeyDown_ = true;
+        } else if (!director_.textInput().isActive() && handleDesktopKey(event.key)) {
+            // The desktop's own keys (full screen, mute, the focus) while no text is typed.
         } else if (event.key.repeat == 0) {
             if (isBackKey(event.key.keysym.sym)) {
                 director_.keys().keyPressed(KeyCode::Back);
@@ -122,6 +132,11 @@ bool SdlEventTranslator::handle(const SDL_Event& event, SDL_Window* window) {
         case SDL_WINDOWEVENT_HIDDEN:
         case SDL_WINDOWEVENT_FOCUS_LOST:
             enterBackground();
+            break;
+        case SDL_WINDOWEVENT_LEAVE:
+            if (focus_ != nullptr) {
+                focus_->pointerLeft();
+            }
             break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
@@ -154,6 +169,59 @@ bool SdlEventTranslator::handle(const SDL_Event& event, SDL_Window* window) {
         break;
     }
     return true;
+}
+
+bool SdlEventTranslator::handleDesktopKey(const SDL_KeyboardEvent& key) {
+    const SDL_Keycode code = key.keysym.sym;
+    const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
+    const bool enter = code == SDLK_RETURN || code == SDLK_KP_ENTER;
+    if (code == SDLK_F11 || (alt && enter)) {
+        if (key.repeat == 0 && toggleFullscreen_) {
+            toggleFullscreen_();
+        }
+        return true;
+    }
+    if (code == SDLK_m && (key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) == 0) {
+        if (key.repeat == 0) {
+            AudioEngine& sound = audio();
+            sound.setMuted(!sound.isMuted());
+        }
+        return true;
+    }
+    if (focus_ == nullptr || background_) {
+        return false;
+    }
+    switch (code) {
+    case SDLK_UP:
+        focus_->move(FocusRing::Direction::Up);
+        return true;
+    case SDLK_DOWN:
+        focus_->move(FocusRing::Direction::Down);
+        return true;
+    case SDLK_LEFT:
+        focus_->move(FocusRing::Direction::Left);
+        return true;
+    case SDLK_RIGHT:
+        focus_->move(FocusRing::Direction::Right);
+        return true;
+    case SDLK_TAB:
+        if ((key.keysym.mod & KMOD_SHIFT) != 0) {
+            focus_->previous();
+        } else {
+            focus_->next();
+        }
+        return true;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+    case SDLK_SPACE:
+        // A held key presses once.
+        if (key.repeat == 0 && !mouseDown_) {
+            focus_->activate();
+        }
+        return true;
+    default:
+        return false;
+    }
 }
 
 void SdlEventTranslator::enterBackground() {

@@ -37,6 +37,7 @@
 #include "game/services/CommunityService.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -100,6 +101,24 @@ float GameRun::boardScale() const {
     return BoardView::fittedScale(visible_.width);
 }
 
+void GameRun::onVisibleSizeChanged(engine::Size visible) {
+    const float previousScale = boardScale();
+    const float previousWidth = visible_.width;
+    visible_ = visible;
+    // While the pause holds the board at full size, or a scale runs, the board keeps its scale.
+    if (board_ != nullptr && board_->getNumberOfRunningActions() == 0 &&
+        std::fabs(board_->getScale() - previousScale) < 1e-3f) {
+        board_->setScale(boardScale());
+    }
+    // The game-over panel keeps its place across the width: at rest off the right edge, centred, or
+    // gone to the left.
+    if (movePanel_ != nullptr && previousWidth > 0.0f) {
+        movePanel_->setScale(boardScale());
+        const float across = movePanel_->getPosition().x / previousWidth;
+        movePanel_->setPosition(across * visible_.width, visible_.height / 2);
+    }
+}
+
 bool GameRun::init() {
     if (!BaseLayer::init()) {
         return false;
@@ -161,7 +180,7 @@ bool GameRun::init() {
 bool GameRun::buildLayout() {
     engine::LoadedLayout layout = engine::LayoutLoader::load(GameLayout::kFile);
     if (!layout) {
-        engine::debugLog("missing layout %s", GameLayout::kFile);
+        engine::errorLog("missing layout %s", GameLayout::kFile);
         return false;
     }
     root_ = layout.root.get();

@@ -49,6 +49,7 @@ public:
     GameRun();
     ~GameRun() override;
     bool init() override;
+    void onVisibleSizeChanged(engine::Size visible) override;
 
     // --- Flow ------------------------------------------------------------------------------------
     // Clears and refills the board; the score goes back to 0 only with `resetScore`.

@@ -69,6 +69,17 @@ std::shared_ptr<engine::Scene> GameGuideUI::createScene(bool firstTime) {
     return scene;
 }
 
+void GameGuideUI::onVisibleSizeChanged(engine::Size visible) {
+    visible_ = visible;
+    const float scale = BoardView::fittedScale(visible_.width);
+    if (textLayout_ != nullptr) {
+        textLayout_->setScale(scale);
+    }
+    if (board_ != nullptr && board_->getActionByTag(kBoardGrowTag) == nullptr) {
+        board_->setScale(scale);
+    }
+}
+
 bool GameGuideUI::init() {
     if (!BaseLayer::init()) {
         return false;

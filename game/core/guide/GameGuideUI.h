@@ -58,6 +58,7 @@ public:
     explicit GameGuideUI(bool firstTime);
     ~GameGuideUI() override;
     bool init() override;
+    void onVisibleSizeChanged(engine::Size visible) override;
 
     // --- Steps -----------------------------------------------------------------------------------
     // Moves on to the next step and starts what the step that just ended leads to.

@@ -18,7 +18,7 @@ public:
     void setDefaultPixelFormat(TexturesMgr::PixelFormat format) override { format_ = format; }
     void loadImageAsync(const std::string& path, std::function<void()> done) override {
         if (!engine::GraphicsContext::hasCurrent()) {
-            engine::debugLog("missing graphics context to load %s", path.c_str());
+            engine::warningLog("missing graphics context to load %s", path.c_str());
             return;
         }
         engine::GraphicsContext::current().textures().addImageAsync(

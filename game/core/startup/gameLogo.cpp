@@ -27,6 +27,15 @@ std::shared_ptr<gameLogo> gameLogo::create() {
     return layer->init() ? layer : nullptr;
 }
 
+void gameLogo::onVisibleSizeChanged(engine::Size visible) {
+    if (logo_ == nullptr) {
+        return;
+    }
+    logo_->setPosition(visible.width / 2, visible.height / 2);
+    logo_->setScaleX(visible.width / engine::Director::kDesignWidth);
+    logo_->setScaleY(visible.height / engine::Director::kDesignHeight);
+}
+
 bool gameLogo::init() {
     if (!BaseLayer::init()) {
         return false;
@@ -35,10 +44,10 @@ bool gameLogo::init() {
     // Stretched to the visible area, wider screens included. Without the picture (logged as missing)
     // the screen stays blank for its time and the game goes on.
     if (auto logo = engine::Sprite::create(kLogoPicture)) {
-        logo->setPosition(visible.width / 2, visible.height / 2);
-        logo->setScaleX(visible.width / engine::Director::kDesignWidth);
-        logo->setScaleY(visible.height / engine::Director::kDesignHeight);
+        logo->setName("logo");
+        logo_ = logo.get();
         addChild(logo);
+        onVisibleSizeChanged(visible);
     }
     engine::debugLog("----------------logo--------------------------");
     scheduleOnce([this](float) { showMainMenu(); }, kShowSeconds, "logo");

@@ -16,7 +16,10 @@ public:
     static std::shared_ptr<engine::Scene> createScene();
     static std::shared_ptr<gameLogo> create();
     bool init() override;
+    void onVisibleSizeChanged(engine::Size visible) override;
 
 private:
     void showMainMenu();
+
+    engine::Node* logo_ = nullptr;
 };

@@ -41,7 +41,7 @@ bool renderCard(engine::Node& card, const std::string& fileName) {
     const int height = static_cast<int>(std::lround(size.height));
     auto image = engine::RenderTexture::create(width, height);
     if (!image) {
-        engine::debugLog("share card: cannot render a %d x %d picture", width, height);
+        engine::errorLog("share card: cannot render a %d x %d picture", width, height);
         return false;
     }
     const engine::Vec2 anchor = card.getAnchorPoint();

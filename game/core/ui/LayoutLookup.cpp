@@ -7,11 +7,11 @@
 engine::Node* findLayoutNode(const engine::Node* root, std::string_view path) {
     engine::Node* node = root != nullptr ? root->findByPath(path) : nullptr;
     if (node == nullptr) {
-        engine::debugLog("missing layout node %s", std::string(path).c_str());
+        engine::warningLog("missing layout node %s", std::string(path).c_str());
     }
     return node;
 }
 
 void reportLayoutNodeOfWrongKind(std::string_view path) {
-    engine::debugLog("missing layout node %s of the expected kind", std::string(path).c_str());
+    engine::warningLog("missing layout node %s of the expected kind", std::string(path).c_str());
 }

@@ -67,6 +67,13 @@ bool RankPage::init() {
     return true;
 }
 
+void RankPage::onVisibleSizeChanged(engine::Size visible) {
+    setContentSize(visible);
+    table_->setContentSize({visible.width, visible.height * kTableHeightShare});
+    table_->setPosition(0.0f, visible.height * kTableBottomShare);
+    table_->reloadData();
+}
+
 void RankPage::reload(size_t index) {
     board_ = index;
     table_->reloadData();

@@ -22,6 +22,7 @@ public:
     static std::shared_ptr<RankPage> create(engine::ui::Text* ownRankLabel, LBUI* screen);
     RankPage(engine::ui::Text* ownRankLabel, LBUI* screen);
     bool init() override;
+    void onVisibleSizeChanged(engine::Size visible) override;
 
     // Shows the board at `index` of the leaderboards, reloads the rows and the own-rank line.
     void reload(size_t index);

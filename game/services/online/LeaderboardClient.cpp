@@ -83,7 +83,7 @@ void LeaderboardClient::saveCredentials() const {
         root["nickname"] = credentials_->nickname;
     }
     if (!EncryptUtil::writeToFile(compact(root), accountFile_.string(), true)) {
-        engine::debugLog("online: cannot save the account; the player registers again at the next start");
+        engine::warningLog("online: cannot save the account; the player registers again at the next start");
     }
 }
 
@@ -152,7 +152,7 @@ LeaderboardClient::Result LeaderboardClient::ensureAccount(const std::string& ni
             saveCredentials();
         } else if (renamed.status != 401) {
             // A nickname the server does not take keeps the old one; the scores still go.
-            engine::debugLog("online: the nickname was not changed: %s", renamed.reason.c_str());
+            engine::warningLog("online: the nickname was not changed: %s", renamed.reason.c_str());
         }
     }
     return {Outcome::Done, 200, Json::Value(), ""};
@@ -170,7 +170,7 @@ LeaderboardClient::authorized(const std::string& nickname,
         if (result.status != 401) {
             return result;
         }
-        engine::debugLog("online: the server no longer knows this player; registering again");
+        engine::warningLog("online: the server no longer knows this player; registering again");
         credentials_.reset();
         saveCredentials();
     }

@@ -88,12 +88,12 @@ LeaderboardClient::Result OnlineCommunity::sendQueued(const std::string& nicknam
     for (const ScoreQueue::Score& queued : waiting) {
         LeaderboardClient::Result result = client_.reportScore(nickname, queued.board, queued.record);
         if (result.outcome == LeaderboardClient::Outcome::Unavailable) {
-            engine::debugLog("online: scores stay queued: %s", result.reason.c_str());
+            engine::warningLog("online: scores stay queued: %s", result.reason.c_str());
             return queued.id == id ? result : mine;
         }
         if (result.outcome == LeaderboardClient::Outcome::Refused) {
-            engine::debugLog("online: the server refused a score of %lld: %s",
-                             static_cast<long long>(queued.score), result.reason.c_str());
+            engine::warningLog("online: the server refused a score of %lld: %s",
+                               static_cast<long long>(queued.score), result.reason.c_str());
         }
         queue_.remove(queued.id);
         if (queued.id == id) {
@@ -144,7 +144,7 @@ void OnlineCommunity::fetchConfig(const std::string& nickname, ConfigCallback ar
         if (result.outcome == LeaderboardClient::Outcome::Done && arrived) {
             post_([arrived, config = result.body] { arrived(config); });
         } else if (result.outcome != LeaderboardClient::Outcome::Done) {
-            engine::debugLog("online: the online configuration did not arrive: %s", result.reason.c_str());
+            engine::warningLog("online: the online configuration did not arrive: %s", result.reason.c_str());
         }
     });
 }

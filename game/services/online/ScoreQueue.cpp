@@ -34,7 +34,7 @@ void ScoreQueue::load() {
     }
     if (!sound) {
         scores_.clear();
-        engine::debugLog("online: %s is damaged; it is kept aside and no queued score is sent", kFileName);
+        engine::warningLog("online: %s is damaged; it is kept aside and no queued score is sent", kFileName);
         std::error_code ignored;
         std::filesystem::rename(file_, file_.string() + ".damaged", ignored);
     }
@@ -54,7 +54,7 @@ void ScoreQueue::save() const {
     Json::StreamWriterBuilder compact;
     compact["indentation"] = "";
     if (!engine::writeFileAtomically(file_, Json::writeString(compact, root))) {
-        engine::debugLog("online: cannot save %s; unsent scores are kept in memory only", kFileName);
+        engine::warningLog("online: cannot save %s; unsent scores are kept in memory only", kFileName);
     }
 }
 
