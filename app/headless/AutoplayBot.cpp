@@ -9,6 +9,7 @@
 #include "engine/scene/TextSource.h"
 #include "game/core/board/BoardModel.h"
 #include "game/core/gamerun/GameLayout.h"
+#include "game/core/guide/TutorialLayout.h"
 #include "game/progress/UserData.h"
 #include "game/screens/about/AboutLayout.h"
 #include "game/screens/about/GameAboutUI.h"
@@ -22,9 +23,12 @@
 #include "game/screens/lives/LivesLayout.h"
 #include "game/screens/mainmenu/GameStart.h"
 #include "game/screens/mainmenu/MenuLayout.h"
+#include "game/screens/messagebox/MessageBoxLayout.h"
 #include "game/screens/messagebox/MessageBoxUI.h"
 #include "game/screens/pause/GamePauseUI.h"
 #include "game/screens/pause/PauseLayout.h"
+#include "game/screens/rate/RateOfferLayout.h"
+#include "game/screens/rate/RateQuestionLayout.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -66,8 +70,8 @@ struct MenuVisit {
 };
 constexpr std::array<MenuVisit, 3> kMenuVisits{{
     {"GameHpUI", nullptr},
-    {"GameAboutUI", "But_More"},
-    {"GameAchievementUI", "But_Achivement"},
+    {"GameAboutUI", MenuLayout::kAboutSquare},
+    {"GameAchievementUI", MenuLayout::kAchievementsSquare},
 }};
 
 } // namespace
@@ -89,15 +93,6 @@ void AutoplayBot::tapPoint(engine::Vec2 point) {
 
 void AutoplayBot::tapNode(const engine::Node* node) {
     tapPoint(node->getWorldCenter());
-}
-
-bool AutoplayBot::tapNamed(const char* name) {
-    engine::Node* node = topNode_ != nullptr ? topNode_->findDescendantByName(name) : nullptr;
-    if (node == nullptr || !node->isVisibleOnScreen()) {
-        return false;
-    }
-    tapNode(node);
-    return true;
 }
 
 engine::Node* AutoplayBot::roleNode(const engine::Node* screen, std::string_view path) {
@@ -157,7 +152,7 @@ void AutoplayBot::beforeFrame(double now) {
             lastAction_ = now;
         }
     } else if (name == "GamePromotionUI") {
-        if (due && (tapNamed("imageLater_1") || tapNamed("imageHappy_1"))) {
+        if (due && (tapRole(RateOfferLayout::kNoThanksButton) || tapRole(RateQuestionLayout::kHappyButton))) {
             lastAction_ = now;
         }
     } else if (name == "GameGuideUI") {
@@ -182,7 +177,7 @@ void AutoplayBot::beforeFrame(double now) {
             onGameOverScreen();
         }
     } else if (name == "MessageBoxUI") {
-        if (due && tapNamed("anniu1")) {
+        if (due && tapRole(MessageBoxLayout::kConfirmImage)) {
             lastAction_ = now;
         }
     } else if (name == "AchievementUnlockUI") {
@@ -223,18 +218,18 @@ void AutoplayBot::visitFromMenu(engine::Node* screen) {
     }
     const MenuVisit& visit = kMenuVisits[menuVisits_];
     if (menu->isBottomPanelClosed()) {
-        tapNamed("But_Up");
+        tapRole(MenuLayout::kPanelOpenButton);
     } else if (visit.squareButton == nullptr) {
-        tapNamed("But_Lives");
+        tapRole(MenuLayout::kLivesButton);
     } else if (!menu->isSettingsPanelShown()) {
-        tapNamed("But_Option");
+        tapRole(MenuLayout::kSettingsButton);
     } else {
-        tapNamed(visit.squareButton);
+        tapRole(visit.squareButton);
     }
 }
 
 void AutoplayBot::playTutorial(engine::Node* screen, double now) {
-    engine::Node* step = screen->findDescendantByName("textStep");
+    engine::Node* step = roleNode(screen, TutorialLayout::kStepText);
     const std::string text = textOf(step);
     if (text != guideText_) {
         guideText_ = text;
@@ -245,15 +240,13 @@ void AutoplayBot::playTutorial(engine::Node* screen, double now) {
     }
     lastAction_ = now;
     // Only the step's target cell takes a tap; the other one ignores it.
-    tapNamed("touchLayout_14");
-    tapNamed("touchLayout_32");
+    tapRole(TutorialLayout::touchArea(14));
+    tapRole(TutorialLayout::touchArea(32));
     // A step that waits for the character shows the same text until it is touched.
     if (now - guideTextSince_ >= kTutorialIdle) {
-        if (engine::Node* producer = screen->findDescendantByName("producer_3")) {
-            if (engine::Node* area = producer->findDescendantByName("touchLayout")) {
-                tapNode(area);
-                guideTextSince_ = now;
-            }
+        if (engine::Node* area = roleNode(screen, TutorialLayout::kCharacterTouchArea)) {
+            tapNode(area);
+            guideTextSince_ = now;
         }
     }
 }

@@ -42,7 +42,6 @@ public:
     std::string takeMoment();
 
 private:
-    bool tapNamed(const char* name);
     // The node at a layout binding's `path` in `screen`, or null.
     static engine::Node* roleNode(const engine::Node* screen, std::string_view path);
     // Taps the node at a layout binding's `path` in the screen on top, when it shows.

@@ -4,6 +4,8 @@
 #include "engine/scene/Scene.h"
 #include "game/screens/mainmenu/GameStart.h"
 #include "game/screens/rate/GamePromotionUI.h"
+#include "game/screens/rate/RateOfferLayout.h"
+#include "game/screens/rate/RateQuestionLayout.h"
 #include "game/screens/rate/RateUI.h"
 #include "tests/app/AppFixture.h"
 
@@ -79,16 +81,16 @@ protected:
 };
 
 TEST_F(PromotionTest, HappyAndUnhappyBothLeadToTheRatePanel) {
-    for (const char* answer : {"imageHappy_1", "imageMope_1"}) {
+    for (const char* answer : {RateQuestionLayout::kHappyButton, RateQuestionLayout::kUnhappyButton}) {
         driver->runScene(GamePromotionUI::createScene());
         driver->advance(1.6);
-        EXPECT_EQ(driver->textOf("Panel_1/uiBg/wengzi"), "Are you enjoying Sixfold?");
-        EXPECT_EQ(driver->find("imageAppraise_1"), nullptr);
+        EXPECT_EQ(driver->textOf(RateQuestionLayout::kQuestion), "Are you enjoying Sixfold?");
+        EXPECT_EQ(driver->find(RateOfferLayout::kRateButton), nullptr);
         ASSERT_TRUE(driver->tap(answer)) << answer;
         driver->step();
-        EXPECT_FALSE(driver->find("Panel_1/uiBg")->isVisible());
-        EXPECT_NE(driver->find("imageAppraise_1"), nullptr) << answer;
-        EXPECT_EQ(driver->textOf("imageAppraise_1/textAppraise"), "Rate");
+        EXPECT_FALSE(driver->find(RateQuestionLayout::kPanel)->isVisible());
+        EXPECT_NE(driver->find(RateOfferLayout::kRateButton), nullptr) << answer;
+        EXPECT_EQ(driver->textOf(RateOfferLayout::kRateLabel), "Rate");
     }
     saveScreenshot("sixfold-promotion-rate");
     EXPECT_THAT(missingLines(), ElementsAre());
@@ -97,29 +99,29 @@ TEST_F(PromotionTest, HappyAndUnhappyBothLeadToTheRatePanel) {
 TEST_F(PromotionTest, TheRateButtonOpensTheStoreAndTurnsThePromptOff) {
     saveScreenshot("sixfold-promotion-question");
     driver->settings().setBool("KEY_RATE_ENABLE", true);
-    ASSERT_TRUE(driver->tap("imageHappy_1"));
+    ASSERT_TRUE(driver->tap(RateQuestionLayout::kHappyButton));
     driver->step();
-    ASSERT_TRUE(driver->tap("imageAppraise_1"));
+    ASSERT_TRUE(driver->tap(RateOfferLayout::kRateButton));
     driver->step();
     EXPECT_THAT(host->calls, ElementsAre("url market://details?id=com.example.sixfold"));
     EXPECT_FALSE(driver->settings().getBool("KEY_RATE_ENABLE", true));
     EXPECT_NE(find<GamePromotionUI>(), nullptr) << "the dialog stays";
-    ASSERT_TRUE(driver->tap("imageChange_1"));
+    ASSERT_TRUE(driver->tap(RateOfferLayout::kOtherGamesButton));
     driver->step();
     EXPECT_EQ(host->calls.size(), 2u);
     EXPECT_THAT(host->calls.back(), ::testing::StartsWith("url https://"));
 }
 
 TEST_F(PromotionTest, ExitAndNoThanksGoToTheMainMenu) {
-    ASSERT_TRUE(driver->tap("Panel_1/uiBg/Button_Exit/Button_Exit_2"));
+    ASSERT_TRUE(driver->tap(RateQuestionLayout::kExitButton));
     driver->step();
     EXPECT_NE(find<GameStart>(), nullptr);
 
     driver->runScene(GamePromotionUI::createScene());
     driver->advance(1.6);
-    ASSERT_TRUE(driver->tap("imageMope_1"));
+    ASSERT_TRUE(driver->tap(RateQuestionLayout::kUnhappyButton));
     driver->step();
-    ASSERT_TRUE(driver->tap("imageLater_1"));
+    ASSERT_TRUE(driver->tap(RateOfferLayout::kNoThanksButton));
     driver->step();
     EXPECT_NE(find<GameStart>(), nullptr);
     EXPECT_EQ(find<GamePromotionUI>(), nullptr);

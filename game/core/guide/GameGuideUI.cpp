@@ -15,11 +15,12 @@
 #include "engine/ui/Panel.h"
 #include "engine/ui/Text.h"
 #include "game/core/guide/GuideBoards.h"
+#include "game/core/guide/TutorialLayout.h"
 #include "game/core/navigation/Navigator.h"
 #include "game/core/navigation/ScreenEvents.h"
 #include "game/core/theme/GameHerlper.h"
 #include "game/core/ui/ImageViewToButton.h"
-#include "game/core/ui/LayoutLookup.h"
+#include "game/core/ui/LayoutBinding.h"
 #include "game/data/SoundMgr.h"
 #include "game/data/TextMgr.h"
 
@@ -99,7 +100,7 @@ bool GameGuideUI::init() {
 }
 
 bool GameGuideUI::buildLayout() {
-    engine::LoadedLayout layout = engine::LayoutLoader::load(kLayout);
+    engine::LoadedLayout layout = engine::LayoutLoader::load(TutorialLayout::kFile);
     if (!layout) {
         return false;
     }
@@ -118,23 +119,24 @@ bool GameGuideUI::buildLayout() {
         addChild(effect.root, kEffectZ);
     }
 
-    board_ = findLayoutNode<engine::ui::ImageView>(root_, "Panel_1/ImageBlockBg");
+    const auto nodes = bindLayout<TutorialLayout>(root_);
+    board_ = nodes.board;
     if (!view_.bind(board_)) {
         return false;
     }
     const engine::Color3B theme = BoardView::themeColor();
-    if (engine::Node* backdrop = findLayoutNode(board_, "SpriteBg")) {
+    if (engine::Node* backdrop = nodes.boardBackdrop) {
         backdrop->setColor(theme);
         backdrop->setLocalZOrder(10);
     }
-    if (auto* title = findLayoutNode<engine::ui::Text>(root_, "Panel_1/center/Title")) {
+    if (engine::ui::Text* title = nodes.title) {
         title->setString(TextMgr::VALUE("TID_TUTORIAL_TITLE"));
         title->setColor(theme);
         title->setLocalZOrder(kTitleZ);
     }
-    textLayout_ = findLayoutNode<engine::ui::Panel>(root_, "layout");
-    textPanel_ = findLayoutNode(root_, "layout/textPanel");
-    textStep_ = findLayoutNode<engine::ui::Text>(root_, "layout/textStep");
+    textLayout_ = nodes.textLayout;
+    textPanel_ = nodes.textPanel;
+    textStep_ = nodes.stepText;
     if (textLayout_ == nullptr || textStep_ == nullptr) {
         return false;
     }
@@ -145,22 +147,23 @@ bool GameGuideUI::buildLayout() {
     if (textPanel_ != nullptr) {
         textPanel_->setColor(theme);
     }
-    character_ = findLayoutNode(root_, "role/producer_3");
+    character_ = nodes.character;
+    characterTouchArea_ = nodes.characterTouchArea;
     if (character_ != nullptr) {
         character_->setLocalZOrder(kCharacterZ);
         animateCharacter();
     }
 
-    exitButton_ = findLayoutNode(root_, "Button_Exit");
-    if (engine::Node* shade = findLayoutNode(root_, "Button_Exit/Button_Exit_1")) {
+    exitButton_ = nodes.exitButton;
+    if (engine::Node* shade = nodes.exitShade) {
         const RgbColor button = GameHerlper::getInstance()->getButtonColor(0);
         shade->setColor({button.r, button.g, button.b});
     }
-    auto* top = findLayoutNode<engine::ui::ImageView>(root_, "Button_Exit/Button_Exit_2");
+    engine::ui::ImageView* top = nodes.exitImage;
     if (top != nullptr) {
         top->setColor(theme);
     }
-    if (auto button = ImageViewToButton::create(top, findLayoutNode(root_, "Button_Exit/Button_Exit_Icon"))) {
+    if (auto button = ImageViewToButton::create(top, nodes.exitIcon)) {
         button->setTag(kExitButtonTag);
         button->setButtonIsMayTouch(false);
         button->addTouchEventListener([this](engine::Node*) { exitClicked(); });
@@ -182,8 +185,8 @@ void GameGuideUI::bindControls() {
     }
     textLayout_->addTouchEventListener(
         [this](engine::ui::Widget*, engine::ui::TouchEventType type) { textPanelTouched(type); });
-    if (auto* touch = findLayoutNode<engine::ui::Widget>(root_, "role/producer_3/touchLayout")) {
-        touch->addTouchEventListener(
+    if (characterTouchArea_ != nullptr) {
+        characterTouchArea_->addTouchEventListener(
             [this](engine::ui::Widget*, engine::ui::TouchEventType type) { characterTouched(type); });
     }
     if (timeline_) {

@@ -37,7 +37,6 @@ class ImageViewToButton;
 // game over. First-time mode ends by starting a real game; help mode by returning to the menu.
 class GameGuideUI : public BaseLayer, private TurnScreen {
 public:
-    static constexpr const char* kLayout = "res/scene/Tutorial.csb";
     static constexpr const char* kEffectLayout = "res/scene/EffectA.csb";
     static constexpr int kTitleZ = 10;
     static constexpr int kTextPanelZ = 100;
@@ -144,5 +143,6 @@ private:
     engine::Node* textPanel_ = nullptr;
     engine::ui::Text* textStep_ = nullptr;
     engine::Node* character_ = nullptr;
+    engine::ui::Widget* characterTouchArea_ = nullptr;
     engine::Node* exitButton_ = nullptr;
 };

@@ -15,7 +15,8 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
 #include "game/core/theme/GameHerlper.h"
-#include "game/core/ui/LayoutLookup.h"
+#include "game/core/ui/LayoutBinding.h"
+#include "game/core/ui/ShareCardLayout.h"
 #include "game/data/TextFormat.h"
 #include "game/data/TextMgr.h"
 #include "game/progress/UserData.h"
@@ -111,7 +112,7 @@ void BaseUI::saveToFile(std::shared_ptr<engine::Node> card, const std::string& f
 
 std::shared_ptr<engine::Node> BaseUI::createShareCard(unsigned score) {
     engine::debugLog("Share");
-    engine::LoadedLayout layout = engine::LayoutLoader::load(kShareCardLayout);
+    engine::LoadedLayout layout = engine::LayoutLoader::load(ShareCardLayout::kFile);
     if (!layout) {
         return nullptr;
     }
@@ -119,11 +120,12 @@ std::shared_ptr<engine::Node> BaseUI::createShareCard(unsigned score) {
     const GameHerlper* themes = GameHerlper::getInstance();
     const RgbColor theme = themes->getUserThemesColor();
     const engine::Color4B ink{theme.r, theme.g, theme.b, 255};
-    if (auto* scoreText = findLayoutNode<engine::ui::Text>(card, "Panel_1/Text_Score")) {
+    const auto nodes = bindLayout<ShareCardLayout>(card);
+    if (engine::ui::Text* scoreText = nodes.score) {
         scoreText->setString(std::to_string(score));
         scoreText->setTextColor(ink);
     }
-    if (auto* words = findLayoutNode<engine::ui::Text>(card, "Panel_1/Text_Words")) {
+    if (engine::ui::Text* words = nodes.words) {
         const int line = 1 + static_cast<int>(engine::random().below(kScoreLines));
         words->setString(themes->getScoreDialogue(line));
         words->setTextColor(ink);
@@ -131,7 +133,7 @@ std::shared_ptr<engine::Node> BaseUI::createShareCard(unsigned score) {
             words->setFontSize(kEnglishWordsFontSize);
         }
     }
-    if (auto* face = findLayoutNode<engine::ui::ImageView>(card, "Panel_1/Middle/bigFace")) {
+    if (engine::ui::ImageView* face = nodes.face) {
         face->loadTexture("character_" + std::to_string(UserData::getInstance()->getThemesColor()) + ".png");
     }
     card->setContentSize(engine::Director::instance().getVisibleSize());

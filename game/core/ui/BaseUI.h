@@ -13,7 +13,6 @@ class Node;
 // to the host with the game's name, a line of text and the link to the game's store page.
 class BaseUI {
 public:
-    static constexpr const char* kShareCardLayout = "res/scene/Share.csb";
     static constexpr const char* kShareFileName = "screenshoot.png";
     static constexpr int kShareCardZ = 100;
 

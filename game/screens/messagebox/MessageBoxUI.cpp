@@ -19,12 +19,13 @@
 #include "game/core/navigation/ScreenEvents.h"
 #include "game/core/theme/GameHerlper.h"
 #include "game/core/ui/ImageViewToButton.h"
-#include "game/core/ui/LayoutLookup.h"
+#include "game/core/ui/LayoutBinding.h"
 #include "game/core/ui/ThemeColor.h"
 #include "game/data/SoundMgr.h"
 #include "game/data/TextMgr.h"
 #include "game/progress/SettingsKeys.h"
 #include "game/progress/UserData.h"
+#include "game/screens/messagebox/MessageBoxLayout.h"
 #include "game/screens/messagebox/OfficialAccount.h"
 #include "game/services/bridge/__Platform.h"
 #include "game/services/bridge/__Share.h"
@@ -87,7 +88,7 @@ bool MessageBoxUI::init() {
     if (!BaseLayer::init()) {
         return false;
     }
-    engine::LoadedLayout layout = engine::LayoutLoader::load(kLayout);
+    engine::LoadedLayout layout = engine::LayoutLoader::load(MessageBoxLayout::kFile);
     if (!layout) {
         return false;
     }
@@ -96,36 +97,34 @@ bool MessageBoxUI::init() {
     addChild(layout.root, 100);
     engine::Node* root = layout.root.get();
 
-    box_ = findLayoutNode<engine::ui::ImageView>(root, "Panel/imageBg");
+    const auto nodes = bindLayout<MessageBoxLayout>(root);
+    box_ = nodes.box;
     if (box_ == nullptr) {
         return false;
     }
-    closeButton_ = findLayoutNode(box_, "Button_Exit");
-    message_ = findLayoutNode<engine::ui::Text>(box_, "xinzhuti");
-    confirmLabel_ = findLayoutNode<engine::ui::Text>(box_, "kaishi");
-    picture_ = findLayoutNode<engine::Sprite>(box_, "yellow");
-    for (const char* hidden : {"titleUp", "title"}) {
-        if (engine::Node* node = findLayoutNode(box_, hidden)) {
-            node->setVisible(false);
+    closeButton_ = nodes.closeButton;
+    message_ = nodes.message;
+    confirmLabel_ = nodes.confirmLabel;
+    picture_ = nodes.picture;
+    for (engine::Node* hidden : {nodes.titleUp, nodes.title}) {
+        if (hidden != nullptr) {
+            hidden->setVisible(false);
         }
     }
 
     GameHerlper* theme = GameHerlper::getInstance();
     const RgbColor themeColor = theme->getUserThemesColor(0);
     const RgbColor buttonColor = theme->getButtonColor(0);
-    auto* closeImage = findLayoutNode<engine::ui::ImageView>(box_, "Button_Exit/Button_Exit_2");
-    tint(closeImage, themeColor);
-    tint(findLayoutNode(box_, "Button_Exit/Button_Exit_3"), buttonColor);
-    auto* confirmImage = findLayoutNode<engine::ui::ImageView>(box_, "anniu1");
-    tint(confirmImage, themeColor);
-    tint(findLayoutNode(box_, "anniu2"), buttonColor);
+    tint(nodes.closeImage, themeColor);
+    tint(nodes.closeIcon, buttonColor);
+    tint(nodes.confirmImage, themeColor);
+    tint(nodes.confirmShade, buttonColor);
 
-    if (auto close =
-            ImageViewToButton::create(closeImage, findLayoutNode(box_, "Button_Exit/Button_Exit_1"))) {
+    if (auto close = ImageViewToButton::create(nodes.closeImage, nodes.closeShade)) {
         close->setTag(kCloseTag);
         close->addTouchEventListener([this](engine::Node* button) { onButton(button); });
     }
-    if (auto confirmButton = ImageViewToButton::create(confirmImage, confirmLabel_)) {
+    if (auto confirmButton = ImageViewToButton::create(nodes.confirmImage, confirmLabel_)) {
         confirmButton->setTag(kConfirmTag);
         confirmButton->addTouchEventListener([this](engine::Node* button) { onButton(button); });
         confirmButton_ = confirmButton.get();

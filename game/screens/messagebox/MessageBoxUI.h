@@ -22,7 +22,6 @@ class ImageViewToButton;
 // The Back key closes the box without stopping the key, so the screen below hears it too.
 class MessageBoxUI : public BaseLayer {
 public:
-    static constexpr const char* kLayout = "res/scene/Huodezhuti.csb";
     static constexpr int kCloseTag = 12;
     static constexpr int kConfirmTag = 13;
     // The Chinese follow box's second confirm: copy the account name and open the messaging app.

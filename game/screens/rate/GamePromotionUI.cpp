@@ -19,11 +19,13 @@
 #include "game/core/navigation/Navigator.h"
 #include "game/core/theme/GameHerlper.h"
 #include "game/core/ui/ImageViewToButton.h"
-#include "game/core/ui/LayoutLookup.h"
+#include "game/core/ui/LayoutBinding.h"
 #include "game/data/SoundMgr.h"
 #include "game/data/TextFormat.h"
 #include "game/data/TextMgr.h"
 #include "game/progress/SettingsKeys.h"
+#include "game/screens/rate/RateOfferLayout.h"
+#include "game/screens/rate/RateQuestionLayout.h"
 #include "game/services/bridge/BridgeSettings.h"
 #include "game/services/bridge/PackageUtil.h"
 #include "game/services/bridge/__Platform.h"
@@ -127,15 +129,13 @@ void GamePromotionUI::addSnow() {
     }
 }
 
-void GamePromotionUI::setUpButton(engine::Node* root, const std::string& path, const std::string& shadePath,
-                                  const std::string& facePath, const char* textId, int tag, bool onePress) {
+void GamePromotionUI::setUpButton(engine::ui::ImageView* image, engine::Node* shade, engine::Node* face,
+                                  const char* textId, int tag, bool onePress) {
     GameHerlper* theme = GameHerlper::getInstance();
-    auto* image = findLayoutNode<engine::ui::ImageView>(root, path);
-    engine::Node* face = findLayoutNode(root, facePath);
     if (image != nullptr) {
         image->setColor(color3(theme->getUserThemesColor()));
     }
-    if (engine::Node* shade = findLayoutNode(root, shadePath)) {
+    if (shade != nullptr) {
         shade->setColor(color3(theme->getButtonColor()));
     }
     if (auto* text = dynamic_cast<engine::ui::Text*>(face); text != nullptr && textId != nullptr) {
@@ -154,7 +154,7 @@ void GamePromotionUI::setUpButton(engine::Node* root, const std::string& path, c
 }
 
 bool GamePromotionUI::addQuestionPanel() {
-    engine::LoadedLayout layout = engine::LayoutLoader::load(kQuestionLayout);
+    engine::LoadedLayout layout = engine::LayoutLoader::load(RateQuestionLayout::kFile);
     if (!layout) {
         return false;
     }
@@ -162,24 +162,21 @@ bool GamePromotionUI::addQuestionPanel() {
     engine::Node* root = layout.root.get();
     root->setContentSize(visible);
     engine::LayoutLoader::relayout(root);
-    questionBg_ = findLayoutNode(root, "Panel_1/uiBg");
+    const auto nodes = bindLayout<RateQuestionLayout>(root);
+    questionBg_ = nodes.panel;
     if (questionBg_ != nullptr) {
         questionBg_->setLocalZOrder(10);
     }
-    setTextColor(findLayoutNode(root, "Panel_1/uiBg/wengzi"),
-                 GameHerlper::getInstance()->getUserThemesColor());
-    if (engine::Node* gift = findLayoutNode(root, "Panel_1/uiBg/Gift")) {
-        gift->setColor(color3(GameHerlper::getInstance()->getUserThemesColor()));
+    setTextColor(nodes.question, GameHerlper::getInstance()->getUserThemesColor());
+    if (nodes.gift != nullptr) {
+        nodes.gift->setColor(color3(GameHerlper::getInstance()->getUserThemesColor()));
     }
-    if (auto* question = findLayoutNode<engine::ui::Text>(root, "Panel_1/uiBg/wengzi")) {
-        question->setString(titleText("TID_RATE_ARE_YOU_HAPPY"));
+    if (nodes.question != nullptr) {
+        nodes.question->setString(titleText("TID_RATE_ARE_YOU_HAPPY"));
     }
-    setUpButton(root, "Panel_1/uiBg/imageHappy_1", "Panel_1/uiBg/imageHappy_2",
-                "Panel_1/uiBg/imageHappy_1/textHappy", "TID_RATE_HAPPY", kHappy);
-    setUpButton(root, "Panel_1/uiBg/imageMope_1", "Panel_1/uiBg/imageMope_2",
-                "Panel_1/uiBg/imageMope_1/textMope", "TID_RATE_UNHAPPY", kUnhappy);
-    setUpButton(root, "Panel_1/uiBg/Button_Exit/Button_Exit_2", "Panel_1/uiBg/Button_Exit/Button_Exit_3",
-                "Panel_1/uiBg/Button_Exit/Button_Exit_1", nullptr, kExit, true);
+    setUpButton(nodes.happyButton, nodes.happyShade, nodes.happyLabel, "TID_RATE_HAPPY", kHappy);
+    setUpButton(nodes.unhappyButton, nodes.unhappyShade, nodes.unhappyLabel, "TID_RATE_UNHAPPY", kUnhappy);
+    setUpButton(nodes.exitButton, nodes.exitShade, nodes.exitIcon, nullptr, kExit, true);
 
     root->setAnchorPoint({0.5f, 0.5f});
     root->setPosition(visible.width / 2, visible.height / 2);
@@ -193,28 +190,27 @@ bool GamePromotionUI::addQuestionPanel() {
 }
 
 void GamePromotionUI::addRatePanel() {
-    engine::LoadedLayout layout = engine::LayoutLoader::load(kRateLayout);
+    engine::LoadedLayout layout = engine::LayoutLoader::load(RateOfferLayout::kFile);
     if (!layout) {
         return;
     }
     engine::Node* root = layout.root.get();
     root->setContentSize(engine::Director::instance().getVisibleSize());
     engine::LayoutLoader::relayout(root);
-    setTextColor(findLayoutNode(root, "Panel_1/wengzi"), GameHerlper::getInstance()->getUserThemesColor());
-    if (engine::Node* star = findLayoutNode(root, "Panel_1/Rows/Star")) {
-        star->setColor(color3(GameHerlper::getInstance()->getButtonColor()));
+    const auto nodes = bindLayout<RateOfferLayout>(root);
+    setTextColor(nodes.title, GameHerlper::getInstance()->getUserThemesColor());
+    if (nodes.star != nullptr) {
+        nodes.star->setColor(color3(GameHerlper::getInstance()->getButtonColor()));
     }
-    if (auto* title = findLayoutNode<engine::ui::Text>(root, "Panel_1/wengzi")) {
-        title->setString(titleText("TID_RATE_RATE_TITLE"));
+    if (nodes.title != nullptr) {
+        nodes.title->setString(titleText("TID_RATE_RATE_TITLE"));
     }
-    setUpButton(root, "Panel_1/imageAppraise_1", "Panel_1/imageAppraise_2",
-                "Panel_1/imageAppraise_1/textAppraise", "TID_RATE_RATE", kRate);
-    setUpButton(root, "Panel_1/imageChange_1", "Panel_1/imageChange_2", "Panel_1/imageChange_1/textChange",
-                "TID_RATE_CHG_PLAY", kOtherGames);
-    setUpButton(root, "Panel_1/imageLater_1", "Panel_1/imageLater", "Panel_1/imageLater_1/textLater",
-                "TID_RATE_NO_THANKS", kNoThanks);
-    setUpButton(root, "Panel_1/Button_Exit/Button_Exit_2", "Panel_1/Button_Exit/Button_Exit_3",
-                "Panel_1/Button_Exit/Button_Exit_1", nullptr, kExit);
+    setUpButton(nodes.rateButton, nodes.rateShade, nodes.rateLabel, "TID_RATE_RATE", kRate);
+    setUpButton(nodes.otherGamesButton, nodes.otherGamesShade, nodes.otherGamesLabel, "TID_RATE_CHG_PLAY",
+                kOtherGames);
+    setUpButton(nodes.noThanksButton, nodes.noThanksShade, nodes.noThanksLabel, "TID_RATE_NO_THANKS",
+                kNoThanks);
+    setUpButton(nodes.exitButton, nodes.exitShade, nodes.exitIcon, nullptr, kExit);
     addChild(layout.root, 10);
     if (layout.timeline) {
         layout.timeline->play("in", true);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/ui/ImageView.h"
 #include "game/core/ui/BaseLayer.h"
 
 #include <memory>
@@ -14,8 +15,6 @@ class Scene;
 // or going on to the menu.
 class GamePromotionUI : public BaseLayer {
 public:
-    static constexpr const char* kQuestionLayout = "res/scene/tuiguang_2.csb";
-    static constexpr const char* kRateLayout = "res/scene/tuiguang.csb";
     static constexpr const char* kStoreLink = "market://details?id=%s";
     enum ButtonTag { kHappy = 10, kUnhappy = 11, kExit = 12, kRate = 13, kOtherGames = 14, kNoThanks = 15 };
 
@@ -29,8 +28,8 @@ private:
     bool addQuestionPanel();
     void addRatePanel();
     // Colours and texts a row of the two panels (button image, its shade, its face).
-    void setUpButton(engine::Node* root, const std::string& path, const std::string& shadePath,
-                     const std::string& facePath, const char* textId, int tag, bool onePress = false);
+    void setUpButton(engine::ui::ImageView* image, engine::Node* shade, engine::Node* face,
+                     const char* textId, int tag, bool onePress = false);
     void onButton(engine::Node* button);
 
     engine::Node* questionBg_ = nullptr;

@@ -8,6 +8,7 @@
 #include "engine/ui/Panel.h"
 #include "game/core/navigation/ScreenEvents.h"
 #include "game/core/theme/GameHerlper.h"
+#include "game/core/ui/ShareCardLayout.h"
 #include "game/progress/AchievementMgr.h"
 #include "game/progress/UserData.h"
 #include "game/screens/gameover/GameOverUI.h"
@@ -246,8 +247,8 @@ TEST_F(GameOverScreenTest, ShareWritesTheScoreCardAndHandsItToTheHost) {
     engine::Node* card = screen->getChildByName("Share");
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->getLocalZOrder(), 100);
-    EXPECT_EQ(driver->textOf("Share/Panel_1/Text_Score"), "4321");
-    auto* face = driver->find<engine::ui::ImageView>("Share/Panel_1/Middle/bigFace");
+    EXPECT_EQ(driver->textOf("Share/" + std::string(ShareCardLayout::kScore)), "4321");
+    auto* face = driver->find<engine::ui::ImageView>("Share/" + std::string(ShareCardLayout::kFace));
     ASSERT_NE(face, nullptr);
     EXPECT_EQ(face->getPictureName(), "character_4.png");
     EXPECT_THAT(logLines, ::testing::Contains("Share"));

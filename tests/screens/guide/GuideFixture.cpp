@@ -3,6 +3,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Text.h"
 #include "game/core/guide/GameGuideUI.h"
+#include "game/core/guide/TutorialLayout.h"
 #include "game/data/TextMgr.h"
 
 namespace guidetest {
@@ -43,11 +44,11 @@ void GuideTest::passOpening() {
 }
 
 void GuideTest::tapCell(int cell) {
-    driver->tap("touchLayout_" + std::to_string(cell));
+    driver->tap(TutorialLayout::touchArea(cell));
 }
 
 std::string GuideTest::stepLabel() const {
-    return driver->textOf("layout/textStep").value_or("<no label>");
+    return driver->textOf(TutorialLayout::kStepText).value_or("<no label>");
 }
 
 std::string GuideTest::stepText(int step) {

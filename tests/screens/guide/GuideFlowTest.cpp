@@ -6,6 +6,7 @@
 #include "engine/ui/Widget.h"
 #include "game/core/gamerun/GameRun.h"
 #include "game/core/guide/GameGuideUI.h"
+#include "game/core/guide/TutorialLayout.h"
 #include "game/core/navigation/ScreenEvents.h"
 #include "game/core/theme/GameHerlper.h"
 #include "game/progress/UserData.h"
@@ -159,7 +160,7 @@ TEST_F(GuideTest, FirstTimeRunsEveryStepAndEndsOnTheGameScreen) {
     EXPECT_EQ(screen->step(), 9);
     saveScreenshot("guide-9-character");
 
-    ASSERT_TRUE(driver->tap("producer_3/touchLayout"));
+    ASSERT_TRUE(driver->tap(TutorialLayout::kCharacterTouchArea));
     EXPECT_EQ(timesPlayed("Music/Unlock.mp3"), 1);
     EXPECT_EQ(screen->step(), 10);
     EXPECT_EQ(stepLabel(), stepText(10));
@@ -183,13 +184,13 @@ TEST_F(GuideTest, FirstTimeRunsEveryStepAndEndsOnTheGameScreen) {
 TEST_F(GuideTest, ATouchOnTheTextPanelHidesItUntilTheNextBoard) {
     GameGuideUI* screen = startFirstTime();
     passOpening();
-    ASSERT_TRUE(driver->tap("layout"));
-    EXPECT_FALSE(driver->find("layout")->isVisible());
+    ASSERT_TRUE(driver->tap(TutorialLayout::kTextLayout));
+    EXPECT_FALSE(driver->find(TutorialLayout::kTextLayout)->isVisible());
     // The board still takes its tap, and the next board brings the panel back with its text.
     tapCell(14);
     EXPECT_EQ(screen->step(), 2);
     driver->advance(kNextBoardSeconds);
-    EXPECT_TRUE(driver->find("layout")->isVisible());
+    EXPECT_TRUE(driver->find(TutorialLayout::kTextLayout)->isVisible());
     EXPECT_EQ(stepLabel(), stepText(2));
 }
 
@@ -230,7 +231,7 @@ TEST_F(GuideTest, TheTwoNewBlocksNeverLandOnTheNewBlock) {
 TEST_F(GuideTest, TouchingTheCharacterEarlyMovesTheStepsOn) {
     GameGuideUI* screen = startFirstTime();
     passOpening();
-    ASSERT_TRUE(driver->tap("producer_3/touchLayout"));
+    ASSERT_TRUE(driver->tap(TutorialLayout::kCharacterTouchArea));
     EXPECT_EQ(timesPlayed("Music/Unlock.mp3"), 1);
     EXPECT_EQ(screen->step(), 2);
     driver->advance(kNextBoardSeconds);
@@ -243,7 +244,7 @@ TEST_F(GuideTest, TouchesOnTheCharacterSkipToTheEndWithoutRunningPastIt) {
     GameGuideUI* screen = startFirstTime();
     passOpening();
     for (int touch = 0; touch < 20; ++touch) {
-        driver->tap("producer_3/touchLayout");
+        driver->tap(TutorialLayout::kCharacterTouchArea);
     }
     EXPECT_EQ(screen->step(), GameGuideUI::kLastReachableStep);
     // The steps still under way finish without asking for texts past the last one, and the
@@ -261,9 +262,9 @@ TEST_F(GuideTest, HelpModeEndsBackOnTheMenu) {
     passOpening();
     saveScreenshot("guide-help-1");
     // Skip the boards with the character and play the blast, the characters and the closing texts.
-    driver->tap("producer_3/touchLayout");
+    driver->tap(TutorialLayout::kCharacterTouchArea);
     driver->advance(kNextBoardSeconds);
-    driver->tap("producer_3/touchLayout");
+    driver->tap(TutorialLayout::kCharacterTouchArea);
     driver->advance(kNextBoardSeconds);
     tapCell(14);
     driver->advance(kBlastBoardSeconds);
@@ -271,7 +272,7 @@ TEST_F(GuideTest, HelpModeEndsBackOnTheMenu) {
     tapCell(32);
     driver->advance(kBoomSeconds + 2 * kStepTextSeconds);
     ASSERT_EQ(screen->step(), 9);
-    driver->tap("producer_3/touchLayout");
+    driver->tap(TutorialLayout::kCharacterTouchArea);
     driver->advance(2 * kStepTextSeconds);
     EXPECT_TRUE(driver->customEventsPosted().empty());
     ASSERT_NE(guide(), nullptr);
@@ -297,7 +298,7 @@ TEST_P(GuideBackTest, BackClosesHelpModeAtAnyStep) {
     startHelp();
     driver->advance(c.seconds);
     for (int i = 0; i < c.characterTouches; ++i) {
-        driver->tap("producer_3/touchLayout");
+        driver->tap(TutorialLayout::kCharacterTouchArea);
     }
     driver->clearRecords();
     EXPECT_TRUE(driver->pressBack());
@@ -322,7 +323,7 @@ TEST_F(GuideTest, TheExitButtonClosesHelpMode) {
     startHelp();
     passOpening();
     saveScreenshot("guide-help-exit");
-    ASSERT_TRUE(driver->tap("Button_Exit/Button_Exit_2"));
+    ASSERT_TRUE(driver->tap(TutorialLayout::kExitImage));
     EXPECT_EQ(timesPlayed("Music/Button.mp3"), 1);
     EXPECT_EQ(driver->customEventsPosted(), std::vector<std::string>{kClosedEvent});
     driver->step();
@@ -333,7 +334,7 @@ TEST_F(GuideTest, FirstTimeModeIgnoresBackAndHasNoExitButton) {
     GameGuideUI* screen = startFirstTime();
     passOpening();
     EXPECT_FALSE(driver->pressBack());
-    EXPECT_FALSE(driver->tap("Button_Exit/Button_Exit_2"));
+    EXPECT_FALSE(driver->tap(TutorialLayout::kExitImage));
     driver->step();
     EXPECT_EQ(guide(), screen);
     EXPECT_EQ(screen->step(), 1);

@@ -2,6 +2,7 @@
 // stays clear of the text panel below it.
 #include "engine/scene/Director.h"
 #include "game/core/guide/GameGuideUI.h"
+#include "game/core/guide/TutorialLayout.h"
 #include "tests/screens/guide/GuideFixture.h"
 
 namespace guidetest {
@@ -21,7 +22,7 @@ TEST_F(GuideTest, AWideWindowKeepsTheBoardAtItsSizeAboveTheTextPanel) {
     const engine::Rect board = screen->boardImage()->getWorldBoundingBox();
     EXPECT_GE(board.getMinX(), 0.0f);
     EXPECT_LE(board.getMaxX(), width);
-    engine::Node* panel = driver->find("layout/textPanel");
+    engine::Node* panel = driver->find(TutorialLayout::kTextPanel);
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(panel->isVisible());
     EXPECT_GE(board.getMinY(), panel->getWorldBoundingBox().getMaxY())

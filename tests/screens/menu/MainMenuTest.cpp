@@ -14,11 +14,13 @@
 #include "game/core/guide/GameGuideUI.h"
 #include "game/core/navigation/ScreenEvents.h"
 #include "game/core/theme/GameHerlper.h"
+#include "game/core/ui/ShareCardLayout.h"
 #include "game/data/GameSingletons.h"
 #include "game/data/TextMgr.h"
 #include "game/progress/UserData.h"
 #include "game/screens/mainmenu/GameStart.h"
 #include "game/screens/mainmenu/MenuLayout.h"
+#include "game/screens/messagebox/MessageBoxLayout.h"
 #include "game/screens/messagebox/MessageBoxUI.h"
 #include "tests/support/ScreenTestFixture.h"
 #include "tests/support/TempDir.h"
@@ -216,8 +218,8 @@ TEST_F(MainMenuTest, BackOpensTheExitBoxWhoseConfirmAsksTheHostToExit) {
     settle();
     EXPECT_TRUE(driver->pressBack());
     driver->step();
-    ASSERT_NE(driver->find("Panel/imageBg"), nullptr);
-    EXPECT_EQ(driver->textOf("imageBg/kaishi"), TextMgr::VALUE("TID_MESSAGEBOX_YES"));
+    ASSERT_NE(driver->find(MessageBoxLayout::kBox), nullptr);
+    EXPECT_EQ(driver->textOf(MessageBoxLayout::kConfirmLabel), TextMgr::VALUE("TID_MESSAGEBOX_YES"));
     // Back again: the box closes and the menu, hearing the same key, opens a new one.
     EXPECT_TRUE(driver->pressBack());
     driver->step();
@@ -226,7 +228,7 @@ TEST_F(MainMenuTest, BackOpensTheExitBoxWhoseConfirmAsksTheHostToExit) {
         boxes += dynamic_cast<MessageBoxUI*>(child.get()) != nullptr ? 1 : 0;
     }
     EXPECT_EQ(boxes, 1);
-    ASSERT_TRUE(driver->tap("imageBg/anniu1"));
+    ASSERT_TRUE(driver->tap(MessageBoxLayout::kConfirmImage));
     EXPECT_EQ(host->calls, (std::vector<std::string>{"reminder permission", "exit"}));
 }
 
@@ -268,7 +270,7 @@ TEST_F(MainMenuTest, FollowHintOpensTheFollowBoxAndAFailureIsShownInTheBubble) {
     ASSERT_TRUE(driver->tap(FollowHintLayout::kTouchArea));
     EXPECT_EQ(timesPlayed("Music/Unlock.mp3"), 1);
     driver->step();
-    EXPECT_EQ(driver->textOf("imageBg/kaishi"), TextMgr::VALUE("TID_MESSAGEBOX_FOLLOW"));
+    EXPECT_EQ(driver->textOf(MessageBoxLayout::kConfirmLabel), TextMgr::VALUE("TID_MESSAGEBOX_FOLLOW"));
 
     engine::Director::instance().customEvents().dispatch(ScreenEvents::kMessagingAppFailed);
     EXPECT_EQ(driver->textOf(MenuLayout::kFollowBubbleText), TextMgr::VALUE("打开微信失败！"));
@@ -482,7 +484,7 @@ TEST_F(MainMenuTest, ShareSavesTheBestScoreCardAndHandsItToTheHost) {
     EXPECT_TRUE(host->calls[0].ends_with("screenshoot.png"));
     EXPECT_TRUE(std::filesystem::exists(driver->writableDir() / "screenshoot.png"));
     driver->step();
-    EXPECT_EQ(driver->find("Panel_1/Text_Score"), nullptr);
+    EXPECT_EQ(driver->find(ShareCardLayout::kScore), nullptr);
     EXPECT_TRUE(missingLines().empty());
 }
 

@@ -9,6 +9,7 @@
 #include "game/data/TextMgr.h"
 #include "game/progress/PlayerMgr.h"
 #include "game/progress/UserData.h"
+#include "game/screens/messagebox/MessageBoxLayout.h"
 #include "game/screens/messagebox/MessageBoxUI.h"
 #include "tests/support/ScreenTestFixture.h"
 
@@ -17,9 +18,6 @@
 namespace {
 
 using testsupport::ScreenTest;
-
-constexpr const char* kConfirm = "imageBg/anniu1";
-constexpr const char* kClose = "imageBg/Button_Exit/Button_Exit_2";
 
 class MessageBoxTest : public ScreenTest {
 protected:
@@ -31,10 +29,10 @@ protected:
         driver->clearRecords();
         return raw;
     }
-    bool boxIsOpen() const { return driver->find("Panel/imageBg") != nullptr; }
+    bool boxIsOpen() const { return driver->find(MessageBoxLayout::kBox) != nullptr; }
     std::string shown(const char* path) const { return driver->textOf(path).value_or("<none>"); }
     std::string picture() const {
-        auto* sprite = driver->find<engine::Sprite>("imageBg/yellow");
+        auto* sprite = driver->find<engine::Sprite>(MessageBoxLayout::kPicture);
         return sprite != nullptr ? sprite->displayFrameName() : "<none>";
     }
 };
@@ -64,17 +62,17 @@ TEST_F(MessageBoxTest, EachUseShowsItsPictureAndTexts) {
         SCOPED_TRACE(use.name);
         MessageBoxUI* box = open(MessageBoxUI::create(use.theme, 0, use.lookAds, "", use.exit));
         EXPECT_EQ(picture(), use.picture);
-        EXPECT_EQ(shown("imageBg/xinzhuti"), TextMgr::VALUE(use.message));
-        EXPECT_EQ(shown("imageBg/kaishi"), TextMgr::VALUE(use.confirm));
-        engine::Node* bg = driver->find("Panel/imageBg");
-        const float messageY = driver->find("imageBg/xinzhuti")->getPositionY();
+        EXPECT_EQ(shown(MessageBoxLayout::kMessage), TextMgr::VALUE(use.message));
+        EXPECT_EQ(shown(MessageBoxLayout::kConfirmLabel), TextMgr::VALUE(use.confirm));
+        engine::Node* bg = driver->find(MessageBoxLayout::kBox);
+        const float messageY = driver->find(MessageBoxLayout::kMessage)->getPositionY();
         if (use.lowMessage) {
             EXPECT_FLOAT_EQ(messageY, bg->getContentSize().height * 0.18f);
         } else {
             EXPECT_GT(messageY, bg->getContentSize().height * 0.18f);
         }
-        EXPECT_FALSE(driver->find("imageBg/title")->isVisible());
-        EXPECT_FALSE(driver->find("imageBg/titleUp")->isVisible());
+        EXPECT_FALSE(driver->find(MessageBoxLayout::kTitle)->isVisible());
+        EXPECT_FALSE(driver->find(MessageBoxLayout::kTitleUp)->isVisible());
         driver->advance(1.6);
         saveScreenshot(std::string("messagebox-") + use.name);
         box->removeFromParent();
@@ -85,20 +83,20 @@ TEST_F(MessageBoxTest, EachUseShowsItsPictureAndTexts) {
 
 TEST_F(MessageBoxTest, ExitBoxConfirmAsksTheHostToEndTheApp) {
     open(MessageBoxUI::create(0, 0, false, "", true));
-    ASSERT_TRUE(driver->tap(kConfirm));
+    ASSERT_TRUE(driver->tap(MessageBoxLayout::kConfirmImage));
     EXPECT_EQ(host->calls, std::vector<std::string>{"exit"});
     EXPECT_EQ(timesPlayed("Music/Button.mp3"), 1);
 }
 
 TEST_F(MessageBoxTest, LookAdsConfirmPostsItsEventAndCloseDoesNot) {
     open(MessageBoxUI::create(0, 0, true, "", false));
-    ASSERT_TRUE(driver->tap(kClose));
+    ASSERT_TRUE(driver->tap(MessageBoxLayout::kCloseImage));
     driver->step();
     EXPECT_FALSE(boxIsOpen());
     EXPECT_EQ(timesPosted(ScreenEvents::kVideoLifeAccepted), 0);
 
     open(MessageBoxUI::create(0, 0, true, "", false));
-    ASSERT_TRUE(driver->tap(kConfirm));
+    ASSERT_TRUE(driver->tap(MessageBoxLayout::kConfirmImage));
     driver->step();
     EXPECT_EQ(timesPosted(ScreenEvents::kVideoLifeAccepted), 1);
     EXPECT_FALSE(boxIsOpen());
@@ -106,7 +104,7 @@ TEST_F(MessageBoxTest, LookAdsConfirmPostsItsEventAndCloseDoesNot) {
 
 TEST_F(MessageBoxTest, NewThemeConfirmSwitchesBehindTheSpinnerThenRecolours) {
     MessageBoxUI* box = open(MessageBoxUI::create(3, 0, false, "", false));
-    ASSERT_TRUE(driver->tap(kConfirm));
+    ASSERT_TRUE(driver->tap(MessageBoxLayout::kConfirmImage));
     EXPECT_EQ(UserData::getInstance()->getThemesColor(), 3);
     EXPECT_NE(box->getChildByTag(MessageBoxUI::kLoadingTag), nullptr);
     // The spinner turns for a second before the turn sound, then 0.2 s more.
@@ -129,7 +127,7 @@ TEST_F(MessageBoxTest, NewThemeConfirmSwitchesBehindTheSpinnerThenRecolours) {
 TEST_F(MessageBoxTest, FollowBoxOutsideChinaOpensThePageAndRemembersWhen) {
     open(MessageBoxUI::create());
     driver->clock().set(1'800'000'000.0);
-    ASSERT_TRUE(driver->tap(kConfirm));
+    ASSERT_TRUE(driver->tap(MessageBoxLayout::kConfirmImage));
     ASSERT_EQ(host->calls.size(), 1u);
     EXPECT_TRUE(host->calls[0].starts_with("url http"));
     EXPECT_TRUE(setting("IS_FOLLOWING", false));
@@ -145,16 +143,16 @@ TEST_F(MessageBoxTest, ChineseFollowBoxAsksTwiceThenOpensTheMessagingApp) {
         start();
         host->messagingInstalled = installed;
         open(MessageBoxUI::create());
-        ASSERT_TRUE(driver->tap(kConfirm));
+        ASSERT_TRUE(driver->tap(MessageBoxLayout::kConfirmImage));
         EXPECT_TRUE(host->calls.empty());
-        EXPECT_EQ(shown("imageBg/kaishi"), TextMgr::VALUE("TID_MESSAGEBOX_GOFOLLOW"));
-        EXPECT_EQ(shown("imageBg/xinzhuti"), TextMgr::VALUE("TID_MESSAGEBOX_COPIED1"));
-        EXPECT_FALSE(driver->find("imageBg/Button_Exit")->isVisible());
+        EXPECT_EQ(shown(MessageBoxLayout::kConfirmLabel), TextMgr::VALUE("TID_MESSAGEBOX_GOFOLLOW"));
+        EXPECT_EQ(shown(MessageBoxLayout::kMessage), TextMgr::VALUE("TID_MESSAGEBOX_COPIED1"));
+        EXPECT_FALSE(driver->find(MessageBoxLayout::kCloseButton)->isVisible());
         driver->step();
         ASSERT_TRUE(boxIsOpen());
 
         driver->clock().set(1'800'000'100.0);
-        ASSERT_TRUE(driver->tap(kConfirm));
+        ASSERT_TRUE(driver->tap(MessageBoxLayout::kConfirmImage));
         EXPECT_EQ(host->calls,
                   (std::vector<std::string>{"copy " + TextMgr::VALUE("TID_ABOUTUS_OFFICEID"), "messaging"}));
         EXPECT_EQ(setting("IS_FOLLOWING", false), installed);

@@ -2,8 +2,10 @@
 // path, of its kind.
 #include "engine/layout/LayoutLoader.h"
 #include "game/core/gamerun/GameLayout.h"
+#include "game/core/guide/TutorialLayout.h"
 #include "game/core/ui/LayoutBinding.h"
 #include "game/core/ui/RippleLayout.h"
+#include "game/core/ui/ShareCardLayout.h"
 #include "game/screens/about/AboutLayout.h"
 #include "game/screens/achievements/AchievementLayout.h"
 #include "game/screens/achievements/UnlockPopupLayout.h"
@@ -13,7 +15,10 @@
 #include "game/screens/leaderboard/RanklistLayout.h"
 #include "game/screens/lives/LivesLayout.h"
 #include "game/screens/mainmenu/MenuLayout.h"
+#include "game/screens/messagebox/MessageBoxLayout.h"
 #include "game/screens/pause/PauseLayout.h"
+#include "game/screens/rate/RateOfferLayout.h"
+#include "game/screens/rate/RateQuestionLayout.h"
 #include "game/screens/themes/ThemesLayout.h"
 #include "tests/support/ScreenTestFixture.h"
 
@@ -23,10 +28,10 @@ namespace {
 
 template <typename Binding> class LayoutBindingsTest : public testsupport::ScreenTest {};
 
-using Bindings =
-    ::testing::Types<RippleLayout, GameLayout, MenuLayout, FollowHintLayout, PauseLayout, ScoreLayout,
-                     LivesLayout, AchievementLayout, UnlockPopupLayout, AboutLayout, ThemesLayout,
-                     RanklistLayout, CommunityLayout, NoticeLayout>;
+using Bindings = ::testing::Types<RippleLayout, GameLayout, MenuLayout, FollowHintLayout, PauseLayout,
+                                  ScoreLayout, LivesLayout, AchievementLayout, UnlockPopupLayout, AboutLayout,
+                                  ThemesLayout, RanklistLayout, CommunityLayout, NoticeLayout, TutorialLayout,
+                                  MessageBoxLayout, RateQuestionLayout, RateOfferLayout, ShareCardLayout>;
 TYPED_TEST_SUITE(LayoutBindingsTest, Bindings);
 
 TYPED_TEST(LayoutBindingsTest, EveryRoleIsInTheLayoutFileWithItsKind) {
