@@ -16,10 +16,3 @@ struct HeadlessEnvironment {
 const HeadlessEnvironment headlessEnvironment;
 
 } // namespace
-
-// Read by the leak checker at start-up. The GL driver behind the offscreen renderer and fontconfig
-// keep memory until the process ends; the game's own leaks are still reported.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:_dri.so\nleak:libgallium\nleak:libLLVM\nleak:libGLX_mesa\nleak:libEGL_mesa\nleak:libglapi\n"
-           "leak:libfontconfig\n";
-}

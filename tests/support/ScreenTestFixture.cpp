@@ -27,7 +27,7 @@ constexpr const char* kGraphicsDriverLibraries[] = {"_dri.so",     "libgallium",
                                                     "libGLX_mesa", "libEGL_mesa", "libglapi"};
 
 // The driver is unloaded at exit, after which the leak checker could no longer name it: keeping its
-// libraries loaded lets the leak checker's suppressions (tests/support/HeadlessEnvironment.cpp) name them.
+// libraries loaded lets the suppressions below name them.
 void keepGraphicsDriversLoaded() {
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void*) {
@@ -43,6 +43,11 @@ void keepGraphicsDriversLoaded() {
 }
 
 } // namespace
+
+// Read by the leak checker at start-up; the game's own leaks are still reported.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:_dri.so\nleak:libgallium\nleak:libLLVM\nleak:libGLX_mesa\nleak:libEGL_mesa\nleak:libglapi\n";
+}
 
 namespace testsupport {
 
