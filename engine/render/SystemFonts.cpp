@@ -12,10 +12,28 @@ struct PatternDeleter {
 };
 using PatternPtr = std::unique_ptr<FcPattern, PatternDeleter>;
 
-// One configuration for the process: reading the font list is the slow part.
+// One configuration for the process: reading the font list is the slow part. It is handed back at
+// exit with the library's own caches, which would otherwise outlive the process's last use of them.
+class Configuration {
+public:
+    Configuration() : config_(FcInitLoadConfigAndFonts()) {}
+    ~Configuration() {
+        if (config_ != nullptr) {
+            FcConfigDestroy(config_);
+        }
+        FcFini();
+    }
+    Configuration(const Configuration&) = delete;
+    Configuration& operator=(const Configuration&) = delete;
+    FcConfig* get() const { return config_; }
+
+private:
+    FcConfig* config_;
+};
+
 FcConfig* configuration() {
-    static FcConfig* const config = FcInitLoadConfigAndFonts();
-    return config;
+    static const Configuration config;
+    return config.get();
 }
 
 bool hasFamily(FcPattern* font, const std::string& family) {
