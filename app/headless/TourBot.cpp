@@ -6,6 +6,7 @@
 #include "engine/events/TextInput.h"
 #include "engine/events/TouchDispatcher.h"
 #include "engine/scene/Director.h"
+#include "game/core/guide/TutorialLayout.h"
 #include "game/data/TextMgr.h"
 #include "game/screens/about/AboutLayout.h"
 #include "game/screens/achievements/AchievementLayout.h"
@@ -17,6 +18,7 @@
 #include "game/screens/lives/LivesLayout.h"
 #include "game/screens/mainmenu/GameStart.h"
 #include "game/screens/mainmenu/MenuLayout.h"
+#include "game/screens/messagebox/MessageBoxLayout.h"
 #include "game/screens/pause/PauseLayout.h"
 #include "game/screens/themes/GameThemesUI.h"
 #include "game/screens/themes/ThemesLayout.h"
@@ -56,18 +58,18 @@ constexpr const char* kLives = "GameHpUI";
 constexpr const char* kAbout = "GameAboutUI";
 constexpr const char* kAchievements = "GameAchievementUI";
 constexpr const char* kUnlockPopup = "AchievementUnlockUI";
-// Menu buttons, by their layout names.
-constexpr const char* kOpenPanel = "But_Up";
-constexpr const char* kOpenSettings = "But_Option";
-constexpr const char* kCommunityButton = "But_Comm";
-constexpr const char* kLeaderboardButton = "But_Ranklist";
-constexpr const char* kThemesButton = "But_About";
-constexpr const char* kHelpButton = "But_Help";
-constexpr const char* kStartButton = "butStart";
-// The message box's close button, and its confirm button ("Use it" on the new-theme box).
-constexpr const char* kBoxClose = "imageBg/Button_Exit/Button_Exit_2";
-constexpr const char* kBoxConfirm = "anniu1";
-constexpr const char* kTutorialClose = "Button_Exit/Button_Exit_2";
+// Menu buttons and the buttons of the message box and the tutorial, by their layout bindings.
+constexpr const char* kOpenPanel = MenuLayout::kPanelOpenButton;
+constexpr const char* kOpenSettings = MenuLayout::kSettingsButton;
+constexpr const char* kCommunityButton = MenuLayout::kCommunityButton;
+constexpr const char* kLeaderboardButton = MenuLayout::kLeaderboardButton;
+constexpr const char* kThemesButton = MenuLayout::kThemesSquare;
+constexpr const char* kHelpButton = MenuLayout::kHelpSquare;
+constexpr const char* kStartButton = MenuLayout::kStartButton;
+// The confirm button is "Use it" on the new-theme box.
+constexpr const char* kBoxClose = MessageBoxLayout::kCloseImage;
+constexpr const char* kBoxConfirm = MessageBoxLayout::kConfirmImage;
+constexpr const char* kTutorialClose = TutorialLayout::kExitImage;
 // The tour's own markers for the menu's two panels.
 constexpr const char* kBottomPanel = "bottom panel";
 constexpr const char* kSettingsPanel = "settings panel";
