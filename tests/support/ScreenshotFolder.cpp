@@ -28,6 +28,10 @@ private:
 };
 
 std::filesystem::path makeFolder() {
+    if (const char* chosen = std::getenv("SIXFOLD_TEST_SHOTS"); chosen != nullptr && *chosen != '\0') {
+        std::filesystem::create_directories(chosen);
+        return chosen;
+    }
     std::string pattern = (std::filesystem::temp_directory_path() / "sixfold-shots-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {
         throw std::runtime_error("cannot create the screenshot folder");
