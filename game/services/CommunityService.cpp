@@ -105,16 +105,40 @@ void CommunityService::post(std::function<void()> call) const {
     }
 }
 
-LeaderboardStore* CommunityService::store() {
-    // A database that could not be opened (locked, unwritable, damaged) is tried again later: the
-    // cause may pass within the session.
+bool CommunityService::openDue() const {
+    // A database that could not be opened (locked, unwritable) is tried again later: the cause may
+    // pass within the session.
     const double now = engine::clock().wallSeconds();
-    if (!store_ &&
-        (!lastOpenAttempt_ || now - *lastOpenAttempt_ >= kReopenSeconds || now < *lastOpenAttempt_)) {
-        lastOpenAttempt_ = now;
-        store_ = LeaderboardStore::open(engine::files().writablePath() / kDatabase);
+    return !store_ && !opening_.valid() &&
+           (!lastOpenAttempt_ || now - *lastOpenAttempt_ >= kReopenSeconds || now < *lastOpenAttempt_);
+}
+
+void CommunityService::openStoreInBackground() {
+    if (!online_ && openDue()) {
+        startOpening();
+    }
+}
+
+void CommunityService::startOpening() {
+    lastOpenAttempt_ = engine::clock().wallSeconds();
+    opening_ = std::async(std::launch::async,
+                          [file = engine::files().writablePath() / kDatabase, wallSeconds = *lastOpenAttempt_] {
+                              return LeaderboardStore::openMendingDamage(file, wallSeconds);
+                          });
+}
+
+LeaderboardStore* CommunityService::store() {
+    if (openDue()) {
+        startOpening();
+    }
+    if (opening_.valid()) {
+        store_ = opening_.get();
     }
     return store_.get();
+}
+
+bool CommunityService::storeSettled() {
+    return !opening_.valid() || opening_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
 std::string CommunityService::nickname() const {

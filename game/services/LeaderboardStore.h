@@ -25,9 +25,14 @@ struct sqlite3_stmt;
 // strictly higher score.
 //
 // Counting those players with SQL is linear in their number, so every board keeps a ScoreRankIndex
-// in memory, built from the table when the store opens and updated with each report: a rank costs a
-// few dozen steps, and a page starting at any position finds its first score in the index and then
-// reads the rows in order from the (board, score DESC, seq, nickname) index alone.
+// in memory, updated with each report: a rank costs a few dozen steps (and, inside a bucket of
+// several scores, a count of that bucket's few rows), and a page starting at any position finds its
+// bucket in the index and then reads the rows in order from the (board, score DESC, seq, nickname)
+// index alone. The index's counts are kept in table "rank_counts" (board, chunk, counts, seq), one
+// row per chunk of buckets, written in the same transaction as the scores that change them, so that
+// opening reads a few thousand short rows instead of every player; `seq` there is the highest seq
+// of the chunk's scores, which gives the next one. A file without that table (made before it
+// existed), or with rows that cannot be read, has the counts made again from the scores, once.
 //
 // Every text (board ids, player ids, nicknames) reaches SQLite as a bound parameter. Writes go
 // through a write-ahead log without a sync at every commit: a crash of the machine may lose the last
@@ -54,6 +59,10 @@ public:
     // Opens or creates the database; nullptr (after one log line) when it cannot be used. Statements
     // wait a moment for a lock held by another connection before they fail.
     static std::unique_ptr<LeaderboardStore> open(const std::filesystem::path& file);
+    // The same, but a file that is not a database or is damaged is moved aside, with its log, as
+    // engine::keepDamagedCopy does at `wallSeconds`, and a fresh board starts in its place.
+    static std::unique_ptr<LeaderboardStore> openMendingDamage(const std::filesystem::path& file,
+                                                               double wallSeconds);
     ~LeaderboardStore();
     LeaderboardStore(const LeaderboardStore&) = delete;
     LeaderboardStore& operator=(const LeaderboardStore&) = delete;
@@ -72,18 +81,29 @@ public:
 
 private:
     explicit LeaderboardStore(sqlite3* db);
+    // `damaged` tells whether a failure came from the file's contents.
+    static std::unique_ptr<LeaderboardStore> openFile(const std::filesystem::path& file, bool& damaged);
     bool prepareStatements();
     bool runOnce(sqlite3_stmt* statement);
     bool loadIndexes();
-    std::optional<int64_t> storedScore(const std::string& board, const std::string& playerId);
-    bool writeReport(const std::string& board, const Report& report);
-    int64_t rankOf(const std::string& board, int64_t score) const;
+    bool countRanksFromScores();
+    bool writeChunk(const std::string& board, size_t chunkId, const ScoreRankIndex::Chunk& counts, int64_t seq);
+    struct Stored {
+        std::string nickname;
+        int64_t score = 0;
+    };
+    std::optional<Stored> stored(const std::string& board, const std::string& playerId);
+    bool writeReport(const std::string& board, const Report& report, int64_t seq);
+    // The players of `board` with a score strictly above `score`, exactly.
+    int64_t countAbove(const std::string& board, const ScoreRankIndex& index, int64_t score);
+    ScoreRankIndex& indexOf(const std::string& board);
 
     sqlite3* db_;
-    sqlite3_stmt* selectScore_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* selectPage_ = nullptr;
     sqlite3_stmt* selectEntry_ = nullptr;
+    sqlite3_stmt* countBetween_ = nullptr;
+    sqlite3_stmt* writeChunk_ = nullptr;
     sqlite3_stmt* begin_ = nullptr;
     sqlite3_stmt* commit_ = nullptr;
     sqlite3_stmt* rollback_ = nullptr;
