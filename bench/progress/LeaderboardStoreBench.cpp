@@ -84,8 +84,8 @@ struct Fixture {
             const int64_t player = random.below(kPlayers);
             switch (n % 4) {
             case 0:
-                store->reportScore(kBoard, {playerId(player), "Player " + std::to_string(player),
-                                            random.below(400'000)});
+                store->reportScore(
+                    kBoard, {playerId(player), "Player " + std::to_string(player), random.below(400'000)});
                 break;
             case 1:
                 benchmark::DoNotOptimize(store->entryOf(kBoard, playerId(player)));
@@ -128,7 +128,11 @@ void OpenTheStore(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(OpenTheStore)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(OpenTheStore)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 void ReportOneScore(benchmark::State& state) {
     Fixture& f = fixture();

@@ -20,6 +20,7 @@ struct Hooks {
     CommunityService::Poster poster;
     CommunityService::WindowPresenter window;
     CommunityService::NoticePresenter notice;
+    CommunityService::StoreOpener storeOpener;
     std::string serverUrl;
 };
 
@@ -32,6 +33,9 @@ Hooks& hooks() {
 
 void CommunityService::setPoster(Poster poster) {
     hooks().poster = std::move(poster);
+}
+void CommunityService::setStoreOpener(StoreOpener opener) {
+    hooks().storeOpener = std::move(opener);
 }
 void CommunityService::setWindowPresenter(WindowPresenter presenter) {
     hooks().window = std::move(presenter);
@@ -121,10 +125,9 @@ void CommunityService::openStoreInBackground() {
 
 void CommunityService::startOpening() {
     lastOpenAttempt_ = engine::clock().wallSeconds();
-    opening_ = std::async(std::launch::async,
-                          [file = engine::files().writablePath() / kDatabase, wallSeconds = *lastOpenAttempt_] {
-                              return LeaderboardStore::openMendingDamage(file, wallSeconds);
-                          });
+    StoreOpener open = hooks().storeOpener ? hooks().storeOpener : LeaderboardStore::openMendingDamage;
+    opening_ = std::async(std::launch::async, std::move(open), engine::files().writablePath() / kDatabase,
+                          *lastOpenAttempt_);
 }
 
 LeaderboardStore* CommunityService::store() {

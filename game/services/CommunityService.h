@@ -6,6 +6,7 @@
 #include "game/services/online/OnlineCommunity.h"
 
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <future>
 #include <json/value.h>
@@ -56,8 +57,13 @@ public:
     using NoticePresenter =
         std::function<void(const LocalServiceConfig::Notice& notice, std::function<void()> closed)>;
 
+    using StoreOpener = std::function<std::unique_ptr<LeaderboardStore>(const std::filesystem::path& file,
+                                                                        double wallSeconds)>;
+
     // Replaces where callbacks are posted (empty: the director's main-thread queue).
     static void setPoster(Poster poster);
+    // Replaces how the store is opened, on its thread (empty: LeaderboardStore::openMendingDamage).
+    static void setStoreOpener(StoreOpener opener);
     // The app shows the window and the notices; with none installed, each is written to the log and
     // counts as closed at once.
     static void setWindowPresenter(WindowPresenter presenter);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <set>
 #include <sqlite3.h>
 
 namespace {
@@ -35,6 +36,12 @@ CREATE TABLE IF NOT EXISTS rank_counts (
     seq    INTEGER NOT NULL,
     PRIMARY KEY (board, chunk)
 ) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS rank_changes (
+    seq     INTEGER PRIMARY KEY,
+    board   TEXT    NOT NULL,
+    removed INTEGER,
+    added   INTEGER NOT NULL
+);
 )sql";
 
 // The file's user_version once "rank_counts" holds the counts of every score; a file made before
@@ -122,7 +129,8 @@ std::unique_ptr<LeaderboardStore> LeaderboardStore::openMendingDamage(const std:
     return openFile(file, damaged);
 }
 
-std::unique_ptr<LeaderboardStore> LeaderboardStore::openFile(const std::filesystem::path& file, bool& damaged) {
+std::unique_ptr<LeaderboardStore> LeaderboardStore::openFile(const std::filesystem::path& file,
+                                                             bool& damaged) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
@@ -163,7 +171,7 @@ LeaderboardStore::~LeaderboardStore() {
     // Closed first, so that the writer's connection is the last one and leaves no log behind.
     checkpointer_.reset();
     for (sqlite3_stmt* statement : {upsert_, selectPage_, selectEntry_, countBetween_, writeChunk_,
-                                    begin_, commit_, rollback_}) {
+                                    insertChange_, clearChanges_, begin_, commit_, rollback_}) {
         sqlite3_finalize(statement);
     }
     sqlite3_close(db_);
@@ -175,10 +183,13 @@ bool LeaderboardStore::prepareStatements() {
                    "ON CONFLICT (board, player) DO UPDATE SET nickname = excluded.nickname, "
                    "seq = CASE WHEN excluded.score > scores.score THEN excluded.seq ELSE scores.seq END, "
                    "score = max(scores.score, excluded.score)"},
-        {&selectPage_, "SELECT player, nickname, score FROM scores WHERE board = ?1 AND score BETWEEN 0 AND ?2 "
-                       "ORDER BY score DESC, seq ASC LIMIT ?3 OFFSET ?4"},
+        {&selectPage_,
+         "SELECT player, nickname, score FROM scores WHERE board = ?1 AND score BETWEEN 0 AND ?2 "
+         "ORDER BY score DESC, seq ASC LIMIT ?3 OFFSET ?4"},
         {&selectEntry_, "SELECT nickname, score FROM scores WHERE board = ?1 AND player = ?2"},
         {&countBetween_, "SELECT count(*) FROM scores WHERE board = ?1 AND score BETWEEN ?2 AND ?3"},
+        {&insertChange_, "INSERT INTO rank_changes (seq, board, removed, added) VALUES (?1, ?2, ?3, ?4)"},
+        {&clearChanges_, "DELETE FROM rank_changes"},
         {&writeChunk_, "INSERT INTO rank_counts (board, chunk, counts, seq) VALUES (?1, ?2, ?3, ?4) "
                        "ON CONFLICT (board, chunk) DO UPDATE SET counts = excluded.counts, "
                        "seq = max(rank_counts.seq, excluded.seq)"},
@@ -199,7 +210,8 @@ bool LeaderboardStore::loadIndexes() {
     if (sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &version, nullptr) != SQLITE_OK) {
         return false;
     }
-    const bool counted = sqlite3_step(version) == SQLITE_ROW && sqlite3_column_int(version, 0) >= kCountedVersion;
+    const bool counted =
+        sqlite3_step(version) == SQLITE_ROW && sqlite3_column_int(version, 0) >= kCountedVersion;
     sqlite3_finalize(version);
     sqlite3_stmt* all = nullptr;
     if (!counted) {
@@ -222,20 +234,50 @@ bool LeaderboardStore::loadIndexes() {
         }
     }
     sqlite3_finalize(all);
-    if (readable && step == SQLITE_DONE) {
+    if (readable && step == SQLITE_DONE && loadChanges()) {
         return true;
     }
     engine::warningLog("leaderboard: the rank counts cannot be read; counting them again from the scores");
     indexes_.clear();
+    dirtyChunks_.clear();
+    pendingChanges_ = 0;
     nextSeq_ = 1;
     return countRanksFromScores();
+}
+
+bool LeaderboardStore::loadChanges() {
+    sqlite3_stmt* all = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT seq, board, removed, added FROM rank_changes ORDER BY seq", -1, &all,
+                           nullptr) != SQLITE_OK) {
+        return false;
+    }
+    bool readable = true;
+    int step = SQLITE_ROW;
+    while (readable && (step = sqlite3_step(all)) == SQLITE_ROW) {
+        Change change{std::nullopt, sqlite3_column_int64(all, 3), sqlite3_column_int64(all, 0)};
+        if (sqlite3_column_type(all, 2) != SQLITE_NULL) {
+            change.removed = sqlite3_column_int64(all, 2);
+        }
+        const std::string board = columnText(all, 1);
+        // A change must take away a score the counts hold.
+        readable = change.added >= 0 &&
+                   (!change.removed ||
+                    (*change.removed >= 0 && indexOf(board).bucketOf(*change.removed).players > 0));
+        if (readable) {
+            applyChanges(board, std::span<const Change>(&change, 1));
+            nextSeq_ = std::max<int64_t>(nextSeq_, change.seq + 1);
+        }
+    }
+    sqlite3_finalize(all);
+    return readable && step == SQLITE_DONE;
 }
 
 bool LeaderboardStore::countRanksFromScores() {
     if (!runOnce(begin_)) {
         return false;
     }
-    const std::string clear = "DELETE FROM rank_counts; PRAGMA user_version = " + std::to_string(kCountedVersion);
+    const std::string clear =
+        "DELETE FROM rank_counts; PRAGMA user_version = " + std::to_string(kCountedVersion);
     if (sqlite3_exec(db_, clear.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
         runOnce(rollback_);
         return false;
@@ -271,8 +313,8 @@ bool LeaderboardStore::countRanksFromScores() {
     return true;
 }
 
-bool LeaderboardStore::writeChunk(const std::string& board, size_t chunkId, const ScoreRankIndex::Chunk& counts,
-                                  int64_t seq) {
+bool LeaderboardStore::writeChunk(const std::string& board, size_t chunkId,
+                                  const ScoreRankIndex::Chunk& counts, int64_t seq) {
     StatementScope scope(writeChunk_);
     const auto bytes = encodeChunk(counts);
     bindText(writeChunk_, 1, board);
@@ -296,7 +338,7 @@ bool LeaderboardStore::runOnce(sqlite3_stmt* statement) {
 }
 
 std::optional<LeaderboardStore::Stored> LeaderboardStore::stored(const std::string& board,
-                                                                  const std::string& playerId) {
+                                                                 const std::string& playerId) {
     StatementScope scope(selectEntry_);
     bindText(selectEntry_, 1, board);
     bindText(selectEntry_, 2, playerId);
@@ -327,29 +369,8 @@ bool LeaderboardStore::reportScores(const std::string& board, std::span<const Re
             return false;
         }
     }
-    // What each report changes in the index, applied only once the transaction has committed.
-    struct Change {
-        std::optional<int64_t> removed;
-        int64_t added = 0;
-    };
     std::vector<Change> changes;
     changes.reserve(reports.size());
-    // The chunks of counts those changes touch, as they will be, with the highest seq they receive.
-    struct ChunkChange {
-        ScoreRankIndex::Chunk counts;
-        int64_t seq = 0;
-    };
-    std::map<size_t, ChunkChange> chunks;
-    ScoreRankIndex& index = indexOf(board);
-    const auto changeChunk = [&](int64_t score, int delta, int64_t seq) {
-        const size_t chunkId = ScoreRankIndex::chunkOf(score);
-        auto [kept, added] = chunks.try_emplace(chunkId);
-        if (added) {
-            kept->second.counts = index.chunk(chunkId);
-        }
-        kept->second.counts[ScoreRankIndex::bucketInChunk(score)] += static_cast<uint32_t>(delta);
-        kept->second.seq = std::max(kept->second.seq, seq);
-    };
     int64_t seq = nextSeq_;
     // One write transaction holds the reads of the previous scores and the writes.
     if (!runOnce(begin_)) {
@@ -367,20 +388,14 @@ bool LeaderboardStore::reportScores(const std::string& board, std::span<const Re
             written = false;
             break;
         }
-        if (!improves) {
-            continue;
+        if (improves) {
+            changes.push_back({previous ? std::optional(previous->score) : std::nullopt, report.score, seq});
+            ++seq;
         }
-        std::optional<int64_t> removed;
-        if (previous) {
-            removed = previous->score;
-            changeChunk(previous->score, -1, 0);
-        }
-        changeChunk(report.score, 1, seq);
-        changes.push_back({removed, report.score});
-        ++seq;
     }
-    for (auto chunk = chunks.begin(); written && chunk != chunks.end(); ++chunk) {
-        written = writeChunk(board, chunk->first, chunk->second.counts, chunk->second.seq);
+    const bool folding = pendingChanges_ + changes.size() >= kChangesPerFold;
+    if (written) {
+        written = folding ? foldChanges(board, changes) : writeChanges(board, changes);
     }
     if (!written) {
         engine::errorLog("leaderboard: cannot record a score: %s", sqlite3_errmsg(db_));
@@ -396,13 +411,76 @@ bool LeaderboardStore::reportScores(const std::string& board, std::span<const Re
     if (checkpointer_) {
         checkpointer_->committed();
     }
+    applyChanges(board, changes);
+    if (folding) {
+        dirtyChunks_.clear();
+        pendingChanges_ = 0;
+    }
+    return true;
+}
+
+void LeaderboardStore::applyChanges(const std::string& board, std::span<const Change> changes) {
+    ScoreRankIndex& index = indexOf(board);
+    std::set<size_t>& dirty = dirtyChunks_[board];
     for (const Change& change : changes) {
         if (change.removed) {
             index.remove(*change.removed);
+            dirty.insert(ScoreRankIndex::chunkOf(*change.removed));
         }
         index.add(change.added);
+        dirty.insert(ScoreRankIndex::chunkOf(change.added));
+    }
+    pendingChanges_ += changes.size();
+}
+
+bool LeaderboardStore::writeChanges(const std::string& board, std::span<const Change> changes) {
+    for (const Change& change : changes) {
+        StatementScope scope(insertChange_);
+        sqlite3_bind_int64(insertChange_, 1, change.seq);
+        bindText(insertChange_, 2, board);
+        if (change.removed) {
+            sqlite3_bind_int64(insertChange_, 3, *change.removed);
+        }
+        sqlite3_bind_int64(insertChange_, 4, change.added);
+        if (sqlite3_step(insertChange_) != SQLITE_DONE) {
+            return false;
+        }
     }
     return true;
+}
+
+bool LeaderboardStore::foldChanges(const std::string& board, std::span<const Change> changes) {
+    // Every chunk changed since the last fold, as it will be once `changes` are in.
+    std::map<std::pair<std::string, size_t>, ScoreRankIndex::Chunk> chunks;
+    for (const auto& [dirtyBoard, dirty] : dirtyChunks_) {
+        const ScoreRankIndex& index = indexOf(dirtyBoard);
+        for (const size_t chunkId : dirty) {
+            chunks.emplace(std::pair(dirtyBoard, chunkId), index.chunk(chunkId));
+        }
+    }
+    const ScoreRankIndex& index = indexOf(board);
+    const auto count = [&](int64_t score, uint32_t delta) {
+        const size_t chunkId = ScoreRankIndex::chunkOf(score);
+        auto [kept, added] = chunks.try_emplace(std::pair(board, chunkId));
+        if (added) {
+            kept->second = index.chunk(chunkId);
+        }
+        kept->second[ScoreRankIndex::bucketInChunk(score)] += delta;
+    };
+    int64_t lastSeq = nextSeq_ - 1;
+    for (const Change& change : changes) {
+        if (change.removed) {
+            count(*change.removed, static_cast<uint32_t>(-1));
+        }
+        count(change.added, 1);
+        lastSeq = change.seq;
+    }
+    for (const auto& [key, counts] : chunks) {
+        if (!writeChunk(key.first, key.second, counts, lastSeq)) {
+            return false;
+        }
+    }
+    return runOnce(clearChanges_);
 }
 
 int64_t LeaderboardStore::playerCount(const std::string& board) const {
@@ -423,7 +501,8 @@ int64_t LeaderboardStore::countAbove(const std::string& board, const ScoreRankIn
     bindText(countBetween_, 1, board);
     sqlite3_bind_int64(countBetween_, 2, score + 1);
     sqlite3_bind_int64(countBetween_, 3, bucket.highest);
-    return bucket.above + (sqlite3_step(countBetween_) == SQLITE_ROW ? sqlite3_column_int64(countBetween_, 0) : 0);
+    return bucket.above +
+           (sqlite3_step(countBetween_) == SQLITE_ROW ? sqlite3_column_int64(countBetween_, 0) : 0);
 }
 
 LeaderboardStore::Page LeaderboardStore::page(const std::string& board, int64_t start, int64_t count) {

@@ -45,7 +45,8 @@ TEST(ScoreRankIndexTest, AgreesWithASortedListOfTheSameScores) {
     }
     std::sort(scores.begin(), scores.end(), std::greater<>());
     const auto countIn = [&](int64_t lowest, int64_t highest) {
-        return std::count_if(scores.begin(), scores.end(), [&](int64_t s) { return s >= lowest && s <= highest; });
+        return std::count_if(scores.begin(), scores.end(),
+                             [&](int64_t s) { return s >= lowest && s <= highest; });
     };
     for (const ScoreRankIndex* tried : {&index, &reloaded}) {
         ASSERT_EQ(tried->total(), static_cast<int64_t>(scores.size()));
@@ -174,8 +175,9 @@ public:
         });
         std::vector<std::pair<std::string, int64_t>> result;
         for (const auto& [player, best] : rows) {
-            const auto above = std::count_if(best_.begin(), best_.end(),
-                                             [&](const auto& other) { return other.second.first > best.first; });
+            const auto above = std::count_if(best_.begin(), best_.end(), [&](const auto& other) {
+                return other.second.first > best.first;
+            });
             result.emplace_back(player, 1 + above);
         }
         return result;
@@ -196,7 +198,8 @@ void expectAgrees(LeaderboardStore& store, const NaiveBoard& naive) {
             got.emplace_back(entry.playerId, entry.rank);
         }
         const auto end = ranked.begin() + static_cast<std::ptrdiff_t>(std::min(start + 4, ranked.size()));
-        EXPECT_EQ(got, (std::vector(ranked.begin() + static_cast<std::ptrdiff_t>(start), end))) << "from " << start;
+        EXPECT_EQ(got, (std::vector(ranked.begin() + static_cast<std::ptrdiff_t>(start), end)))
+            << "from " << start;
     }
     for (const auto& [player, rank] : ranked) {
         EXPECT_EQ(store.entryOf("board", player)->rank, rank) << player;
@@ -223,7 +226,9 @@ TEST_F(LeaderboardStoreTest, RanksAgreeWithANaiveCountThroughReopeningAndLostCou
         {"reopened", ""},
         {"from before the counts", "DELETE FROM rank_counts; PRAGMA user_version = 0;"},
         {"counts damaged", "UPDATE rank_counts SET counts = x'0102'"},
-        {"counts out of range", "UPDATE rank_counts SET chunk = -1"},
+        {"counts out of range", "UPDATE rank_counts SET chunk = -1 - chunk"},
+        {"a change the counts cannot hold",
+         "UPDATE rank_changes SET removed = 123456789 WHERE removed IS NOT NULL"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
@@ -257,6 +262,43 @@ TEST_F(LeaderboardStoreTest, RanksAgreeWithANaiveCountThroughReopeningAndLostCou
             expectAgrees(*store, naive);
         }
     }
+}
+
+// The log of changes is folded into the counts once it is long, in the transaction of the report
+// that makes it so; the ranks read back the same.
+TEST_F(LeaderboardStoreTest, ChangesFoldedIntoTheCountsKeepTheRanks) {
+    NaiveBoard naive;
+    std::vector<Report> reports;
+    for (size_t n = 0; n + 10 < LeaderboardStore::kChangesPerFold; ++n) {
+        reports.push_back({"p" + std::to_string(n), "N", static_cast<int64_t>(n * 7919 % 900'000)});
+    }
+    const auto changesKept = [this] {
+        sqlite3* db = nullptr;
+        sqlite3_open((dir / "leaderboard.db").c_str(), &db);
+        sqlite3_stmt* count = nullptr;
+        sqlite3_prepare_v2(db, "SELECT count(*) FROM rank_changes", -1, &count, nullptr);
+        const int64_t kept = sqlite3_step(count) == SQLITE_ROW ? sqlite3_column_int64(count, 0) : -1;
+        sqlite3_finalize(count);
+        sqlite3_close(db);
+        return kept;
+    };
+    auto store = openStore();
+    ASSERT_TRUE(store->reportScores("board", reports));
+    for (const Report& report : reports) {
+        naive.report(report.playerId, report.score);
+    }
+    const int64_t logged = changesKept();
+    EXPECT_GT(logged, 0);
+    for (int n = 0; n < 40; ++n) {
+        const std::string player = "p" + std::to_string(n);
+        ASSERT_TRUE(store->reportScore("board", {player, "N", 900'000 + n}));
+        naive.report(player, 900'000 + n);
+    }
+    EXPECT_LT(changesKept(), logged);
+    expectAgrees(*store, naive);
+    store.reset();
+    store = openStore();
+    expectAgrees(*store, naive);
 }
 
 // Enough single commits for several checkpoints on the checkpointer's thread while the store writes.
