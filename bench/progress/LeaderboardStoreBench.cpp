@@ -104,7 +104,7 @@ struct Fixture {
                      static_cast<long long>(kPlayers), reopen * 1000.0);
         std::fprintf(stderr,
                      "store memory: %.1f MB after opening, %.1f MB after %d operations; file %.1f MB; "
-                     "above the file's data %.1f MB\n",
+                     "above the file's data %+.1f MB\n",
                      afterOpen, afterOperations, kMeasuredOperations, onDisk, afterOperations - onDisk);
     }
 };
