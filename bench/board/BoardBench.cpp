@@ -34,18 +34,20 @@ BoardState midGameState() {
 // Column 2, row 4: the 1s to its right and below merge; a 2 lies to its left, nothing above.
 constexpr int kMidGameTap = 2 * kBoardRows + 4;
 
+// Each tap starts again from a copy of the prepared model, as the greedy player tries its taps.
 void tapOnMidGameBoard(benchmark::State& bench) {
     Pcg32 random(1, 0);
+    BoardModel start(random);
+    start.setState(midGameState());
     BoardModel model(random);
-    const BoardState start = midGameState();
-    model.setState(start);
+    model.copyBoardOf(start);
     model.touchLayoutCallBack(kMidGameTap);
     if (model.state().synthesisSize == 0) {
         bench.SkipWithError("the benchmark tap makes no synthesis");
         return;
     }
     for (auto _ : bench) {
-        model.setState(start);
+        model.copyBoardOf(start);
         model.touchLayoutCallBack(kMidGameTap);
         benchmark::DoNotOptimize(model.state().score);
     }
