@@ -7,7 +7,7 @@ int chooseRandomTap(const BoardModel& model, BoardRandom& policyRandom) {
     if (live.empty()) {
         return -1;
     }
-    return live.at(static_cast<int>(policyRandom.next() % static_cast<uint32_t>(live.size())));
+    return live.pick(policyRandom.next());
 }
 
 // Plays each tap on a copy of the board up to its elimination; nothing before the end of the turn

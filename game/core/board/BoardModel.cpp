@@ -36,39 +36,55 @@ uint64_t liveEmptyCells(const std::array<uint64_t, 8>& cellsByValue) {
     constexpr uint64_t kTopRow = kRowZero << 5U;
     constexpr uint64_t kBottomRow = kRowZero;
     const uint64_t empty = cellsByValue[0];
-    // An empty cell takes the level of its neighbour in the direction's scan: the cell above it
-    // (up), below it (down), to its right (right) or to its left (left).
-    const uint64_t fromAbove = empty & ~kTopRow;
-    const uint64_t fromBelow = empty & ~kBottomRow;
-    // Up to five empty cells lie between a cell and its nearest block: three doubling steps.
-    auto spread = [](uint64_t reached, uint64_t through, auto step) {
-        reached |= step(reached, 1) & through;
-        through &= step(through, 1);
-        reached |= step(reached, 2) & through;
-        through &= step(through, 2);
-        reached |= step(reached, 4) & through;
-        return reached;
-    };
-    const auto towardsLow = [](uint64_t bits, int by) {
+    // A step towards the cell whose level an empty cell takes: the cell above it (up), below it
+    // (down), to its right (right) or to its left (left). What a step moves off the board is
+    // dropped by the masks it meets.
+    const auto fromAbove = [](uint64_t bits, int by) {
         return bits >> by;
     };
-    const auto towardsHigh = [](uint64_t bits, int by) {
-        return (bits << by) & kAllCells;
+    const auto fromBelow = [](uint64_t bits, int by) {
+        return bits << by;
     };
-    const auto towardsLowColumn = [](uint64_t bits, int by) {
+    const auto fromTheRight = [](uint64_t bits, int by) {
         return bits >> (by * kBoardRows);
     };
-    const auto towardsHighColumn = [](uint64_t bits, int by) {
-        return (bits << (by * kBoardRows)) & kAllCells;
+    const auto fromTheLeft = [](uint64_t bits, int by) {
+        return bits << (by * kBoardRows);
     };
+    // Up to five empty cells lie between a cell and its nearest block: three doubling steps, each
+    // through the cells with a run of 1, 2 or 4 empty cells on that side. The runs are the same for
+    // every level, so they are worked out once.
+    struct Runs {
+        uint64_t one;
+        uint64_t two;
+        uint64_t four;
+    };
+    const auto runs = [](uint64_t through, auto step) {
+        const uint64_t two = through & step(through, 1);
+        return Runs{through, two, two & step(two, 2)};
+    };
+    const auto reach = [empty](uint64_t cells, const Runs& through, auto step) {
+        cells |= step(cells, 1) & through.one;
+        cells |= step(cells, 2) & through.two;
+        cells |= step(cells, 4) & through.four;
+        return cells & empty;
+    };
+    const Runs up = runs(empty & ~kTopRow, fromAbove);
+    const Runs down = runs(empty & ~kBottomRow, fromBelow);
+    const Runs right = runs(empty, fromTheRight);
+    const Runs left = runs(empty, fromTheLeft);
     uint64_t live = 0;
     for (std::size_t level = 1; level <= 5; ++level) {
         const uint64_t cells = cellsByValue[level];
-        const uint64_t up = spread(cells, fromAbove, towardsLow) & empty;
-        const uint64_t down = spread(cells, fromBelow, towardsHigh) & empty;
-        const uint64_t right = spread(cells, empty, towardsLowColumn) & empty;
-        const uint64_t left = spread(cells, empty, towardsHighColumn) & empty;
-        live |= (up & (down | right | left)) | (down & (right | left)) | (right & left);
+        // A lone block is the nearest block of a cell in one direction at most.
+        if ((cells & (cells - 1)) == 0) {
+            continue;
+        }
+        const uint64_t byUp = reach(cells, up, fromAbove);
+        const uint64_t byDown = reach(cells, down, fromBelow);
+        const uint64_t byRight = reach(cells, right, fromTheRight);
+        const uint64_t byLeft = reach(cells, left, fromTheLeft);
+        live |= (byUp & (byDown | byRight | byLeft)) | (byDown & (byRight | byLeft)) | (byRight & byLeft);
     }
     return live;
 }
@@ -127,8 +143,14 @@ constexpr ScanLines scanLines() {
 
 constexpr ScanLines kScanLines = scanLines();
 
+// The lowest and the highest cell of a set, as a set; none of an empty set. Without a branch, as the
+// board is random.
 uint64_t lowestOf(uint64_t cells) {
     return cells & (~cells + 1);
+}
+
+uint64_t highestOf(uint64_t cells) {
+    return static_cast<uint64_t>(cells != 0) << (63 - std::countl_zero(cells | 1U));
 }
 
 // The number of cells in a set of two to four.
@@ -140,27 +162,39 @@ int sizeOfTwoToFour(uint64_t cells) {
 
 } // namespace
 
-BoardModel::Merge BoardModel::mergeAt(int n) const {
+std::array<uint64_t, 4> BoardModel::nearestBlocks(int n) const {
     // Each scan starts at the cell itself and stops at the first block: the nearest block of a
     // direction is the lowest or the highest filled cell of its line.
     const auto i = static_cast<std::size_t>(n);
     const uint64_t filled = filledCells();
-    Merge merge{{lowestOf(filled & kScanLines.right[i]), std::bit_floor(filled & kScanLines.left[i]),
-                 lowestOf(filled & kScanLines.up[i]), std::bit_floor(filled & kScanLines.down[i])},
-                0,
-                0};
+    return {lowestOf(filled & kScanLines.right[i]), highestOf(filled & kScanLines.left[i]),
+            lowestOf(filled & kScanLines.up[i]), highestOf(filled & kScanLines.down[i])};
+}
+
+// Two or more of the nearest blocks at one level make a synthesis; with two pairs the higher pair
+// merges. A direction with no block matches nothing. Every level is tried, so that the random
+// board meets no branch.
+BoardModel::Merge BoardModel::mergeAt(int n) const {
+    Merge merge{nearestBlocks(n), 0, 0};
     const uint64_t nearest = merge.nearest[0] | merge.nearest[1] | merge.nearest[2] | merge.nearest[3];
-    // Two or more of the nearest blocks at one level make a synthesis; with two pairs the higher
-    // pair merges. A direction with no block matches nothing.
-    for (int level = kTopLevel; level > 0; --level) {
+    for (int level = 1; level <= kTopLevel; ++level) {
         const uint64_t ofLevel = nearest & cellsByValue_[static_cast<std::size_t>(level)];
-        if ((ofLevel & (ofLevel - 1)) != 0) {
-            merge.level = level;
-            merge.merging = ofLevel;
-            break;
-        }
+        const bool pairs = (ofLevel & (ofLevel - 1)) != 0;
+        merge.level = pairs ? level : merge.level;
+        merge.merging = pairs ? ofLevel : merge.merging;
     }
     return merge;
+}
+
+bool BoardModel::allowsSynthesis(int n) const {
+    const std::array<uint64_t, 4> byDirection = nearestBlocks(n);
+    const uint64_t nearest = byDirection[0] | byDirection[1] | byDirection[2] | byDirection[3];
+    uint64_t pairs = 0;
+    for (std::size_t level = 1; level <= kTopLevel; ++level) {
+        const uint64_t ofLevel = nearest & cellsByValue_[level];
+        pairs |= ofLevel & (ofLevel - 1);
+    }
+    return pairs != 0;
 }
 
 template <bool Heard> void BoardModel::raiseTopLevel(int n) {
@@ -273,7 +307,7 @@ bool BoardModel::inspectionIsMaySynthesis(int n) const {
         return true;
     }
     // On a block, all four scans stop at the block itself, so their values match.
-    return state_.board[static_cast<std::size_t>(n)] == 0 && mergeAt(n).level == 0;
+    return state_.board[static_cast<std::size_t>(n)] == 0 && !allowsSynthesis(n);
 }
 
 bool BoardModel::getIsOver(const EmptyCellList& cells) const {
@@ -394,20 +428,21 @@ void BoardModel::eliminateBlock() {
 }
 
 int BoardModel::drawLevel() {
-    int roll = static_cast<int>(random_->next() % 100) + 1;
+    // Summed rather than chosen, so that the random roll meets no branch.
+    const int roll = static_cast<int>(random_->next() % 100) + 1;
     if (state_.initialFill || state_.topLevel <= 2) {
-        return roll <= 50 ? 2 : 1;
+        return 1 + static_cast<int>(roll <= 50);
     }
     if (state_.topLevel == 3) {
-        return roll <= 20 ? 3 : roll <= 60 ? 2 : 1;
+        return 1 + static_cast<int>(roll <= 60) + static_cast<int>(roll <= 20);
     }
-    return roll <= 10 ? 4 : roll <= 30 ? 3 : roll <= 65 ? 2 : 1;
+    return 1 + static_cast<int>(roll <= 65) + static_cast<int>(roll <= 30) + static_cast<int>(roll <= 10);
 }
 
 bool BoardModel::allDead(BoardCellSet cells) const {
-    // Usually one of the first cells already allows a synthesis, so the cells are tried one by one.
+    // Usually one of the first empty cells already allows a synthesis, so they are tried one by one.
     for (int n : cells) {
-        if (!inspectionIsMaySynthesis(n)) {
+        if (allowsSynthesis(n)) {
             return false;
         }
     }
@@ -451,7 +486,7 @@ void BoardModel::addBlock() {
         endGame({});
         return;
     }
-    const int cell = empty.at(static_cast<int>(below(empty.size())));
+    const int cell = empty.pick(random_->next());
     const int level = drawLevel();
     setCell(cell, level);
     if (hooks_ != nullptr) {
@@ -487,7 +522,7 @@ void BoardModel::markVacancies() {
     BoardCellSet candidates = emptyCells().without(listed);
     for (int attempt = 0; attempt < kMaxVacancies; ++attempt) {
         if (state_.vacancies.size() < kMaxVacancies && !candidates.empty()) {
-            const int cell = candidates.at(static_cast<int>(below(candidates.size())));
+            const int cell = candidates.pick(random_->next());
             state_.vacancies.push_back(cell);
             candidates = candidates.without(BoardCellSet::of(cell));
         }

@@ -108,12 +108,16 @@ private:
         uint64_t merging;
     };
     inline Merge mergeAt(int n) const;
+    inline std::array<uint64_t, 4> nearestBlocks(int n) const;
+    // Whether a tap at empty cell n makes a synthesis.
+    inline bool allowsSynthesis(int n) const;
     // The bodies of updateArray, updateBlack, hideSprite and computeGameScore, on a cell known to be
     // on the board; `Heard` when a screen listens, so that with none a tap holds no hook call.
     template <bool Heard> void resolveTap(int n);
     template <bool Heard> void raiseTopLevel(int n);
     void slideOut(int n, bool last);
     template <bool Heard> void scoreSynthesis(int newLevel);
+    // Whether no empty cell of the set allows a synthesis.
     bool allDead(BoardCellSet cells) const;
     void runEndOfTurnCheck();
     void endGame(const EmptyCellList& emptyCells);
