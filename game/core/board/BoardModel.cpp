@@ -26,6 +26,9 @@ EmptyCellList listOf(BoardCellSet cells) {
     return list;
 }
 
+// Two levels side by side, a 64-bit lane each, so that two levels spread for the steps of one.
+using LevelPair = uint64_t __attribute__((vector_size(16)));
+
 // Every empty cell where a tap makes a synthesis, worked out for all cells at once on bit boards.
 // For each level, the cells whose nearest block in a direction has that level are found by
 // spreading the level's cells through the empty cells behind them, a step at a time; an empty cell
@@ -39,54 +42,52 @@ uint64_t liveEmptyCells(const std::array<uint64_t, 8>& cellsByValue) {
     // A step towards the cell whose level an empty cell takes: the cell above it (up), below it
     // (down), to its right (right) or to its left (left). What a step moves off the board is
     // dropped by the masks it meets.
-    const auto fromAbove = [](uint64_t bits, int by) {
+    const auto fromAbove = [](auto bits, int by) {
         return bits >> by;
     };
-    const auto fromBelow = [](uint64_t bits, int by) {
+    const auto fromBelow = [](auto bits, int by) {
         return bits << by;
     };
-    const auto fromTheRight = [](uint64_t bits, int by) {
+    const auto fromTheRight = [](auto bits, int by) {
         return bits >> (by * kBoardRows);
     };
-    const auto fromTheLeft = [](uint64_t bits, int by) {
+    const auto fromTheLeft = [](auto bits, int by) {
         return bits << (by * kBoardRows);
     };
     // Up to five empty cells lie between a cell and its nearest block: three doubling steps, each
     // through the cells with a run of 1, 2 or 4 empty cells on that side. The runs are the same for
     // every level, so they are worked out once.
     struct Runs {
-        uint64_t one;
-        uint64_t two;
-        uint64_t four;
+        LevelPair one;
+        LevelPair two;
+        LevelPair four;
     };
     const auto runs = [](uint64_t through, auto step) {
         const uint64_t two = through & step(through, 1);
-        return Runs{through, two, two & step(two, 2)};
+        const uint64_t four = two & step(two, 2);
+        return Runs{LevelPair{through, through}, LevelPair{two, two}, LevelPair{four, four}};
     };
-    const auto reach = [empty](uint64_t cells, const Runs& through, auto step) {
+    const LevelPair emptyPair{empty, empty};
+    const auto reach = [emptyPair](LevelPair cells, const Runs& through, auto step) {
         cells |= step(cells, 1) & through.one;
         cells |= step(cells, 2) & through.two;
         cells |= step(cells, 4) & through.four;
-        return cells & empty;
+        return cells & emptyPair;
     };
     const Runs up = runs(empty & ~kTopRow, fromAbove);
     const Runs down = runs(empty & ~kBottomRow, fromBelow);
     const Runs right = runs(empty, fromTheRight);
     const Runs left = runs(empty, fromTheLeft);
-    uint64_t live = 0;
-    for (std::size_t level = 1; level <= 5; ++level) {
-        const uint64_t cells = cellsByValue[level];
-        // A lone block is the nearest block of a cell in one direction at most.
-        if ((cells & (cells - 1)) == 0) {
-            continue;
-        }
-        const uint64_t byUp = reach(cells, up, fromAbove);
-        const uint64_t byDown = reach(cells, down, fromBelow);
-        const uint64_t byRight = reach(cells, right, fromTheRight);
-        const uint64_t byLeft = reach(cells, left, fromTheLeft);
+    LevelPair live{0, 0};
+    for (std::size_t level = 1; level <= 5; level += 2) {
+        const LevelPair cells{cellsByValue[level], level < 5 ? cellsByValue[level + 1] : 0};
+        const LevelPair byUp = reach(cells, up, fromAbove);
+        const LevelPair byDown = reach(cells, down, fromBelow);
+        const LevelPair byRight = reach(cells, right, fromTheRight);
+        const LevelPair byLeft = reach(cells, left, fromTheLeft);
         live |= (byUp & (byDown | byRight | byLeft)) | (byDown & (byRight | byLeft)) | (byRight & byLeft);
     }
-    return live;
+    return live[0] | live[1];
 }
 
 } // namespace
@@ -172,16 +173,17 @@ std::array<uint64_t, 4> BoardModel::nearestBlocks(int n) const {
 }
 
 // Two or more of the nearest blocks at one level make a synthesis; with two pairs the higher pair
-// merges. A direction with no block matches nothing. Every level is tried, so that the random
-// board meets no branch.
+// merges. A direction with no block matches nothing.
 BoardModel::Merge BoardModel::mergeAt(int n) const {
     Merge merge{nearestBlocks(n), 0, 0};
     const uint64_t nearest = merge.nearest[0] | merge.nearest[1] | merge.nearest[2] | merge.nearest[3];
-    for (int level = 1; level <= kTopLevel; ++level) {
+    for (int level = kTopLevel; level > 0; --level) {
         const uint64_t ofLevel = nearest & cellsByValue_[static_cast<std::size_t>(level)];
-        const bool pairs = (ofLevel & (ofLevel - 1)) != 0;
-        merge.level = pairs ? level : merge.level;
-        merge.merging = pairs ? ofLevel : merge.merging;
+        if ((ofLevel & (ofLevel - 1)) != 0) {
+            merge.level = level;
+            merge.merging = ofLevel;
+            break;
+        }
     }
     return merge;
 }
@@ -580,13 +582,6 @@ void BoardModel::showBoard() {
     if (!state_.initialFill) {
         randomAddBlock();
     }
-}
-
-BoardModel::Requests BoardModel::takeRequests() {
-    const Requests asked{marksAsked_, stuckAsked_};
-    marksAsked_ = 0;
-    stuckAsked_ = false;
-    return asked;
 }
 
 void BoardModel::addStuckBoardBonus() {

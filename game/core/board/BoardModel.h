@@ -40,7 +40,12 @@ public:
     }
     // Null: no one listens.
     void setHooks(BoardHooks* hooks) { hooks_ = hooks; }
-    Requests takeRequests();
+    Requests takeRequests() {
+        const Requests asked{marksAsked_, stuckAsked_};
+        marksAsked_ = 0;
+        stuckAsked_ = false;
+        return asked;
+    }
 
     // A clear board filled afresh; the score is kept unless `resetScore`. The blast counts are kept.
     void newGame(bool resetScore);
