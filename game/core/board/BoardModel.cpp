@@ -442,10 +442,15 @@ int BoardModel::drawLevel() {
 }
 
 bool BoardModel::allDead(BoardCellSet cells) const {
-    // Usually one of the first empty cells already allows a synthesis, so they are tried one by one.
-    for (int n : cells) {
-        if (allowsSynthesis(n)) {
-            return false;
+    // Usually one of the first empty cells tried already allows a synthesis, so they are tried one
+    // by one, those off the edges first: with a block to find in all four directions, they allow one
+    // most often.
+    constexpr BoardCellSet kInner(0x1E79E780ULL);
+    for (const BoardCellSet part : {cells & kInner, cells.without(kInner)}) {
+        for (const int n : part) {
+            if (allowsSynthesis(n)) {
+                return false;
+            }
         }
     }
     return true;
