@@ -106,6 +106,7 @@ void BoardModel::setState(const BoardState& state) {
 }
 
 void BoardModel::rebuildCellSets() {
+    liveCells_.reset();
     cellsByValue_.fill(0);
     for (int n = 0; n < kBoardCells; ++n) {
         cellsByValue_[static_cast<uint8_t>(state_.board[static_cast<std::size_t>(n)]) & 7U] |= uint64_t{1}
@@ -345,6 +346,7 @@ void BoardModel::computeGameScore(int newLevel) {
 
 void BoardModel::newGame(bool resetScore) {
     state_.board.fill(0);
+    liveCells_.reset();
     cellsByValue_.fill(0);
     cellsByValue_[0] = kAllCells;
     state_.synthesisSize = 0;
@@ -389,7 +391,10 @@ EmptyCellList BoardModel::cellsAllowingSynthesis() const {
 }
 
 BoardCellSet BoardModel::cellSetAllowingSynthesis() const {
-    return BoardCellSet(liveEmptyCells(cellsByValue_));
+    if (!liveCells_) {
+        liveCells_ = BoardCellSet(liveEmptyCells(cellsByValue_));
+    }
+    return *liveCells_;
 }
 
 void BoardModel::eliminateBlock() {
@@ -441,34 +446,19 @@ int BoardModel::drawLevel() {
     return 1 + static_cast<int>(roll <= 65) + static_cast<int>(roll <= 30) + static_cast<int>(roll <= 10);
 }
 
-bool BoardModel::allDead(BoardCellSet cells) const {
-    // Usually one of the first empty cells tried already allows a synthesis, so they are tried one
-    // by one, those off the edges first: with a block to find in all four directions, they allow one
-    // most often.
-    constexpr BoardCellSet kInner(0x1E79E780ULL);
-    for (const BoardCellSet part : {cells & kInner, cells.without(kInner)}) {
-        for (const int n : part) {
-            if (allowsSynthesis(n)) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
-
 void BoardModel::runEndOfTurnCheck() {
     const BoardCellSet empty = emptyCells();
     const int count = empty.size();
     if (count == 0) {
         endGame({});
     } else if (count >= kStuckBoardEmptyCells) {
-        if (!state_.initialFill && allDead(empty)) {
+        if (!state_.initialFill && cellSetAllowingSynthesis().empty()) {
             stuckAsked_ = true;
             if (hooks_ != nullptr) {
                 hooks_->stuckBoard();
             }
         }
-    } else if (allDead(empty)) {
+    } else if (cellSetAllowingSynthesis().empty()) {
         endGame(listOf(empty));
     }
 }

@@ -6,6 +6,7 @@
 #include "game/core/board/BoardState.h"
 
 #include <array>
+#include <optional>
 
 // The rules of the board with no screen attached. The turn driver (TurnDriver.h) calls the steps at
 // their moments; a screen hears what they do through BoardHooks, which are called only when one is
@@ -37,6 +38,7 @@ public:
     void copyBoardOf(const BoardModel& other) {
         state_ = other.state_;
         cellsByValue_ = other.cellsByValue_;
+        liveCells_ = other.liveCells_;
     }
     // Null: no one listens.
     void setHooks(BoardHooks* hooks) { hooks_ = hooks; }
@@ -99,6 +101,7 @@ private:
         cellsByValue_[static_cast<uint8_t>(cell) & 7U] &= ~bit;
         cellsByValue_[static_cast<uint8_t>(value) & 7U] |= bit;
         cell = static_cast<int8_t>(value);
+        liveCells_.reset();
     }
     void rebuildCellSets();
     uint64_t filledCells() const { return ~cellsByValue_[0] & ((uint64_t{1} << kBoardCells) - 1); }
@@ -122,8 +125,6 @@ private:
     template <bool Heard> void raiseTopLevel(int n);
     void slideOut(int n, bool last);
     template <bool Heard> void scoreSynthesis(int newLevel);
-    // Whether no empty cell of the set allows a synthesis.
-    bool allDead(BoardCellSet cells) const;
     void runEndOfTurnCheck();
     void endGame(const EmptyCellList& emptyCells);
     void showBoard();
@@ -132,6 +133,9 @@ private:
     BoardState state_;
     // Bit n of entry v is set when cell n holds v (values taken modulo 8; only 0 to 6 occur).
     std::array<uint64_t, 8> cellsByValue_{};
+    // The empty cells that allow a synthesis, once asked for, until a cell changes: the end of a
+    // turn asks whether there are any, and a player (the simulator's) which they are.
+    mutable std::optional<BoardCellSet> liveCells_;
     BoardRandom* random_;
     BoardHooks* hooks_ = nullptr;
     int marksAsked_ = 0;
