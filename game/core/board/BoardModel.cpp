@@ -106,7 +106,7 @@ void BoardModel::setState(const BoardState& state) {
 }
 
 void BoardModel::rebuildCellSets() {
-    liveCells_.reset();
+    liveCellsKnown_ = false;
     cellsByValue_.fill(0);
     for (int n = 0; n < kBoardCells; ++n) {
         cellsByValue_[static_cast<uint8_t>(state_.board[static_cast<std::size_t>(n)]) & 7U] |= uint64_t{1}
@@ -346,7 +346,7 @@ void BoardModel::computeGameScore(int newLevel) {
 
 void BoardModel::newGame(bool resetScore) {
     state_.board.fill(0);
-    liveCells_.reset();
+    liveCellsKnown_ = false;
     cellsByValue_.fill(0);
     cellsByValue_[0] = kAllCells;
     state_.synthesisSize = 0;
@@ -391,10 +391,11 @@ EmptyCellList BoardModel::cellsAllowingSynthesis() const {
 }
 
 BoardCellSet BoardModel::cellSetAllowingSynthesis() const {
-    if (!liveCells_) {
+    if (!liveCellsKnown_) {
         liveCells_ = BoardCellSet(liveEmptyCells(cellsByValue_));
+        liveCellsKnown_ = true;
     }
-    return *liveCells_;
+    return liveCells_;
 }
 
 void BoardModel::eliminateBlock() {

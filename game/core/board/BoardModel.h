@@ -6,7 +6,6 @@
 #include "game/core/board/BoardState.h"
 
 #include <array>
-#include <optional>
 
 // The rules of the board with no screen attached. The turn driver (TurnDriver.h) calls the steps at
 // their moments; a screen hears what they do through BoardHooks, which are called only when one is
@@ -39,6 +38,7 @@ public:
         state_ = other.state_;
         cellsByValue_ = other.cellsByValue_;
         liveCells_ = other.liveCells_;
+        liveCellsKnown_ = other.liveCellsKnown_;
     }
     // Null: no one listens.
     void setHooks(BoardHooks* hooks) { hooks_ = hooks; }
@@ -101,7 +101,7 @@ private:
         cellsByValue_[static_cast<uint8_t>(cell) & 7U] &= ~bit;
         cellsByValue_[static_cast<uint8_t>(value) & 7U] |= bit;
         cell = static_cast<int8_t>(value);
-        liveCells_.reset();
+        liveCellsKnown_ = false;
     }
     void rebuildCellSets();
     uint64_t filledCells() const { return ~cellsByValue_[0] & ((uint64_t{1} << kBoardCells) - 1); }
@@ -135,7 +135,8 @@ private:
     std::array<uint64_t, 8> cellsByValue_{};
     // The empty cells that allow a synthesis, once asked for, until a cell changes: the end of a
     // turn asks whether there are any, and a player (the simulator's) which they are.
-    mutable std::optional<BoardCellSet> liveCells_;
+    mutable BoardCellSet liveCells_;
+    mutable bool liveCellsKnown_ = false;
     BoardRandom* random_;
     BoardHooks* hooks_ = nullptr;
     int marksAsked_ = 0;
