@@ -81,6 +81,11 @@ uint64_t liveEmptyCells(const std::array<uint64_t, 8>& cellsByValue) {
     LevelPair live{0, 0};
     for (std::size_t level = 1; level <= 5; level += 2) {
         const LevelPair cells{cellsByValue[level], level < 5 ? cellsByValue[level + 1] : 0};
+        // A lone block is the nearest block of a cell in one direction at most; high levels are
+        // often lone or missing.
+        if (((cells[0] & (cells[0] - 1)) | (cells[1] & (cells[1] - 1))) == 0) {
+            continue;
+        }
         const LevelPair byUp = reach(cells, up, fromAbove);
         const LevelPair byDown = reach(cells, down, fromBelow);
         const LevelPair byRight = reach(cells, right, fromTheRight);
