@@ -114,8 +114,8 @@ void BoardModel::rebuildCellSets() {
     liveCellsKnown_ = false;
     cellsByValue_.fill(0);
     for (int n = 0; n < kBoardCells; ++n) {
-        cellsByValue_[static_cast<uint8_t>(state_.board[static_cast<std::size_t>(n)]) & 7U] |= uint64_t{1}
-                                                                                               << n;
+        const auto value = static_cast<uint8_t>(state_.board[static_cast<std::size_t>(n)]);
+        cellsByValue_[value & 7U] |= uint64_t{1} << n;
     }
 }
 

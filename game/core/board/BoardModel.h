@@ -14,7 +14,7 @@
 // All the rules' data is the one value BoardState; beside it the model keeps the cells of each value
 // as bit sets, which `setState` rebuilds and every step keeps up to date, so that finding the
 // nearest blocks, the empty cells or a random one of them never walks the board. To try a tap,
-// copy a model (`copyBoardOf`): 64 bytes more than the state, and nothing to rebuild.
+// copy a model (`copyBoardOf`): the cell sets come along and nothing is rebuilt.
 class BoardModel {
 public:
     // Points of the stuck-board bonus, and of each block a blast eliminates.
