@@ -228,11 +228,10 @@ SurfacePtr Label::renderGlyphs(int pixelSize, float scale) const {
 }
 
 std::string Label::pictureKey(int pixelSize, float scale) const {
-    std::string key = fontName_ + '\x1f' + std::to_string(pixelSize) + '\x1f' +
-                      std::to_string(std::lround(dimensions_.width * scale)) + '\x1f' +
-                      std::to_string(static_cast<int>(hAlignment_)) + '\x1f' +
-                      std::to_string(std::lround(letterSpacing_ * scale));
-    return key + '\x1f' + text_;
+    return fontName_ + '\x1f' + std::to_string(pixelSize) + '\x1f' +
+           std::to_string(std::lround(dimensions_.width * scale)) + '\x1f' +
+           std::to_string(static_cast<int>(hAlignment_)) + '\x1f' +
+           std::to_string(std::lround(letterSpacing_ * scale)) + '\x1f' + text_;
 }
 
 void Label::refresh() {
@@ -290,12 +289,13 @@ uint8_t multiply(uint8_t a, uint8_t b) {
 
 bool Label::drawOnGrid(Renderer& renderer, const Transform& world, const DrawState& state) {
     // The glyphs' corners on the output (y down there).
-    const SDL_FPoint bottomLeft =
-        renderer.designToOutput(SDL_FPoint{world.apply(textOrigin_).x, world.apply(textOrigin_).y});
-    const Vec2 rightDesign = world.apply(textOrigin_ + Vec2{textSize_.width, 0.0f});
-    const Vec2 topDesign = world.apply(textOrigin_ + Vec2{0.0f, textSize_.height});
-    const SDL_FPoint bottomRight = renderer.designToOutput(SDL_FPoint{rightDesign.x, rightDesign.y});
-    const SDL_FPoint topLeft = renderer.designToOutput(SDL_FPoint{topDesign.x, topDesign.y});
+    const auto onOutput = [&](Vec2 local) {
+        const Vec2 design = world.apply(textOrigin_ + local);
+        return renderer.designToOutput(SDL_FPoint{design.x, design.y});
+    };
+    const SDL_FPoint bottomLeft = onOutput(Vec2{0.0f, 0.0f});
+    const SDL_FPoint bottomRight = onOutput(Vec2{textSize_.width, 0.0f});
+    const SDL_FPoint topLeft = onOutput(Vec2{0.0f, textSize_.height});
     const float glyphWidth = textSize_.width * pictureScale_;
     const float glyphHeight = textSize_.height * pictureScale_;
     constexpr float kUpright = 1e-3f;
