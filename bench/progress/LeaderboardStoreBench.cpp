@@ -144,29 +144,25 @@ void ReportOneScore(benchmark::State& state) {
 }
 BENCHMARK(ReportOneScore)->Unit(benchmark::kMicrosecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
-// The one report in kChangesPerFold that rewrites the chunks of counts the log touched since the
-// last fold: the longest a report takes. New players, so that every report changes the counts.
-void ReportThatFoldsTheCountChanges(benchmark::State& state) {
+// A clean close writes the chunks of counts changed since opening; here after 1,000 reports spread
+// over the scores, and the last connection copying the log back into the file.
+void CloseAfterAThousandReports(benchmark::State& state) {
     Fixture& f = fixture();
-    static int64_t next = 0; // over the repetitions too: every one of them a new player
-    const auto newPlayers = [&](size_t count) {
-        std::vector<LeaderboardStore::Report> reports;
-        for (size_t n = 0; n < count; ++n, ++next) {
-            reports.push_back({"newcomer-" + std::to_string(next), "Newcomer", f.random.below(400'000)});
-        }
-        return reports;
-    };
     for (auto _ : state) {
         state.PauseTiming();
-        // The first batch ends with a fold; the second leaves the log one change short of the next.
-        f.store->reportScores(kBoard, newPlayers(LeaderboardStore::kChangesPerFold));
-        f.store->reportScores(kBoard, newPlayers(LeaderboardStore::kChangesPerFold - 1));
-        const std::vector<LeaderboardStore::Report> last = newPlayers(1);
+        for (int r = 0; r < 1'000; ++r) {
+            const int64_t n = f.random.below(kPlayers);
+            f.store->reportScore(kBoard,
+                                 {playerId(n), "Player " + std::to_string(n), f.random.below(400'000)});
+        }
         state.ResumeTiming();
-        benchmark::DoNotOptimize(f.store->reportScore(kBoard, last[0]));
+        f.store.reset();
+        state.PauseTiming();
+        f.store = LeaderboardStore::open(f.file);
+        state.ResumeTiming();
     }
 }
-BENCHMARK(ReportThatFoldsTheCountChanges)
+BENCHMARK(CloseAfterAThousandReports)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->Repetitions(3)

@@ -36,17 +36,26 @@ CREATE TABLE IF NOT EXISTS rank_counts (
     seq    INTEGER NOT NULL,
     PRIMARY KEY (board, chunk)
 ) WITHOUT ROWID;
-CREATE TABLE IF NOT EXISTS rank_changes (
-    seq     INTEGER PRIMARY KEY,
-    board   TEXT    NOT NULL,
-    removed INTEGER,
-    added   INTEGER NOT NULL
-);
 )sql";
 
-// The file's user_version once "rank_counts" holds the counts of every score; a file made before
-// the counts were kept has 0. Set in the transaction that writes the counts.
-constexpr int kCountedVersion = 1;
+// The file's user_version tells whether "rank_counts" holds the counts of every score: a generation
+// of kFirstGeneration or more when it does, written by a clean close; a negative token while a store
+// that may have changed the scores is open, or after it crashed. A file made before the counts were
+// kept has 0, and one that kept them with a log of changes beside them has 1.
+constexpr int kFirstGeneration = 2;
+
+// A random generation or token, so that one store's never equals another's it would be mistaken for.
+int randomMark(bool current, int unlike) {
+    for (;;) {
+        uint32_t bits = 0;
+        sqlite3_randomness(sizeof bits, &bits);
+        const auto value = static_cast<int>(bits & 0x7fff'ffffu);
+        const int mark = current ? value : -1 - value;
+        if (mark != unlike && (!current || mark >= kFirstGeneration)) {
+            return mark;
+        }
+    }
+}
 
 // A chunk's counts on disk: one little-endian 32-bit count per bucket.
 constexpr size_t kChunkBytes = ScoreRankIndex::kChunkBuckets * 4;
@@ -168,10 +177,11 @@ std::unique_ptr<LeaderboardStore> LeaderboardStore::openFile(const std::filesyst
 LeaderboardStore::LeaderboardStore(sqlite3* db) : db_(db) {}
 
 LeaderboardStore::~LeaderboardStore() {
+    writeCountsBack();
     // Closed first, so that the writer's connection is the last one and leaves no log behind.
     checkpointer_.reset();
-    for (sqlite3_stmt* statement : {upsert_, selectPage_, selectEntry_, countBetween_, writeChunk_,
-                                    insertChange_, clearChanges_, begin_, commit_, rollback_}) {
+    for (sqlite3_stmt* statement :
+         {upsert_, selectPage_, selectEntry_, countBetween_, writeChunk_, begin_, commit_, rollback_}) {
         sqlite3_finalize(statement);
     }
     sqlite3_close(db_);
@@ -188,8 +198,6 @@ bool LeaderboardStore::prepareStatements() {
          "ORDER BY score DESC, seq ASC LIMIT ?3 OFFSET ?4"},
         {&selectEntry_, "SELECT nickname, score FROM scores WHERE board = ?1 AND player = ?2"},
         {&countBetween_, "SELECT count(*) FROM scores WHERE board = ?1 AND score BETWEEN ?2 AND ?3"},
-        {&insertChange_, "INSERT INTO rank_changes (seq, board, removed, added) VALUES (?1, ?2, ?3, ?4)"},
-        {&clearChanges_, "DELETE FROM rank_changes"},
         {&writeChunk_, "INSERT INTO rank_counts (board, chunk, counts, seq) VALUES (?1, ?2, ?3, ?4) "
                        "ON CONFLICT (board, chunk) DO UPDATE SET counts = excluded.counts, "
                        "seq = max(rank_counts.seq, excluded.seq)"},
@@ -205,18 +213,51 @@ bool LeaderboardStore::prepareStatements() {
     return true;
 }
 
-bool LeaderboardStore::loadIndexes() {
+std::optional<int> LeaderboardStore::readMark() {
     sqlite3_stmt* version = nullptr;
     if (sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &version, nullptr) != SQLITE_OK) {
+        return std::nullopt;
+    }
+    std::optional<int> mark;
+    if (sqlite3_step(version) == SQLITE_ROW) {
+        mark = sqlite3_column_int(version, 0);
+    }
+    sqlite3_finalize(version);
+    return mark;
+}
+
+bool LeaderboardStore::writeMark(int mark) {
+    // An integer of our own: a pragma takes no bound parameter.
+    const std::string sql = "PRAGMA user_version = " + std::to_string(mark);
+    return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+bool LeaderboardStore::loadIndexes() {
+    // One read transaction, so that the mark and the counts or scores read belong together.
+    if (sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
         return false;
     }
-    const bool counted =
-        sqlite3_step(version) == SQLITE_ROW && sqlite3_column_int(version, 0) >= kCountedVersion;
-    sqlite3_finalize(version);
-    sqlite3_stmt* all = nullptr;
-    if (!counted) {
-        return countRanksFromScores();
+    const std::optional<int> mark = readMark();
+    bool loaded = false;
+    if (mark) {
+        openedMark_ = *mark;
+        loaded = *mark >= kFirstGeneration && loadCounts();
+        if (!loaded) {
+            if (*mark >= kFirstGeneration) {
+                engine::warningLog("leaderboard: the rank counts cannot be read; counting them again");
+            }
+            indexes_.clear();
+            nextSeq_ = 1;
+            recounted_ = true;
+            loaded = countRanksFromScores();
+        }
     }
+    sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    return loaded;
+}
+
+bool LeaderboardStore::loadCounts() {
+    sqlite3_stmt* all = nullptr;
     if (sqlite3_prepare_v2(db_, "SELECT board, chunk, counts, seq FROM rank_counts", -1, &all, nullptr) !=
         SQLITE_OK) {
         return false;
@@ -234,81 +275,72 @@ bool LeaderboardStore::loadIndexes() {
         }
     }
     sqlite3_finalize(all);
-    if (readable && step == SQLITE_DONE && loadChanges()) {
-        return true;
-    }
-    engine::warningLog("leaderboard: the rank counts cannot be read; counting them again from the scores");
-    indexes_.clear();
-    dirtyChunks_.clear();
-    pendingChanges_ = 0;
-    nextSeq_ = 1;
-    return countRanksFromScores();
-}
-
-bool LeaderboardStore::loadChanges() {
-    sqlite3_stmt* all = nullptr;
-    if (sqlite3_prepare_v2(db_, "SELECT seq, board, removed, added FROM rank_changes ORDER BY seq", -1, &all,
-                           nullptr) != SQLITE_OK) {
-        return false;
-    }
-    bool readable = true;
-    int step = SQLITE_ROW;
-    while (readable && (step = sqlite3_step(all)) == SQLITE_ROW) {
-        Change change{std::nullopt, sqlite3_column_int64(all, 3), sqlite3_column_int64(all, 0)};
-        if (sqlite3_column_type(all, 2) != SQLITE_NULL) {
-            change.removed = sqlite3_column_int64(all, 2);
-        }
-        const std::string board = columnText(all, 1);
-        // A change must take away a score the counts hold.
-        readable = change.added >= 0 &&
-                   (!change.removed ||
-                    (*change.removed >= 0 && indexOf(board).bucketOf(*change.removed).players > 0));
-        if (readable) {
-            applyChanges(board, std::span<const Change>(&change, 1));
-            nextSeq_ = std::max<int64_t>(nextSeq_, change.seq + 1);
-        }
-    }
-    sqlite3_finalize(all);
     return readable && step == SQLITE_DONE;
 }
 
 bool LeaderboardStore::countRanksFromScores() {
-    if (!runOnce(begin_)) {
-        return false;
-    }
-    const std::string clear =
-        "DELETE FROM rank_counts; PRAGMA user_version = " + std::to_string(kCountedVersion);
-    if (sqlite3_exec(db_, clear.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
-        runOnce(rollback_);
-        return false;
-    }
-    // The highest seq of each board's chunk, kept with its counts.
-    std::map<std::pair<std::string, size_t>, int64_t> chunkSeqs;
     sqlite3_stmt* all = nullptr;
-    bool ok = sqlite3_prepare_v2(db_, "SELECT board, score, seq FROM scores", -1, &all, nullptr) == SQLITE_OK;
+    if (sqlite3_prepare_v2(db_, "SELECT board, score, seq FROM scores", -1, &all, nullptr) != SQLITE_OK) {
+        return false;
+    }
     int step = SQLITE_ROW;
-    while (ok && (step = sqlite3_step(all)) == SQLITE_ROW) {
-        const std::string board = columnText(all, 0);
-        ScoreRankIndex& index = indexOf(board);
+    while ((step = sqlite3_step(all)) == SQLITE_ROW) {
         const int64_t score = sqlite3_column_int64(all, 1);
-        const int64_t seq = sqlite3_column_int64(all, 2);
-        nextSeq_ = std::max<int64_t>(nextSeq_, seq + 1);
+        nextSeq_ = std::max<int64_t>(nextSeq_, sqlite3_column_int64(all, 2) + 1);
         // Rows written by something else than this store may hold negative scores: they are not ranked.
         if (score >= 0) {
-            index.add(score);
-            int64_t& chunkSeq = chunkSeqs[{board, ScoreRankIndex::chunkOf(score)}];
-            chunkSeq = std::max(chunkSeq, seq);
+            indexOf(columnText(all, 0)).add(score);
         }
     }
     sqlite3_finalize(all);
-    ok = ok && step == SQLITE_DONE;
-    for (auto kept = chunkSeqs.begin(); ok && kept != chunkSeqs.end(); ++kept) {
-        const auto& [board, chunkId] = kept->first;
-        ok = writeChunk(board, chunkId, indexOf(board).chunk(chunkId), kept->second);
+    return step == SQLITE_DONE;
+}
+
+void LeaderboardStore::writeCountsBack() {
+    // A store that never wrote leaves counts that were current as they are; recounted ones are
+    // written so that the next opening need not count again.
+    if (writingMark_ ? !ownsCounts_ : !recounted_) {
+        return;
     }
-    if (!ok || !runOnce(commit_)) {
+    if (!runOnce(begin_)) {
+        return;
+    }
+    const std::optional<int> mark = readMark();
+    const bool written = mark && *mark == writingMark_.value_or(openedMark_) && writeChangedChunks() &&
+                         writeMark(randomMark(true, openedMark_));
+    if (!written || !runOnce(commit_)) {
+        if (written) {
+            engine::errorLog("leaderboard: cannot write the rank counts: %s", sqlite3_errmsg(db_));
+        }
         runOnce(rollback_);
-        return false;
+    }
+}
+
+bool LeaderboardStore::writeChangedChunks() {
+    const int64_t seq = nextSeq_ - 1;
+    if (recounted_) {
+        // Rows of chunks no score reaches any more go too, as does the log of changes an older
+        // version kept beside the counts.
+        if (sqlite3_exec(db_, "DELETE FROM rank_counts; DROP TABLE IF EXISTS rank_changes", nullptr, nullptr,
+                         nullptr) != SQLITE_OK) {
+            return false;
+        }
+        for (const auto& [board, index] : indexes_) {
+            for (const size_t chunkId : index->chunkIdsInUse()) {
+                if (!writeChunk(board, chunkId, index->chunk(chunkId), seq)) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+    for (const auto& [board, chunkIds] : changedChunks_) {
+        const ScoreRankIndex& index = indexOf(board);
+        for (const size_t chunkId : chunkIds) {
+            if (!writeChunk(board, chunkId, index.chunk(chunkId), seq)) {
+                return false;
+            }
+        }
     }
     return true;
 }
@@ -376,26 +408,29 @@ bool LeaderboardStore::reportScores(const std::string& board, std::span<const Re
     if (!runOnce(begin_)) {
         return false;
     }
+    // The first one also marks the counts on disk as being changed.
+    std::optional<int> markedWith;
+    bool owning = ownsCounts_;
     bool written = true;
-    for (const Report& report : reports) {
+    if (!writingMark_) {
+        const std::optional<int> mark = readMark();
+        markedWith = randomMark(false, mark.value_or(0));
+        owning = mark == openedMark_;
+        written = mark && writeMark(*markedWith);
+    }
+    for (size_t i = 0; written && i < reports.size(); ++i) {
+        const Report& report = reports[i];
         // Inside the transaction this already sees the earlier reports of the same batch.
         const std::optional<Stored> previous = stored(board, report.playerId);
         const bool improves = !previous || report.score > previous->score;
         if (!improves && previous->nickname == report.nickname) {
             continue; // nothing to write
         }
-        if (!writeReport(board, report, seq)) {
-            written = false;
-            break;
-        }
-        if (improves) {
-            changes.push_back({previous ? std::optional(previous->score) : std::nullopt, report.score, seq});
+        written = writeReport(board, report, seq);
+        if (written && improves) {
+            changes.push_back({previous ? std::optional(previous->score) : std::nullopt, report.score});
             ++seq;
         }
-    }
-    const bool folding = pendingChanges_ + changes.size() >= kChangesPerFold;
-    if (written) {
-        written = folding ? foldChanges(board, changes) : writeChanges(board, changes);
     }
     if (!written) {
         engine::errorLog("leaderboard: cannot record a score: %s", sqlite3_errmsg(db_));
@@ -407,80 +442,32 @@ bool LeaderboardStore::reportScores(const std::string& board, std::span<const Re
         runOnce(rollback_);
         return false;
     }
+    if (markedWith) {
+        writingMark_ = markedWith;
+        ownsCounts_ = owning;
+    }
     nextSeq_ = seq;
     if (checkpointer_) {
         checkpointer_->committed();
     }
     applyChanges(board, changes);
-    if (folding) {
-        dirtyChunks_.clear();
-        pendingChanges_ = 0;
-    }
     return true;
 }
 
 void LeaderboardStore::applyChanges(const std::string& board, std::span<const Change> changes) {
+    if (changes.empty()) {
+        return;
+    }
     ScoreRankIndex& index = indexOf(board);
-    std::set<size_t>& dirty = dirtyChunks_[board];
+    std::set<size_t>& changed = changedChunks_[board];
     for (const Change& change : changes) {
         if (change.removed) {
             index.remove(*change.removed);
-            dirty.insert(ScoreRankIndex::chunkOf(*change.removed));
+            changed.insert(ScoreRankIndex::chunkOf(*change.removed));
         }
         index.add(change.added);
-        dirty.insert(ScoreRankIndex::chunkOf(change.added));
+        changed.insert(ScoreRankIndex::chunkOf(change.added));
     }
-    pendingChanges_ += changes.size();
-}
-
-bool LeaderboardStore::writeChanges(const std::string& board, std::span<const Change> changes) {
-    for (const Change& change : changes) {
-        StatementScope scope(insertChange_);
-        sqlite3_bind_int64(insertChange_, 1, change.seq);
-        bindText(insertChange_, 2, board);
-        if (change.removed) {
-            sqlite3_bind_int64(insertChange_, 3, *change.removed);
-        }
-        sqlite3_bind_int64(insertChange_, 4, change.added);
-        if (sqlite3_step(insertChange_) != SQLITE_DONE) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool LeaderboardStore::foldChanges(const std::string& board, std::span<const Change> changes) {
-    // Every chunk changed since the last fold, as it will be once `changes` are in.
-    std::map<std::pair<std::string, size_t>, ScoreRankIndex::Chunk> chunks;
-    for (const auto& [dirtyBoard, dirty] : dirtyChunks_) {
-        const ScoreRankIndex& index = indexOf(dirtyBoard);
-        for (const size_t chunkId : dirty) {
-            chunks.emplace(std::pair(dirtyBoard, chunkId), index.chunk(chunkId));
-        }
-    }
-    const ScoreRankIndex& index = indexOf(board);
-    const auto count = [&](int64_t score, uint32_t delta) {
-        const size_t chunkId = ScoreRankIndex::chunkOf(score);
-        auto [kept, added] = chunks.try_emplace(std::pair(board, chunkId));
-        if (added) {
-            kept->second = index.chunk(chunkId);
-        }
-        kept->second[ScoreRankIndex::bucketInChunk(score)] += delta;
-    };
-    int64_t lastSeq = nextSeq_ - 1;
-    for (const Change& change : changes) {
-        if (change.removed) {
-            count(*change.removed, static_cast<uint32_t>(-1));
-        }
-        count(change.added, 1);
-        lastSeq = change.seq;
-    }
-    for (const auto& [key, counts] : chunks) {
-        if (!writeChunk(key.first, key.second, counts, lastSeq)) {
-            return false;
-        }
-    }
-    return runOnce(clearChanges_);
 }
 
 int64_t LeaderboardStore::playerCount(const std::string& board) const {

@@ -32,13 +32,17 @@ struct sqlite3_stmt;
 // index alone.
 //
 // So that opening reads a few thousand short rows instead of every player, the index's counts are
-// kept on disk in the transactions that change them: table "rank_counts" (board, chunk, counts,
-// seq) holds one row per chunk of buckets, and table "rank_changes" (seq, board, removed, added)
-// the score each report took away and gave since those rows were last written. One short row is
-// appended per report; once kChangesPerFold have gathered, the report that adds the last one
-// rewrites the chunks they touched and empties the log. The highest seq of both tables gives the
-// next one. A file made before the counts were kept (user_version 0), or whose counts cannot be
-// read, has them made again from the scores, once.
+// kept on disk in table "rank_counts" (board, chunk, counts, seq), one row per chunk of buckets,
+// the highest seq of its rows giving the next one. A report writes nothing there: the counts live in
+// memory while the store is open, and the file's user_version tells whether the rows are current.
+// The first write transaction after opening sets it to a token of this store's ("being changed");
+// a clean close writes the chunks changed since opening and a new generation ("current"). A file
+// whose counts are not current (a crash, a file made before they were kept, counts that cannot be
+// read) has them counted again from the scores, once, and written back at the close.
+//
+// One store writes a file at a time. A store that finds, at its first write or at its close, that
+// the mark is not the one it left (another store wrote and closed meanwhile) does not write its
+// counts back, so that they are counted again at the next opening.
 //
 // Every text (board ids, player ids, nicknames) reaches SQLite as a bound parameter. Writes go
 // through a write-ahead log without a sync at every commit: a crash of the machine may lose the last
@@ -69,9 +73,6 @@ public:
     // engine::keepDamagedCopy does at `wallSeconds`, and a fresh board starts in its place.
     static std::unique_ptr<LeaderboardStore> openMendingDamage(const std::filesystem::path& file,
                                                                double wallSeconds);
-    // Reports whose changes to the counts are kept as a short log before the counts are rewritten.
-    static constexpr size_t kChangesPerFold = 4096;
-
     ~LeaderboardStore();
     LeaderboardStore(const LeaderboardStore&) = delete;
     LeaderboardStore& operator=(const LeaderboardStore&) = delete;
@@ -95,9 +96,16 @@ private:
     bool prepareStatements();
     bool runOnce(sqlite3_stmt* statement);
     bool loadIndexes();
+    bool loadCounts();
     bool countRanksFromScores();
+    std::optional<int> readMark();
+    bool writeMark(int mark);
     bool writeChunk(const std::string& board, size_t chunkId, const ScoreRankIndex::Chunk& counts,
                     int64_t seq);
+    // Writes the counts changed since opening (all of them after a recount) and marks them current,
+    // when no other store wrote meanwhile.
+    void writeCountsBack();
+    bool writeChangedChunks();
     struct Stored {
         std::string nickname;
         int64_t score = 0;
@@ -108,11 +116,7 @@ private:
     struct Change {
         std::optional<int64_t> removed;
         int64_t added = 0;
-        int64_t seq = 0;
     };
-    bool loadChanges();
-    bool writeChanges(const std::string& board, std::span<const Change> changes);
-    bool foldChanges(const std::string& board, std::span<const Change> changes);
     void applyChanges(const std::string& board, std::span<const Change> changes);
     // The players of `board` with a score strictly above `score`, exactly.
     int64_t countAbove(const std::string& board, const ScoreRankIndex& index, int64_t score);
@@ -124,15 +128,19 @@ private:
     sqlite3_stmt* selectEntry_ = nullptr;
     sqlite3_stmt* countBetween_ = nullptr;
     sqlite3_stmt* writeChunk_ = nullptr;
-    sqlite3_stmt* insertChange_ = nullptr;
-    sqlite3_stmt* clearChanges_ = nullptr;
     sqlite3_stmt* begin_ = nullptr;
     sqlite3_stmt* commit_ = nullptr;
     sqlite3_stmt* rollback_ = nullptr;
     int64_t nextSeq_ = 1;
     std::map<std::string, std::unique_ptr<ScoreRankIndex>, std::less<>> indexes_;
-    // The changes in "rank_changes", and the chunks they touched, not yet folded into "rank_counts".
-    size_t pendingChanges_ = 0;
-    std::map<std::string, std::set<size_t>> dirtyChunks_;
+    // The file's mark as read at opening, and whether the counts were then counted from the scores.
+    int openedMark_ = 0;
+    bool recounted_ = false;
+    // Set by the first write: the token this store marked the file with, and whether the file still
+    // held the mark read at opening (so that the counts in memory are those of every score).
+    std::optional<int> writingMark_;
+    bool ownsCounts_ = false;
+    // The chunks changed since opening, not yet written to "rank_counts".
+    std::map<std::string, std::set<size_t>, std::less<>> changedChunks_;
     std::unique_ptr<WalCheckpointer> checkpointer_;
 };

@@ -122,10 +122,12 @@ ScoreRankIndex::Chunk ScoreRankIndex::chunk(size_t chunkId) const {
     return chunkId < chunks_.size() && chunks_[chunkId] ? *chunks_[chunkId] : Chunk{};
 }
 
-size_t ScoreRankIndex::chunksInUse() const {
-    size_t used = 0;
-    for (const auto& counts : chunks_) {
-        used += counts ? 1 : 0;
+std::vector<size_t> ScoreRankIndex::chunkIdsInUse() const {
+    std::vector<size_t> used;
+    for (size_t chunkId = 0; chunkId < chunks_.size(); ++chunkId) {
+        if (chunks_[chunkId]) {
+            used.push_back(chunkId);
+        }
     }
     return used;
 }

@@ -56,8 +56,8 @@ public:
     // Where in its chunk a score's count sits.
     static size_t bucketInChunk(int64_t score);
     Chunk chunk(size_t chunkId) const;
-    // The chunks allocated so far, for tests and benchmarks.
-    size_t chunksInUse() const;
+    // The chunks allocated so far, lowest first.
+    std::vector<size_t> chunkIdsInUse() const;
 
 private:
     static size_t bucketIndex(int64_t score);

@@ -73,7 +73,7 @@ TEST(ScoreRankIndexTest, MemoryFollowsTheScoresInUse) {
     for (const int64_t score : {0, 5, 63, 64, 1'000'005}) {
         index.add(score);
     }
-    EXPECT_EQ(index.chunksInUse(), 3u);
+    EXPECT_EQ(index.chunkIdsInUse(), (std::vector<size_t>{0, 1, ScoreRankIndex::chunkOf(1'000'005)}));
     EXPECT_EQ(index.bucketAt(0).lowest, 1'000'004); // 1,000,005 shares a bucket 2 wide
     EXPECT_EQ(index.bucketAt(0).highest, 1'000'005);
     EXPECT_EQ(index.bucketAt(4).above, 4);
@@ -206,10 +206,34 @@ void expectAgrees(LeaderboardStore& store, const NaiveBoard& naive) {
     }
 }
 
+void runSql(const std::filesystem::path& file, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    sqlite3_close(db);
+}
+
+// The file and its log as a crash of the open store would leave them.
+void keepCrashImage(const std::filesystem::path& file, const std::filesystem::path& image) {
+    for (const char* suffix : {"", "-wal"}) {
+        std::filesystem::copy_file(file.string() + suffix, image.string() + suffix,
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+}
+
+void putCrashImageBack(const std::filesystem::path& image, const std::filesystem::path& file) {
+    for (const char* suffix : {"", "-wal"}) {
+        std::filesystem::rename(image.string() + suffix, file.string() + suffix);
+    }
+    std::filesystem::remove(file.string() + "-shm");
+}
+
 // Ranks and pages against the naive board, over scores that tie, that share a wide bucket, at the
-// top of the range, with lower reports that must not lower a best: live, after reopening, after the
-// counts were lost (a file from before they were kept) or damaged, and with reports after each.
-TEST_F(LeaderboardStoreTest, RanksAgreeWithANaiveCountThroughReopeningAndLostCounts) {
+// top of the range, with lower reports that must not lower a best: live, after reopening, after a
+// crash (the counts on disk those of the last clean close), after the counts were lost (a file
+// from before they were kept, or one that kept a log of changes beside them) or damaged, and with
+// reports after each.
+TEST_F(LeaderboardStoreTest, RanksAgreeWithANaiveCountThroughReopeningCrashesAndLostCounts) {
     struct Case {
         const char* name;
         int64_t lowest;
@@ -222,19 +246,29 @@ TEST_F(LeaderboardStoreTest, RanksAgreeWithANaiveCountThroughReopeningAndLostCou
         {"the top of the range", INT64_MAX - 30, 31},
     };
     // What each step does to the file before the store opens it again.
-    const std::vector<std::pair<const char*, const char*>> steps = {
-        {"reopened", ""},
-        {"from before the counts", "DELETE FROM rank_counts; PRAGMA user_version = 0;"},
-        {"counts damaged", "UPDATE rank_counts SET counts = x'0102'"},
-        {"counts out of range", "UPDATE rank_counts SET chunk = -1 - chunk"},
-        {"a change the counts cannot hold",
-         "UPDATE rank_changes SET removed = 123456789 WHERE removed IS NOT NULL"},
+    struct Step {
+        const char* name;
+        bool crashed;
+        const char* sql;
     };
+    const Step steps[] = {
+        {"reopened", false, ""},
+        {"not closed cleanly", true, ""},
+        {"from before the counts", false, "DELETE FROM rank_counts; PRAGMA user_version = 0;"},
+        {"counts kept with a log of changes", false,
+         "CREATE TABLE rank_changes (seq INTEGER PRIMARY KEY, board TEXT, removed INTEGER, added INTEGER);"
+         "INSERT INTO rank_changes VALUES (1, 'board', NULL, 5); PRAGMA user_version = 1;"},
+        {"counts damaged", false, "UPDATE rank_counts SET counts = x'0102'"},
+        {"counts out of range", false, "UPDATE rank_counts SET chunk = -1 - chunk"},
+        {"not closed cleanly again", true, ""},
+    };
+    const auto file = dir / "leaderboard.db";
+    const auto image = dir / "crashed.db";
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
-        std::filesystem::remove_all(dir / "leaderboard.db");
-        std::filesystem::remove(dir / "leaderboard.db-wal");
-        std::filesystem::remove(dir / "leaderboard.db-shm");
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            std::filesystem::remove(file.string() + suffix);
+        }
         engine::SeededRandom random(11);
         NaiveBoard naive;
         auto reportSome = [&](LeaderboardStore& store) {
@@ -248,13 +282,16 @@ TEST_F(LeaderboardStoreTest, RanksAgreeWithANaiveCountThroughReopeningAndLostCou
         auto store = openStore();
         reportSome(*store);
         expectAgrees(*store, naive);
-        for (const auto& [step, sql] : steps) {
-            SCOPED_TRACE(step);
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.name);
+            if (step.crashed) {
+                keepCrashImage(file, image);
+            }
             store.reset();
-            sqlite3* db = nullptr;
-            ASSERT_EQ(sqlite3_open((dir / "leaderboard.db").c_str(), &db), SQLITE_OK);
-            EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
-            sqlite3_close(db);
+            if (step.crashed) {
+                putCrashImageBack(image, file);
+            }
+            runSql(file, step.sql);
             store = openStore();
             ASSERT_NE(store, nullptr);
             expectAgrees(*store, naive);
@@ -264,41 +301,78 @@ TEST_F(LeaderboardStoreTest, RanksAgreeWithANaiveCountThroughReopeningAndLostCou
     }
 }
 
-// The log of changes is folded into the counts once it is long, in the transaction of the report
-// that makes it so; the ranks read back the same.
-TEST_F(LeaderboardStoreTest, ChangesFoldedIntoTheCountsKeepTheRanks) {
-    NaiveBoard naive;
-    std::vector<Report> reports;
-    for (size_t n = 0; n + 10 < LeaderboardStore::kChangesPerFold; ++n) {
-        reports.push_back({"p" + std::to_string(n), "N", static_cast<int64_t>(n * 7919 % 900'000)});
-    }
-    const auto changesKept = [this] {
-        sqlite3* db = nullptr;
-        sqlite3_open((dir / "leaderboard.db").c_str(), &db);
-        sqlite3_stmt* count = nullptr;
-        sqlite3_prepare_v2(db, "SELECT count(*) FROM rank_changes", -1, &count, nullptr);
-        const int64_t kept = sqlite3_step(count) == SQLITE_ROW ? sqlite3_column_int64(count, 0) : -1;
-        sqlite3_finalize(count);
-        sqlite3_close(db);
-        return kept;
+// Opening reads the counts a clean close wrote, and counts from the scores otherwise; seen through
+// a player whose row is taken out behind the store's back, whom only counts read from disk still
+// hold.
+TEST_F(LeaderboardStoreTest, OpeningReadsTheCountsOnlyWhenTheyAreCurrent) {
+    struct Case {
+        const char* name;
+        bool reportAfterOpening;
+        bool crashed;
+        bool countsRead;
     };
-    auto store = openStore();
-    ASSERT_TRUE(store->reportScores("board", reports));
-    for (const Report& report : reports) {
-        naive.report(report.playerId, report.score);
+    const Case cases[] = {
+        {"closed cleanly after a report", true, false, true},
+        {"closed cleanly, only read", false, false, true},
+        {"crashed after a report", true, true, false},
+        {"crashed, only read", false, true, true},
+    };
+    const auto file = dir / "leaderboard.db";
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            std::filesystem::remove(file.string() + suffix);
+        }
+        openStore()->reportScores("board", std::vector<Report>{{"a", "A", 10}, {"b", "B", 20}});
+        auto store = openStore();
+        if (test.reportAfterOpening) {
+            ASSERT_TRUE(store->reportScore("board", {"c", "C", 30}));
+        }
+        EXPECT_EQ(store->page("board", 0, 1).total, test.reportAfterOpening ? 3 : 2);
+        if (test.crashed) {
+            keepCrashImage(file, dir / "crashed.db");
+        }
+        store.reset();
+        if (test.crashed) {
+            putCrashImageBack(dir / "crashed.db", file);
+        }
+        runSql(file, "DELETE FROM scores WHERE player = 'a'");
+        const int64_t players = test.reportAfterOpening ? 3 : 2;
+        EXPECT_EQ(openStore()->playerCount("board"), test.countsRead ? players : players - 1);
     }
-    const int64_t logged = changesKept();
-    EXPECT_GT(logged, 0);
-    for (int n = 0; n < 40; ++n) {
-        const std::string player = "p" + std::to_string(n);
-        ASSERT_TRUE(store->reportScore("board", {player, "N", 900'000 + n}));
-        naive.report(player, 900'000 + n);
+}
+
+// Two stores writing the same file in turn: the second does not write back counts that miss the
+// first one's reports, in either order of closing, and the next opening counts them again.
+TEST_F(LeaderboardStoreTest, CountsOfAStoreThatMissedAnotherOnesReportsAreCountedAgain) {
+    for (const bool firstClosesBeforeTheSecondReports : {true, false}) {
+        SCOPED_TRACE(firstClosesBeforeTheSecondReports ? "first closed first" : "both open to the end");
+        const auto file = dir / "leaderboard.db";
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            std::filesystem::remove(file.string() + suffix);
+        }
+        openStore()->reportScore("board", {"seed", "S", 1});
+        NaiveBoard naive;
+        naive.report("seed", 1);
+        auto first = openStore();
+        auto second = openStore();
+        // Scores of one chunk, so that both stores change the same row of counts.
+        for (int n = 0; n < 10; ++n) {
+            ASSERT_TRUE(first->reportScore("board", {"f" + std::to_string(n), "F", 10 + n}));
+            naive.report("f" + std::to_string(n), 10 + n);
+        }
+        if (firstClosesBeforeTheSecondReports) {
+            first.reset();
+        }
+        for (int n = 0; n < 10; ++n) {
+            ASSERT_TRUE(second->reportScore("board", {"s" + std::to_string(n), "S", 30 + n}));
+            naive.report("s" + std::to_string(n), 30 + n);
+        }
+        first.reset();
+        second.reset();
+        auto store = openStore();
+        expectAgrees(*store, naive);
     }
-    EXPECT_LT(changesKept(), logged);
-    expectAgrees(*store, naive);
-    store.reset();
-    store = openStore();
-    expectAgrees(*store, naive);
 }
 
 // Enough single commits for several checkpoints on the checkpointer's thread while the store writes.
