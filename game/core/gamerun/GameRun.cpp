@@ -329,6 +329,7 @@ void GameRun::resumeGame(bool resetScore) {
 }
 
 void GameRun::stopTurnEffects() {
+    turnUnderWay_ = false;
     turnClock_->stopAllActions();
     unschedule(kGameOverKey);
     view_.removeFailureMarks();
@@ -396,7 +397,7 @@ void GameRun::resumeFromPause(bool newGame) {
     playTimelineOnce("Resume_A");
     board_->runAction(engine::Sequence::create(engine::ScaleTo::create(kPauseScaleSeconds, boardScale()),
                                                engine::CallFunc::create([this, newGame] {
-                                                   driver_.setInputEnabled(true);
+                                                   reopenInput();
                                                    if (newGame) {
                                                        resumeGame(true);
                                                    }
@@ -407,6 +408,12 @@ void GameRun::resumeFromPause(bool newGame) {
     }
     if (upPanel_ != nullptr) {
         upPanel_->setBackgroundColor(color);
+    }
+}
+
+void GameRun::reopenInput() {
+    if (!turnUnderWay_) {
+        driver_.setInputEnabled(true);
     }
 }
 
@@ -688,6 +695,7 @@ void GameRun::vacancyMarkersRemoved() {
 }
 
 void GameRun::boardShown() {
+    turnUnderWay_ = false;
     updateLayouSprite();
 }
 
