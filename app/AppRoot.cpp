@@ -18,6 +18,7 @@
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/QuitSignals.h"
+#include "engine/platform/SaveWorker.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -33,6 +34,7 @@
 #include <SDL.h>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <random>
 #include <system_error>
 
@@ -101,6 +103,15 @@ AppRoot::AppRoot(const CommandLine& options, std::chrono::steady_clock::time_poi
     const std::filesystem::path& dataDir = files_->writablePath();
     engine::infoLog("sixfold: content from %s, progress in %s", files_->assetRoot().c_str(), dataDir.c_str());
     engine::removeStaleTemporaries(dataDir);
+    // Saves are committed once a frame, at the start of the next one, and written off the main thread.
+    saves_ = std::make_unique<engine::SaveWorker>([this](std::function<void()> commit) {
+        if (director_) {
+            director_->mainThreadQueue().post(std::move(commit));
+        } else {
+            commit();
+        }
+    });
+    engine::installSaveWorker(saves_.get());
     settings_ = std::make_unique<engine::SettingsStore>(dataDir / kSettingsFile);
     if (options_.headless) {
         // Headless time is game time: every frame moves the wall clock by one frame interval.
@@ -143,6 +154,8 @@ AppRoot::~AppRoot() {
     Host::install(nullptr);
     app_.reset();
     director_.reset();
+    engine::installSaveWorker(nullptr);
+    saves_.reset();
     engine::installServices({});
     if (!tourDir_.empty()) {
         std::error_code error;
@@ -157,11 +170,13 @@ int AppRoot::run() {
 }
 
 void AppRoot::finishSession() {
-    // Every saving change is on disk already; this writes what waits for the next save.
+    // Every saving change is saved already; this saves what waits for the next save, and waits until
+    // all of it is on disk.
     if (UserData::hasInstance()) {
         UserData::getInstance()->record();
     }
     settings_->flush();
+    saves_->flush();
     audio_->stopAll();
 }
 

@@ -13,6 +13,7 @@ class Device;
 class Director;
 class FileUtils;
 class ManualClock;
+class SaveWorker;
 class SeededRandom;
 class SettingsStore;
 } // namespace engine
@@ -22,8 +23,8 @@ class DesktopAds;
 class DesktopHost;
 
 // The one place where the app is put together: files, settings, clock, random source, audio,
-// device and host are made here, installed for the game, and torn down in reverse order. Runs the
-// game in a window or headless.
+// the save worker, device and host are made here, installed for the game, and torn down in reverse order.
+// Runs the game in a window or headless.
 class AppRoot {
 public:
     AppRoot(const CommandLine& options, std::chrono::steady_clock::time_point processStart);
@@ -36,7 +37,7 @@ public:
 private:
     int runWindow();
     int runHeadless();
-    // What both loops do when they end: the progress and the settings written, the sound stopped.
+    // What both loops do when they end: the progress and the settings on disk, the sound stopped.
     void finishSession();
 
     CommandLine options_;
@@ -46,6 +47,7 @@ private:
     bool quitRequested_ = false;
     std::unique_ptr<engine::FileUtils> files_;
     std::unique_ptr<engine::SettingsStore> settings_;
+    std::unique_ptr<engine::SaveWorker> saves_;
     std::unique_ptr<engine::Clock> clock_;
     engine::ManualClock* manualClock_ = nullptr;
     std::unique_ptr<engine::SeededRandom> random_;

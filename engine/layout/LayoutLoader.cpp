@@ -770,6 +770,12 @@ bool LayoutLoader::hasPlacement(const Node* node) {
     return entry != nullptr && entry->placement.has_value();
 }
 
+void LayoutLoader::prepare(const std::string& path) {
+    std::vector<std::string> problems;
+    bool missing = false;
+    cachedDocument(path, problems, missing);
+}
+
 void LayoutLoader::clearCache() {
     documentCache().clear();
 }

@@ -47,6 +47,10 @@ public:
     // Whether the node has a "relative" placement of its own (re-applied by relayout).
     static bool hasPlacement(const Node* node);
 
+    // Reads and parses the file into the kept documents, if it is not there yet, so that its first
+    // load only builds: a screen prepares what it will open, in a frame with little else to do.
+    // Faults are logged at the load, as ever.
+    static void prepare(const std::string& path);
     // Forgets the parsed documents (the next load reads the files again).
     static void clearCache();
     // How many documents were parsed so far: for tests of the cache.

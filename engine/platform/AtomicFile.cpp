@@ -14,16 +14,20 @@
 namespace engine {
 namespace {
 
-std::optional<size_t>& writeFault() {
-    static std::optional<size_t> fault;
-    return fault;
+constexpr long long kNoFault = -1;
+
+// Set by tests on the main thread, read by whichever thread writes.
+std::atomic<long long>& writeFault() {
+    static std::atomic<long long> failAfterBytes{kNoFault};
+    return failAfterBytes;
 }
 
 bool writeAll(int fd, std::string_view data) {
     size_t limit = data.size();
-    const bool faulty = writeFault().has_value() && *writeFault() < data.size();
+    const long long fault = writeFault().load();
+    const bool faulty = fault != kNoFault && static_cast<size_t>(fault) < data.size();
     if (faulty) {
-        limit = *writeFault();
+        limit = static_cast<size_t>(fault);
     }
     size_t written = 0;
     while (written < limit) {
@@ -117,7 +121,7 @@ int removeStaleTemporaries(const std::filesystem::path& directory) {
 }
 
 void setAtomicWriteFaultForTesting(std::optional<size_t> failAfterBytes) {
-    writeFault() = failAfterBytes;
+    writeFault() = failAfterBytes ? static_cast<long long>(*failAfterBytes) : kNoFault;
 }
 
 } // namespace engine

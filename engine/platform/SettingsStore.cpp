@@ -1,9 +1,9 @@
 #include "engine/platform/SettingsStore.h"
 
 #include "engine/core/Log.h"
-#include "engine/platform/AtomicFile.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/JsonText.h"
+#include "engine/platform/SaveWorker.h"
 
 #include <json/writer.h>
 #include <memory>
@@ -65,10 +65,14 @@ void SettingsStore::setString(const std::string& key, const std::string& value) 
     values_[key] = value;
 }
 
-bool SettingsStore::flush() {
+void SettingsStore::flush() {
     Json::StreamWriterBuilder builder;
     builder["indentation"] = "  ";
-    return writeFileAtomically(file_, Json::writeString(builder, values_) + "\n");
+    saveFile(file_, Json::writeString(builder, values_) + "\n", [file = file_](bool written) {
+        if (!written) {
+            warningLog("settings: cannot save %s; the previous file is kept", file.c_str());
+        }
+    });
 }
 
 } // namespace engine

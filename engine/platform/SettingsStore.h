@@ -1,14 +1,15 @@
 #pragma once
 
-#include <json/value.h>
-
 #include <filesystem>
+#include <json/value.h>
 #include <string>
 
 namespace engine {
 
 // A typed key-value store (bool, int, double, string) kept as one JSON object in a file. Changes
-// stay in memory until flush(), which replaces the file atomically. A file that is not a valid JSON
+// stay in memory until flush(), which replaces the file atomically (on the save worker when one is
+// installed, engine/platform/SaveWorker.h); reads always see the values in memory. A file that is not
+// a valid JSON
 // object reads as empty (every key at its default), logs one line, and is replaced at the next
 // flush. A stored value of another type than the one asked for reads as the default.
 class SettingsStore {
@@ -28,8 +29,8 @@ public:
     bool contains(const std::string& key) const { return values_.isMember(key); }
     void erase(const std::string& key) { values_.removeMember(key); }
 
-    // Writes every value to the file; false when the write failed (the old file is then intact).
-    bool flush();
+    // Saves every value to the file. A write that fails is logged and leaves the old file intact.
+    void flush();
 
     const std::filesystem::path& file() const { return file_; }
 

@@ -80,9 +80,9 @@ inline void setLastMyRank(std::string_view leaderboardId, int rank) {
     engine::settings().setInt(lastMyRankKey(leaderboardId), rank);
 }
 
-// Writes the store to disk; false when the write failed (the previous file is then intact).
-inline bool flush() {
-    return engine::settings().flush();
+// Saves the store (engine::SettingsStore::flush).
+inline void flush() {
+    engine::settings().flush();
 }
 
 } // namespace GameSettings

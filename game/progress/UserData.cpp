@@ -5,6 +5,7 @@
 #include "engine/core/Services.h"
 #include "engine/platform/DamagedCopies.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/SaveWorker.h"
 #include "game/data/EncryptUtil.h"
 #include "game/data/GameSingletons.h"
 
@@ -154,13 +155,16 @@ void UserData::keepDamagedFileAside() {
     damagedNoticeDue_ = true;
 }
 
-bool UserData::record() {
-    if (EncryptUtil::writeJsonToFile(document_, kFileName, true)) {
-        return true;
-    }
-    engine::errorLog("userdata.dt could not be saved; the previous file is kept");
-    notSavedNoticeDue_ = !notSavedNoticeGiven_;
-    return false;
+void UserData::record() {
+    engine::saveFile(EncryptUtil::fullPathForFilename(kFileName, false),
+                     EncryptUtil::encrypt(document_.toStyledString()), [](bool written) {
+                         if (!written) {
+                             engine::errorLog("userdata.dt could not be saved; the previous file is kept");
+                             if (hasInstance()) {
+                                 slot()->notSavedNoticeDue_ = !slot()->notSavedNoticeGiven_;
+                             }
+                         }
+                     });
 }
 
 std::string UserData::takePlayerNotice() {

@@ -11,8 +11,10 @@
 // directory. Every member is optional and reads as its default when absent, null, or of a type that
 // does not convert (a foreign or damaged document never stops the game).
 //
-// The setters marked "saves" rewrite the whole file at once (atomically: a failed write leaves the
-// previous file); the others change the document in memory, and reach the file at the next save.
+// The setters marked "saves" save the whole document (atomically: a failed write leaves the previous
+// file; through the app's save worker, so a save costs the main thread no disk work); the others
+// change the document in memory, and reach the file at the next save. Reads answer from the document
+// in memory, whatever the file holds yet.
 // Reading a per-character value or a best score creates its parent objects in the document, as the
 // JSON library's member access does, and those members are saved with the next save.
 //
@@ -35,8 +37,9 @@ public:
     // Whether the document has been loaded in this process.
     static bool hasInstance() { return slot() != nullptr; }
 
-    // Writes the whole document to "userdata.dt"; false when the file could not be written.
-    bool record();
+    // Saves the whole document to "userdata.dt" (engine::saveFile). A write that fails is logged and
+    // the player is told (takePlayerNotice).
+    void record();
 
     // The copy of a damaged file kept aside when this session started, if any.
     const std::optional<std::filesystem::path>& keptDamagedCopy() const { return keptDamagedCopy_; }

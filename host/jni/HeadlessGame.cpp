@@ -12,6 +12,7 @@
 #include "engine/device/Device.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/SaveWorker.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -64,6 +65,15 @@ HeadlessGame::HeadlessGame(const Options& options) : options_(options) {
     options_.dataDir = std::filesystem::absolute(options_.dataDir, error);
     files_ = std::make_unique<engine::FileUtils>(options_.assetDir, options_.dataDir);
     settings_ = std::make_unique<engine::SettingsStore>(options_.dataDir / kSettingsFile);
+    // Saves are committed once a frame and written off the game's thread; stop() writes what is left.
+    saves_ = std::make_unique<engine::SaveWorker>([this](std::function<void()> commit) {
+        if (director_) {
+            director_->mainThreadQueue().post(std::move(commit));
+        } else {
+            commit();
+        }
+    });
+    engine::installSaveWorker(saves_.get());
     // Game time: every frame moves the wall clock on by one frame interval.
     clock_ = std::make_unique<engine::ManualClock>(engine::SystemClock().wallSeconds());
     random_ = std::make_unique<engine::SeededRandom>(options_.seed);
@@ -135,6 +145,8 @@ HeadlessGame::~HeadlessGame() {
     Host::install(nullptr);
     app_.reset();
     director_.reset();
+    engine::installSaveWorker(nullptr);
+    saves_.reset();
     engine::installServices({});
     engine::setLogSink({});
 }

@@ -15,6 +15,7 @@ class HeadlessPlatform;
 class ManualClock;
 class OffscreenGraphics;
 class SeededRandom;
+class SaveWorker;
 class SettingsStore;
 } // namespace engine
 
@@ -64,6 +65,7 @@ private:
     bool mainLoopEnded_ = false;
     std::unique_ptr<engine::FileUtils> files_;
     std::unique_ptr<engine::SettingsStore> settings_;
+    std::unique_ptr<engine::SaveWorker> saves_;
     std::unique_ptr<engine::ManualClock> clock_;
     std::unique_ptr<engine::SeededRandom> random_;
     std::unique_ptr<engine::AudioEngine> audio_;

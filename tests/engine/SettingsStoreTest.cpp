@@ -3,8 +3,10 @@
 #include "engine/core/Log.h"
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/SaveWorker.h"
 #include "tests/support/TempDir.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -30,7 +32,7 @@ TEST_F(SettingsStoreTest, ValuesSurviveAFlushAndReload) {
     store.setInt("launches", 7);
     store.setDouble("ratio", 0.25);
     store.setString("name", "Ana");
-    ASSERT_TRUE(store.flush());
+    store.flush();
 
     SettingsStore reloaded(file);
     EXPECT_FALSE(reloaded.getBool("IS_SOUND_ON", true));
@@ -51,14 +53,20 @@ TEST_F(SettingsStoreTest, AValueOfAnotherTypeReadsAsTheDefault) {
 TEST_F(SettingsStoreTest, AFlushThatFailsHalfwayLeavesThePreviousFileIntact) {
     SettingsStore store(file);
     store.setInt("best", 100);
-    ASSERT_TRUE(store.flush());
+    store.flush();
     const auto before = engine::readWholeFile(file);
 
     store.setInt("best", 200);
     store.setString("padding", std::string(500, 'x'));
+    std::vector<std::string> lines;
+    engine::setLogSink([&](const std::string& line) { lines.push_back(line); });
     engine::setAtomicWriteFaultForTesting(10);
-    EXPECT_FALSE(store.flush());
+    store.flush();
     engine::setAtomicWriteFaultForTesting(std::nullopt);
+    engine::setLogSink({});
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines[0].starts_with("settings: cannot save")) << lines[0];
+    EXPECT_EQ(store.getInt("best"), 200) << "the memory keeps the values";
 
     EXPECT_EQ(engine::readWholeFile(file), before);
     EXPECT_EQ(SettingsStore(file).getInt("best"), 100);
@@ -79,9 +87,31 @@ TEST_F(SettingsStoreTest, AnInvalidFileReadsAsDefaultsLogsOnceAndIsReplacedAtThe
         EXPECT_EQ(lines.size(), 1u) << damaged;
         EXPECT_EQ(store.getInt("best", 5), 5) << damaged;
         store.setInt("best", 9);
-        ASSERT_TRUE(store.flush());
+        store.flush();
         EXPECT_EQ(SettingsStore(file).getInt("best"), 9) << damaged;
     }
+}
+
+// Through the app's save worker a flush costs the main thread no disk work: the store answers from
+// memory at once, and the file follows when the worker has written it.
+TEST_F(SettingsStoreTest, AFlushThroughTheSaveWorkerReachesTheFileWhileReadsSeeTheMemory) {
+    std::vector<std::function<void()>> nextFrame;
+    engine::SaveWorker worker(
+        [&nextFrame](std::function<void()> call) { nextFrame.push_back(std::move(call)); });
+    engine::installSaveWorker(&worker);
+    SettingsStore store(file);
+    store.setInt("best", 1);
+    store.flush();
+    store.setInt("best", 2);
+    store.flush();
+    EXPECT_EQ(store.getInt("best"), 2);
+    EXPECT_FALSE(std::filesystem::exists(file)) << "written at the next frame, not in the flush";
+    for (auto& call : nextFrame) {
+        call();
+    }
+    engine::flushSaves();
+    engine::installSaveWorker(nullptr);
+    EXPECT_EQ(SettingsStore(file).getInt("best"), 2);
 }
 
 } // namespace

@@ -177,6 +177,17 @@ TEST_F(LayoutLoaderTest, ALayoutUsedTwiceIsParsedOnceAndBuildsSeparateTrees) {
     EXPECT_TRUE(second.root->findByPath("Panel_1")->isVisible());
 }
 
+TEST_F(LayoutLoaderTest, APreparedLayoutIsParsedAheadAndItsLoadOnlyBuilds) {
+    LayoutLoader::clearCache();
+    const size_t before = LayoutLoader::parseCount();
+    LayoutLoader::prepare("res/scene/Menu.csb");
+    EXPECT_EQ(LayoutLoader::parseCount() - before, 1u);
+    ASSERT_TRUE(LayoutLoader::load("res/scene/Menu.csb"));
+    EXPECT_EQ(LayoutLoader::parseCount() - before, 2u) << "only the Effect inside it, at the load";
+    LayoutLoader::prepare("res/scene/Menu.csb");
+    EXPECT_EQ(LayoutLoader::parseCount() - before, 2u) << "a prepared layout is not read again";
+}
+
 TEST_F(LayoutLoaderTest, RelayoutPlacesNodesAgainstTheResizedRoot) {
     const LoadedLayout menu = loadMenu();
     ASSERT_TRUE(menu);

@@ -2,6 +2,7 @@
 
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/SaveWorker.h"
 #include "game/data/EncryptUtil.h"
 #include "tests/data/GameTestEnvironment.h"
 
@@ -355,17 +356,54 @@ TEST_F(UserDataTest, AFailedSaveKeepsThePreviousFileAndTheMemory) {
 TEST_F(UserDataTest, ProgressThatCannotBeSavedIsToldOnceASession) {
     EXPECT_EQ(data().takePlayerNotice(), "");
     engine::setAtomicWriteFaultForTesting(0);
-    EXPECT_FALSE(data().record());
+    data().record();
     EXPECT_EQ(data().takePlayerNotice(), UserData::kNotSavedNoticeText);
     data().setHP(3);
     data().setHighScore(1, 50);
     EXPECT_EQ(data().takePlayerNotice(), "");
     engine::setAtomicWriteFaultForTesting(std::nullopt);
-    EXPECT_TRUE(data().record());
+    data().record();
+    EXPECT_EQ(saved()["hp"], 3);
     env.relaunch();
     engine::setAtomicWriteFaultForTesting(0);
     data().setHP(2);
     EXPECT_EQ(data().takePlayerNotice(), UserData::kNotSavedNoticeText) << "a new session tells again";
+}
+
+// Through the app's save worker: a save leaves the disk to the worker, the game reads its new
+// values at once, the file has them once the worker has written it, and a write that fails there
+// still reaches the player.
+TEST_F(UserDataTest, SavesThroughTheSaveWorkerAreReadAtOnceAndReachTheFileOrThePlayer) {
+    std::vector<std::function<void()>> nextFrame;
+    const auto runFrame = [&nextFrame] {
+        std::vector<std::function<void()>> now;
+        now.swap(nextFrame);
+        for (auto& call : now) {
+            call();
+        }
+    };
+    engine::SaveWorker worker(
+        [&nextFrame](std::function<void()> call) { nextFrame.push_back(std::move(call)); });
+    engine::installSaveWorker(&worker);
+    data().setHighScore(1, 300);
+    data().setHP(2);
+    EXPECT_EQ(data().getHighScore(1), 300);
+    EXPECT_EQ(data().getHP(), 2);
+    EXPECT_TRUE(saved().isNull()) << "nothing written before the frame's commit";
+    runFrame();
+    worker.flush();
+    EXPECT_EQ(saved()["song"]["1"]["high_score"], 300);
+    EXPECT_EQ(saved()["hp"], 2);
+
+    engine::setAtomicWriteFaultForTesting(0);
+    data().setHP(1);
+    runFrame();
+    worker.flush();
+    engine::setAtomicWriteFaultForTesting(std::nullopt);
+    engine::installSaveWorker(nullptr);
+    EXPECT_EQ(data().takePlayerNotice(), UserData::kNotSavedNoticeText);
+    EXPECT_EQ(saved()["hp"], 2) << "the previous file is kept";
+    EXPECT_EQ(data().getHP(), 1);
 }
 
 TEST_F(UserDataTest, TheSavedFileIsTheStyledDocumentProtected) {

@@ -59,6 +59,7 @@ constexpr int kGameOverPanelActionTag = 7001;
 constexpr const char* kRevealKey = "initGameAction";
 constexpr const char* kShowBlockKey = "playShowBlockEffects";
 constexpr const char* kGameOverKey = "gameOverAction";
+constexpr const char* kPrepareOverlaysKey = "prepareOverlays";
 
 void playEffect(const std::string& path) {
     SoundMgr::getInstance()->playEffect(path, false);
@@ -159,6 +160,7 @@ bool GameRun::init() {
             schedule([this](float dt) { initGameAction(dt); }, kRevealInterval, kRevealKey);
         })));
 
+    prepareOverlays();
     loadAnimation();
     loadBoomAnimation();
 
@@ -583,6 +585,20 @@ void GameRun::openGameOverScreen() {
     CommunityService::instance().keepGameRecord(driver_.state().score, writeGameRecord(driver_.record()));
     overlay_ = Navigator::instance().openGameOver(
         *this, kOverlayZ, driver_.state().score, [this](GameOverChoice choice) { onGameOverChoice(choice); });
+}
+
+void GameRun::prepareOverlays() {
+    overlaysToPrepare_ = Navigator::instance().gameOverlayLayouts();
+    schedule(
+        [this](float) {
+            if (overlaysToPrepare_.empty()) {
+                unschedule(kPrepareOverlaysKey);
+                return;
+            }
+            engine::LayoutLoader::prepare(overlaysToPrepare_.back());
+            overlaysToPrepare_.pop_back();
+        },
+        kPrepareOverlaysKey);
 }
 
 void GameRun::characterPeekLater() {

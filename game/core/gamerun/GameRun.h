@@ -133,6 +133,9 @@ private:
     void resumeFromPause(bool newGame);
     void showPauseScreen();
     void characterPeekLater();
+    // Reads and parses the layouts of the overlays in the quiet frames of the fade-in, one a frame,
+    // so that opening them at a game over or a pause costs no disk work.
+    void prepareOverlays();
     void characterPeek();
     void playTimelineOnce(const std::string& animation);
     void setBubbleText(const std::string& textId, float fontSize = 0.0f);
@@ -163,6 +166,7 @@ private:
     std::vector<int> revealQueue_;
     std::vector<int> gameOverList_;
     int gameOverCount_ = 0;
+    std::vector<std::string> overlaysToPrepare_;
 
     // Layout nodes (owned by the layout).
     engine::Node* root_ = nullptr;

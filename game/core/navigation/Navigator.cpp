@@ -154,6 +154,10 @@ std::shared_ptr<engine::Node> Navigator::openGameOver(engine::Node& game, int z,
     return over;
 }
 
+std::vector<std::string> Navigator::gameOverlayLayouts() const {
+    return {PauseLayout::kFile, ScoreLayout::kFile, UnlockPopupLayout::kFile};
+}
+
 bool Navigator::openAchievementUnlock(engine::Node& layout, int z, const std::vector<Achievement>& reached) {
     auto popup = AchievementUnlockUI::create(reached);
     if (!popup) {

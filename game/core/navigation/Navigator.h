@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -69,6 +70,10 @@ public:
                                             std::function<void(PauseChoice)> onChoice);
     std::shared_ptr<engine::Node> openGameOver(engine::Node& game, int z, int score,
                                                std::function<void(GameOverChoice)> onChoice);
+
+    // The layout files of those overlays and of the unlock popup over the game-over screen, for the
+    // game screen to prepare ahead (engine::LayoutLoader::prepare).
+    std::vector<std::string> gameOverlayLayouts() const;
 
     // The unlock popup offering the levels a game reached, added to the game-over screen's `layout`
     // at `z`; false, with nothing added, when none was reached.

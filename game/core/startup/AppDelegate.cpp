@@ -5,6 +5,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Services.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/SaveWorker.h"
 #include "engine/scene/Director.h"
 #include "game/core/navigation/Navigator.h"
 #include "game/core/startup/StartupAtlases.h"
@@ -33,6 +34,8 @@ bool AppDelegate::didFinishLaunching() {
 }
 
 void AppDelegate::didEnterBackground() {
+    // An app in the background may be ended without a word: what it saved goes to disk now.
+    engine::flushSaves();
     engine::Director::instance().pause();
     scendMessage();
     __Framework::getInstance()->applicationDidEnterBackground();

@@ -300,6 +300,23 @@ TEST_F(GameRunTest, TheLastMoveStartsTheGameOverSequence) {
     EXPECT_EQ(Navigator::instance().gamesBegun(), games + 1);
 }
 
+// The layouts of the pause and game-over screens are read and parsed while the board fades in, so
+// that opening them reads no file.
+TEST_F(GameRunTest, TheOverlaysLayoutsAreReadDuringTheFadeInNotWhenTheyOpen) {
+    open();
+    const size_t parsed = engine::LayoutLoader::parseCount();
+    ASSERT_TRUE(driver->pressBack());
+    ASSERT_NE(childOfType<GamePauseUI>(game), nullptr);
+    childOfType<GamePauseUI>(game)->removeFromParent();
+    engine::Director::instance().customEvents().dispatch(ScreenEvents::kPauseResumed);
+    driver->step(0.5);
+    load(kLastMoveBoard);
+    tapCell(6);
+    driver->advance(3.5);
+    ASSERT_NE(childOfType<GameOverUI>(game), nullptr);
+    EXPECT_EQ(engine::LayoutLoader::parseCount(), parsed);
+}
+
 TEST_F(GameRunTest, BackDuringTheGameOverSequenceStillOpensThePause) {
     open();
     load(kLastMoveBoard);
