@@ -2,8 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/FileUtils.h"
-
-#include <SDL_image.h>
+#include "engine/render/ImageStripReader.h"
 
 namespace engine {
 
@@ -18,6 +17,7 @@ TextureCache::~TextureCache() {
             stopping_ = true;
         }
         wake_.notify_all();
+        bandTaken_.notify_all();
         worker_.join();
     }
     *alive_ = nullptr;
@@ -47,16 +47,28 @@ TexturePtr TextureCache::addImage(const std::string& path) {
     if (auto found = textures_.find(key); found != textures_.end()) {
         return found->second;
     }
-    SDL_Surface* surface = IMG_Load(key.c_str());
-    TexturePtr texture = Texture::fromSurface(renderer_, surface, path);
-    if (surface != nullptr) {
-        SDL_FreeSurface(surface);
-    }
+    TexturePtr texture = loadNow(key, path);
     if (!texture) {
         logMissing(path);
         return nullptr;
     }
     textures_[key] = texture;
+    return texture;
+}
+
+TexturePtr TextureCache::loadNow(const std::string& fullPath, const std::string& name) {
+    const std::unique_ptr<ImageStripReader> reader = ImageStripReader::open(fullPath);
+    if (!reader) {
+        return nullptr;
+    }
+    TexturePtr texture = Texture::create(renderer_, reader->width(), reader->height(), name);
+    while (texture && !reader->finished()) {
+        const int top = reader->nextRow();
+        const SurfacePtr band = reader->next(kBandRows);
+        if (!band || !texture->upload(*band, top)) {
+            return nullptr;
+        }
+    }
     return texture;
 }
 
@@ -87,7 +99,7 @@ void TextureCache::addImageAsync(const std::string& path, Completion done) {
     }
     {
         std::lock_guard lock(mutex_);
-        jobs_.push_back(Job{key, key});
+        jobs_.push_back(Job{key, path});
         if (!worker_.joinable()) {
             worker_ = std::thread([this] { workerLoop(); });
         }
@@ -107,32 +119,91 @@ void TextureCache::workerLoop() {
             job = std::move(jobs_.front());
             jobs_.pop_front();
         }
-        std::shared_ptr<SDL_Surface> surface(IMG_Load(job.fullPath.c_str()), [](SDL_Surface* decoded) {
-            if (decoded != nullptr) {
-                SDL_FreeSurface(decoded);
-            }
-        });
-        std::weak_ptr<TextureCache*> alive = alive_;
-        post_([alive, key = job.key, surface] {
-            const auto owner = alive.lock();
-            if (owner && *owner != nullptr) {
-                (*owner)->finishAsync(key, surface);
-            }
-        });
+        if (!decodeInBands(job)) {
+            return;
+        }
     }
 }
 
-void TextureCache::finishAsync(const std::string& key, const std::shared_ptr<SDL_Surface>& surface) {
+bool TextureCache::decodeInBands(const Job& job) {
+    const std::unique_ptr<ImageStripReader> reader = ImageStripReader::open(job.key);
+    if (!reader) {
+        Band failed;
+        failed.last = true;
+        failed.failure = SDL_GetError();
+        postBand(job, std::move(failed));
+        return true;
+    }
+    while (!reader->finished()) {
+        {
+            std::unique_lock lock(mutex_);
+            bandTaken_.wait(lock, [this] { return stopping_ || bandsInFlight_ < kBandsInFlight; });
+            if (stopping_) {
+                return false;
+            }
+            ++bandsInFlight_;
+        }
+        Band band;
+        band.counted = true;
+        band.width = reader->width();
+        band.height = reader->height();
+        band.top = reader->nextRow();
+        band.pixels.reset(reader->next(kBandRows).release(), SDL_FreeSurface);
+        band.last = !band.pixels || reader->finished();
+        if (!band.pixels) {
+            band.failure = SDL_GetError();
+        }
+        postBand(job, std::move(band));
+    }
+    return true;
+}
+
+void TextureCache::postBand(const Job& job, Band band) {
+    std::weak_ptr<TextureCache*> alive = alive_;
+    post_([alive, key = job.key, asked = job.asked, band = std::move(band)] {
+        const auto owner = alive.lock();
+        if (owner && *owner != nullptr) {
+            (*owner)->receiveBand(key, asked, band);
+        }
+    });
+}
+
+void TextureCache::receiveBand(const std::string& key, const std::string& asked, const Band& band) {
+    if (band.counted) {
+        {
+            std::lock_guard lock(mutex_);
+            --bandsInFlight_;
+        }
+        bandTaken_.notify_one();
+    }
+    Building& building = building_[key];
+    if (band.pixels && !building.failed) {
+        if (!building.texture) {
+            building.texture = Texture::create(renderer_, band.width, band.height, asked);
+        }
+        building.failed = !building.texture || !building.texture->upload(*band.pixels, band.top);
+    }
+    if (!band.pixels) {
+        building.failed = true;
+        SDL_SetError("%s", band.failure.c_str());
+    }
+    if (!band.last) {
+        return;
+    }
+    const TexturePtr built = building.failed ? nullptr : building.texture;
+    building_.erase(key);
+    finishAsync(key, asked, built);
+}
+
+void TextureCache::finishAsync(const std::string& key, const std::string& asked, const TexturePtr& built) {
     TexturePtr texture;
     if (auto found = textures_.find(key); found != textures_.end()) {
         texture = found->second; // a synchronous load got there first
+    } else if (built) {
+        texture = built;
+        textures_[key] = texture;
     } else {
-        texture = Texture::fromSurface(renderer_, surface.get(), key);
-        if (texture) {
-            textures_[key] = texture;
-        } else {
-            logMissing(key);
-        }
+        logMissing(asked);
     }
     std::vector<Completion> waiting = std::move(pending_[key]);
     pending_.erase(key);
