@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <csetjmp>
+#include <cstring>
 #include <png.h>
 
 namespace engine {
@@ -62,6 +63,27 @@ std::unique_ptr<ImageStripReader> ImageStripReader::open(const std::string& path
     reader->width_ = reader->whole_->w;
     reader->height_ = reader->whole_->h;
     return reader;
+}
+
+std::pair<int, int> ImageStripReader::pngSize(const std::string& path) {
+    // The signature, then the IHDR chunk: its length, its type, the width and the height.
+    constexpr std::size_t kHeaderBytes = 24;
+    png_byte header[kHeaderBytes];
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        return {0, 0};
+    }
+    const bool whole = std::fread(header, 1, kHeaderBytes, file) == kHeaderBytes;
+    std::fclose(file);
+    if (!whole || png_sig_cmp(header, 0, kSignatureBytes) != 0 || std::memcmp(header + 12, "IHDR", 4) != 0) {
+        return {0, 0};
+    }
+    const png_uint_32 width = png_get_uint_32(header + 16);
+    const png_uint_32 height = png_get_uint_32(header + 20);
+    if (width > PNG_UINT_31_MAX || height > PNG_UINT_31_MAX) {
+        return {0, 0};
+    }
+    return {static_cast<int>(width), static_cast<int>(height)};
 }
 
 ImageStripReader::~ImageStripReader() {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 
 struct png_struct_def;
 struct png_info_def;
@@ -18,6 +19,8 @@ class ImageStripReader {
 public:
     // nullptr (the reason in SDL_GetError) when the file cannot be opened or is no picture.
     static std::unique_ptr<ImageStripReader> open(const std::string& path);
+    // The width and height a PNG's header gives, read without decoding; {0, 0} for anything else.
+    static std::pair<int, int> pngSize(const std::string& path);
     ~ImageStripReader();
     ImageStripReader(const ImageStripReader&) = delete;
     ImageStripReader& operator=(const ImageStripReader&) = delete;

@@ -97,6 +97,11 @@ void TextureCache::addImageAsync(const std::string& path, Completion done) {
     if (waiting.size() > 1) {
         return; // already on its way
     }
+    // The texture's storage is taken now, where the load is asked (at start, before the first
+    // frame): making a page-sized texture costs as much as a frame, its bands do not.
+    if (const auto [width, height] = ImageStripReader::pngSize(key); width > 0 && height > 0) {
+        building_[key].texture = Texture::create(renderer_, width, height, path);
+    }
     {
         std::lock_guard lock(mutex_);
         jobs_.push_back(Job{key, path});
@@ -178,7 +183,8 @@ void TextureCache::receiveBand(const std::string& key, const std::string& asked,
     }
     Building& building = building_[key];
     if (band.pixels && !building.failed) {
-        if (!building.texture) {
+        if (!building.texture || building.texture->width() != band.width ||
+            building.texture->height() != band.height) {
             building.texture = Texture::create(renderer_, band.width, band.height, asked);
         }
         building.failed = !building.texture || !building.texture->upload(*band.pixels, band.top);
