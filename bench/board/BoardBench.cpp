@@ -1,8 +1,10 @@
-// Speed of the board rules: one tap, the dead-cell test of a whole board, whole simulated games, and
-// the replay of a recorded game as a server checks a reported score.
+// Speed of the board rules: one tap (beside a plain implementation of the same tap, measured in the
+// same run), the dead-cell test of a whole board, whole simulated games, and the replay of a
+// recorded game as a server checks a reported score.
 //
-// Before the compact board (a 216-byte state, hooks called even with no screen): a tap 23 to 38 ns,
-// a random game 18.6 us, a greedy game 492 us. Aims: a tap at most 8 ns, a random game at most 5 us.
+// Before the cell sets (the rule walking a 68-byte board): a tap 22 to 40 ns, a random game 17.5 us,
+// a greedy game 447 us, a replay 67 us. Aims: a tap at most 8 ns, a random game at most 5 us.
+#include "bench/board/PlainTap.h"
 #include "game/core/board/BoardModel.h"
 #include "game/core/board/BoardText.h"
 #include "game/core/board/GameRecord.h"
@@ -34,23 +36,50 @@ BoardState midGameState() {
 // Column 2, row 4: the 1s to its right and below merge; a 2 lies to its left, nothing above.
 constexpr int kMidGameTap = 2 * kBoardRows + 4;
 
+// Each tap starts again from a copy of the prepared model, as the greedy player tries its taps.
 void tapOnMidGameBoard(benchmark::State& bench) {
     Pcg32 random(1, 0);
+    BoardModel start(random);
+    start.setState(midGameState());
     BoardModel model(random);
-    const BoardState start = midGameState();
-    model.setState(start);
+    model.copyBoardOf(start);
     model.touchLayoutCallBack(kMidGameTap);
     if (model.state().synthesisSize == 0) {
         bench.SkipWithError("the benchmark tap makes no synthesis");
         return;
     }
     for (auto _ : bench) {
-        model.setState(start);
+        model.copyBoardOf(start);
         model.touchLayoutCallBack(kMidGameTap);
         benchmark::DoNotOptimize(model.state().score);
     }
 }
 BENCHMARK(tapOnMidGameBoard);
+
+// The same tap on the same board, written plainly (PlainTap.h): the peer of the one above.
+void tapOnMidGameBoardPlainReference(benchmark::State& bench) {
+    const BoardState state = midGameState();
+    PlainBoard start;
+    start.cells = state.board;
+    start.score = state.score;
+    start.topLevel = state.topLevel;
+    PlainBoard board = start;
+    plainTap(board, kMidGameTap);
+    Pcg32 random(1, 0);
+    BoardModel model(random);
+    model.setState(state);
+    model.touchLayoutCallBack(kMidGameTap);
+    if (board.cells != model.state().board || board.score != model.state().score) {
+        bench.SkipWithError("the plain tap does not follow the board's rule");
+        return;
+    }
+    for (auto _ : bench) {
+        board = start;
+        plainTap(board, kMidGameTap);
+        benchmark::DoNotOptimize(board.score);
+    }
+}
+BENCHMARK(tapOnMidGameBoardPlainReference);
 
 void deadCellScanOfAllEmptyCells(benchmark::State& bench) {
     Pcg32 random(1, 0);
@@ -66,12 +95,15 @@ void deadCellScanOfAllEmptyCells(benchmark::State& bench) {
 }
 BENCHMARK(deadCellScanOfAllEmptyCells);
 
-// The same question answered for the whole board at once, as the random player asks it.
+// The same question answered for the whole board at once, as the random player asks it. The model
+// keeps the answer until a cell changes, so each round starts from a copy that was never asked.
 void cellsAllowingSynthesis(benchmark::State& bench) {
     Pcg32 random(1, 0);
+    BoardModel start(random);
+    start.setState(midGameState());
     BoardModel model(random);
-    model.setState(midGameState());
     for (auto _ : bench) {
+        model.copyBoardOf(start);
         benchmark::DoNotOptimize(model.cellsAllowingSynthesis());
     }
 }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
+#include <mutex>
 #include <vector>
 
 namespace engine {
@@ -11,6 +12,13 @@ namespace {
 LogSink& currentSink() {
     static LogSink sink;
     return sink;
+}
+
+// Lines come from any thread (the leaderboard store opens on one of its own): a sink is handed one
+// line at a time, and is not replaced while it runs.
+std::recursive_mutex& sinkMutex() {
+    static std::recursive_mutex mutex;
+    return mutex;
 }
 
 std::atomic<LogLevel> threshold{LogLevel::Info};
@@ -29,6 +37,7 @@ std::string formatted(const char* format, va_list args) {
 }
 
 void write(LogLevel level, const std::string& text) {
+    std::lock_guard lock(sinkMutex());
     if (const LogSink& sink = currentSink()) {
         sink(text);
     } else if (level >= threshold.load()) {
@@ -89,6 +98,7 @@ std::string formatLogLine(LogLevel level, const std::string& text) {
 }
 
 void setLogSink(LogSink sink) {
+    std::lock_guard lock(sinkMutex());
     currentSink() = std::move(sink);
 }
 

@@ -20,6 +20,7 @@ struct Hooks {
     CommunityService::Poster poster;
     CommunityService::WindowPresenter window;
     CommunityService::NoticePresenter notice;
+    CommunityService::StoreOpener storeOpener;
     std::string serverUrl;
 };
 
@@ -32,6 +33,9 @@ Hooks& hooks() {
 
 void CommunityService::setPoster(Poster poster) {
     hooks().poster = std::move(poster);
+}
+void CommunityService::setStoreOpener(StoreOpener opener) {
+    hooks().storeOpener = std::move(opener);
 }
 void CommunityService::setWindowPresenter(WindowPresenter presenter) {
     hooks().window = std::move(presenter);
@@ -105,16 +109,39 @@ void CommunityService::post(std::function<void()> call) const {
     }
 }
 
-LeaderboardStore* CommunityService::store() {
-    // A database that could not be opened (locked, unwritable, damaged) is tried again later: the
-    // cause may pass within the session.
+bool CommunityService::openDue() const {
+    // A database that could not be opened (locked, unwritable) is tried again later: the cause may
+    // pass within the session.
     const double now = engine::clock().wallSeconds();
-    if (!store_ &&
-        (!lastOpenAttempt_ || now - *lastOpenAttempt_ >= kReopenSeconds || now < *lastOpenAttempt_)) {
-        lastOpenAttempt_ = now;
-        store_ = LeaderboardStore::open(engine::files().writablePath() / kDatabase);
+    return !store_ && !opening_.valid() &&
+           (!lastOpenAttempt_ || now - *lastOpenAttempt_ >= kReopenSeconds || now < *lastOpenAttempt_);
+}
+
+void CommunityService::openStoreInBackground() {
+    if (!online_ && openDue()) {
+        startOpening();
+    }
+}
+
+void CommunityService::startOpening() {
+    lastOpenAttempt_ = engine::clock().wallSeconds();
+    StoreOpener open = hooks().storeOpener ? hooks().storeOpener : LeaderboardStore::openMendingDamage;
+    opening_ = std::async(std::launch::async, std::move(open), engine::files().writablePath() / kDatabase,
+                          *lastOpenAttempt_);
+}
+
+LeaderboardStore* CommunityService::store() {
+    if (openDue()) {
+        startOpening();
+    }
+    if (opening_.valid()) {
+        store_ = opening_.get();
     }
     return store_.get();
+}
+
+bool CommunityService::storeSettled() {
+    return !opening_.valid() || opening_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
 std::string CommunityService::nickname() const {

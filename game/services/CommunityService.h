@@ -6,7 +6,9 @@
 #include "game/services/online/OnlineCommunity.h"
 
 #include <deque>
+#include <filesystem>
 #include <functional>
+#include <future>
 #include <json/value.h>
 #include <memory>
 #include <optional>
@@ -16,6 +18,10 @@
 // Our own community service behind KTPlayC, KTAccountManagerC and KTLeaderboardC: the leaderboards
 // of a LeaderboardStore in the writable directory ("leaderboard.db"), the player's identity from
 // the settings store, and the notices of LocalServiceConfig.
+//
+// The store is opened on a thread of its own, started at start-up (openStoreInBackground), so that
+// SQLite's set-up never runs on the game's thread; a request made before it is open waits for it.
+// A damaged file is moved aside and a fresh board starts.
 //
 // Every callback is posted to the main thread (by default the engine director's main-thread
 // queue), so it runs in a later frame, never inside the call that asked.
@@ -51,8 +57,13 @@ public:
     using NoticePresenter =
         std::function<void(const LocalServiceConfig::Notice& notice, std::function<void()> closed)>;
 
+    using StoreOpener = std::function<std::unique_ptr<LeaderboardStore>(const std::filesystem::path& file,
+                                                                        double wallSeconds)>;
+
     // Replaces where callbacks are posted (empty: the director's main-thread queue).
     static void setPoster(Poster poster);
+    // Replaces how the store is opened, on its thread (empty: LeaderboardStore::openMendingDamage).
+    static void setStoreOpener(StoreOpener opener);
     // The app shows the window and the notices; with none installed, each is written to the log and
     // counts as closed at once.
     static void setWindowPresenter(WindowPresenter presenter);
@@ -64,8 +75,14 @@ public:
 
     void post(std::function<void()> call) const;
 
-    // The store; nullptr (and every leaderboard request fails) while the database cannot be opened.
+    // Starts opening the local store on its thread, unless it is open or opening, the boards come
+    // from a server, or a failed open is less than kReopenSeconds old.
+    void openStoreInBackground();
+    // The store, waiting for an open in progress; nullptr (and every leaderboard request fails)
+    // while the database cannot be opened. Tried again kReopenSeconds after a failure.
     LeaderboardStore* store();
+    // Whether an open has finished (successfully or not) and nothing would wait.
+    bool storeSettled();
     std::string nickname() const;
     // A name as it would be stored: the blanks at either end dropped.
     static std::string tidyNickname(const std::string& name);
@@ -98,9 +115,12 @@ public:
 private:
     CommunityService();
     void configArrived(const Json::Value& config);
+    bool openDue() const;
+    void startOpening();
 
     LocalServiceConfig config_;
     std::unique_ptr<LeaderboardStore> store_;
+    std::future<std::unique_ptr<LeaderboardStore>> opening_;
     std::optional<double> lastOpenAttempt_;
     std::set<std::string> available_;
     bool reportedActivity_ = false;

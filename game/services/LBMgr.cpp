@@ -4,6 +4,7 @@
 #include "game/data/GameSingletons.h"
 #include "game/data/TextMgr.h"
 #include "game/progress/SettingsKeys.h"
+#include "game/services/CommunityService.h"
 #include "game/services/KTPlayMgr.h"
 
 #include <algorithm>
@@ -35,6 +36,8 @@ LBMgr::LBMgr() {
         board.nameTid = table[row]["NameTID"];
         boards_.push_back(std::move(board));
     }
+    // Ready long before the first game ends, so that no request waits for it.
+    CommunityService::instance().openStoreInBackground();
 }
 
 LBMgr::Leaderboard* LBMgr::getLB(const std::string& id) {

@@ -8,6 +8,7 @@
 // The game's leaderboards ("csv/lb.csv": "ID", the game's name; "KTID", the community's id;
 // "NameTID", the text id of the display name) and the last results the community sent for each.
 // Requests go through KTPlayMgr; results come back in its callbacks, later, on the main thread.
+// Made at start-up, it starts opening the local leaderboard store on a thread of its own.
 class LBMgr {
 public:
     static constexpr const char* kTable = "csv/lb.csv";

@@ -1,30 +1,18 @@
 #include "game/services/ScoreRankIndex.h"
 
-#include <algorithm>
 #include <bit>
 #include <cassert>
+#include <numeric>
 
 namespace {
 
-constexpr int kSubBucketBits = 15;
+constexpr int kSubBucketBits = 18;
 constexpr size_t kSubBuckets = size_t{1} << kSubBucketBits;
 // Scores below this have a bucket each.
 constexpr size_t kExactBuckets = 2 * kSubBuckets;
-// The bucket of the largest int64 score is 47 * 32768 + 65535.
-constexpr size_t kBucketCount = 47 * kSubBuckets + kExactBuckets;
+static_assert(ScoreRankIndex::kBucketCount == (63 - kSubBucketBits - 1) * kSubBuckets + kExactBuckets);
 
-} // namespace
-
-size_t ScoreRankIndex::bucketOf(int64_t score) {
-    const auto value = static_cast<uint64_t>(score);
-    if (value < kExactBuckets) {
-        return static_cast<size_t>(value);
-    }
-    const auto exponent = static_cast<size_t>(std::bit_width(value)) - (kSubBucketBits + 1);
-    return exponent * kSubBuckets + static_cast<size_t>(value >> exponent);
-}
-
-int64_t ScoreRankIndex::lowestScoreOf(size_t bucket) {
+int64_t lowestScoreOf(size_t bucket) {
     if (bucket < kExactBuckets) {
         return static_cast<int64_t>(bucket);
     }
@@ -33,7 +21,7 @@ int64_t ScoreRankIndex::lowestScoreOf(size_t bucket) {
     return static_cast<int64_t>(mantissa << exponent);
 }
 
-int64_t ScoreRankIndex::highestScoreOf(size_t bucket) {
+int64_t highestScoreOf(size_t bucket) {
     if (bucket < kExactBuckets) {
         return static_cast<int64_t>(bucket);
     }
@@ -42,113 +30,153 @@ int64_t ScoreRankIndex::highestScoreOf(size_t bucket) {
     return static_cast<int64_t>(((mantissa + 1) << exponent) - 1);
 }
 
-void ScoreRankIndex::add(int64_t score) {
-    assert(score >= 0);
-    ++total_;
-    if (tree_.empty()) {
-        if (sorted_.size() < kSortedLimit) {
-            sorted_.insert(std::upper_bound(sorted_.begin(), sorted_.end(), score), score);
-            return;
-        }
-        tree_.assign(kBucketCount + 1, 0);
-        for (const int64_t kept : sorted_) {
-            addToTree(kept);
-        }
-        sorted_ = {};
-    }
-    addToTree(score);
+int64_t totalOf(const ScoreRankIndex::Chunk& counts) {
+    return std::accumulate(counts.begin(), counts.end(), int64_t{0});
 }
 
-void ScoreRankIndex::addToTree(int64_t score) {
-    for (size_t i = bucketOf(score) + 1; i < tree_.size(); i += i & (~i + 1)) {
-        ++tree_[i];
+} // namespace
+
+size_t ScoreRankIndex::bucketIndex(int64_t score) {
+    const auto value = static_cast<uint64_t>(score);
+    if (value < kExactBuckets) {
+        return static_cast<size_t>(value);
     }
-    if (static_cast<uint64_t>(score) >= kExactBuckets) {
-        ++wideCounts_[score];
+    const auto exponent = static_cast<size_t>(std::bit_width(value)) - (kSubBucketBits + 1);
+    return exponent * kSubBuckets + static_cast<size_t>(value >> exponent);
+}
+
+size_t ScoreRankIndex::chunkOf(int64_t score) {
+    return bucketIndex(score) / kChunkBuckets;
+}
+
+size_t ScoreRankIndex::bucketInChunk(int64_t score) {
+    return bucketIndex(score) % kChunkBuckets;
+}
+
+void ScoreRankIndex::reserveChunk(size_t chunkId) {
+    assert(chunkId < kChunkCount);
+    if (chunkId < chunks_.size()) {
+        return;
     }
+    // Grown to the next power of two, so that the tree's descent starts from one step, and rebuilt in
+    // one pass over the chunk totals.
+    chunks_.resize(std::bit_ceil(chunkId + 1));
+    const size_t size = chunks_.size();
+    tree_.assign(size + 1, 0);
+    for (size_t i = 0; i < size; ++i) {
+        if (chunks_[i]) {
+            tree_[i + 1] = totalOf(*chunks_[i]);
+        }
+    }
+    for (size_t i = 1; i <= size; ++i) {
+        const size_t parent = i + (i & (~i + 1));
+        if (parent <= size) {
+            tree_[parent] += tree_[i];
+        }
+    }
+}
+
+void ScoreRankIndex::addToTree(size_t chunkId, int64_t delta) {
+    for (size_t i = chunkId + 1; i < tree_.size(); i += i & (~i + 1)) {
+        tree_[i] += delta;
+    }
+    total_ += delta;
+}
+
+void ScoreRankIndex::changeCount(int64_t score, int delta) {
+    assert(score >= 0);
+    const size_t bucket = bucketIndex(score);
+    const size_t chunkId = bucket / kChunkBuckets;
+    reserveChunk(chunkId);
+    auto& counts = chunks_[chunkId];
+    if (!counts) {
+        counts = std::make_unique<Chunk>();
+    }
+    uint32_t& count = (*counts)[bucket % kChunkBuckets];
+    assert(delta > 0 || count > 0);
+    count = static_cast<uint32_t>(static_cast<int64_t>(count) + delta);
+    addToTree(chunkId, delta);
+}
+
+void ScoreRankIndex::add(int64_t score) {
+    changeCount(score, 1);
 }
 
 void ScoreRankIndex::remove(int64_t score) {
-    assert(score >= 0 && total_ > 0);
-    --total_;
-    if (tree_.empty()) {
-        const auto found = std::lower_bound(sorted_.begin(), sorted_.end(), score);
-        assert(found != sorted_.end() && *found == score);
-        sorted_.erase(found);
-        return;
-    }
-    for (size_t i = bucketOf(score) + 1; i < tree_.size(); i += i & (~i + 1)) {
-        --tree_[i];
-    }
-    if (static_cast<uint64_t>(score) >= kExactBuckets) {
-        auto found = wideCounts_.find(score);
-        assert(found != wideCounts_.end());
-        if (--found->second == 0) {
-            wideCounts_.erase(found);
-        }
-    }
+    changeCount(score, -1);
 }
 
-int64_t ScoreRankIndex::countUpTo(size_t bucket) const {
+void ScoreRankIndex::addChunk(size_t chunkId, const Chunk& counts) {
+    reserveChunk(chunkId);
+    auto& kept = chunks_[chunkId];
+    if (!kept) {
+        kept = std::make_unique<Chunk>();
+    }
+    for (size_t i = 0; i < kChunkBuckets; ++i) {
+        (*kept)[i] += counts[i];
+    }
+    addToTree(chunkId, totalOf(counts));
+}
+
+ScoreRankIndex::Chunk ScoreRankIndex::chunk(size_t chunkId) const {
+    return chunkId < chunks_.size() && chunks_[chunkId] ? *chunks_[chunkId] : Chunk{};
+}
+
+size_t ScoreRankIndex::chunksInUse() const {
+    size_t used = 0;
+    for (const auto& counts : chunks_) {
+        used += counts ? 1 : 0;
+    }
+    return used;
+}
+
+int64_t ScoreRankIndex::countBeforeChunk(size_t chunkId) const {
     int64_t sum = 0;
-    for (size_t i = bucket + 1; i > 0; i -= i & (~i + 1)) {
+    for (size_t i = chunkId; i > 0; i -= i & (~i + 1)) {
         sum += tree_[i];
     }
     return sum;
 }
 
-size_t ScoreRankIndex::bucketHolding(int64_t count) const {
-    size_t position = 0;
-    int64_t remaining = count;
-    for (size_t step = std::bit_floor(tree_.size() - 1); step > 0; step >>= 1) {
-        const size_t next = position + step;
+ScoreRankIndex::Bucket ScoreRankIndex::bucketAtIndex(size_t bucket) const {
+    Bucket result{lowestScoreOf(bucket), highestScoreOf(bucket), 0, 0};
+    const size_t chunkId = bucket / kChunkBuckets;
+    if (chunkId >= chunks_.size()) {
+        return result; // above every score counted
+    }
+    int64_t upTo = countBeforeChunk(chunkId);
+    if (const auto& counts = chunks_[chunkId]) {
+        const size_t offset = bucket % kChunkBuckets;
+        upTo += std::accumulate(counts->begin(), counts->begin() + static_cast<std::ptrdiff_t>(offset) + 1,
+                                int64_t{0});
+        result.players = (*counts)[offset];
+    }
+    result.above = total_ - upTo;
+    return result;
+}
+
+ScoreRankIndex::Bucket ScoreRankIndex::bucketOf(int64_t score) const {
+    assert(score >= 0);
+    return bucketAtIndex(bucketIndex(score));
+}
+
+ScoreRankIndex::Bucket ScoreRankIndex::bucketAt(int64_t position) const {
+    assert(position >= 0 && position < total_);
+    // The entry at `position` from the top is the one at `remaining` from the bottom.
+    int64_t remaining = total_ - 1 - position;
+    size_t chunkId = 0;
+    for (size_t step = chunks_.size(); step > 0; step >>= 1) {
+        const size_t next = chunkId + step;
         if (next < tree_.size() && tree_[next] <= remaining) {
-            position = next;
+            chunkId = next;
             remaining -= tree_[next];
         }
     }
-    return position;
-}
-
-int64_t ScoreRankIndex::countAbove(int64_t score) const {
-    if (score < 0) {
-        return total_;
+    const Chunk& counts = *chunks_[chunkId];
+    size_t offset = 0;
+    while (remaining >= counts[offset]) {
+        remaining -= counts[offset];
+        ++offset;
     }
-    if (tree_.empty()) {
-        return sorted_.end() - std::upper_bound(sorted_.begin(), sorted_.end(), score);
-    }
-    const size_t bucket = bucketOf(score);
-    int64_t above = total_ - countUpTo(bucket);
-    if (bucket >= kExactBuckets) {
-        const int64_t highest = highestScoreOf(bucket);
-        for (auto it = wideCounts_.upper_bound(score); it != wideCounts_.end() && it->first <= highest;
-             ++it) {
-            above += it->second;
-        }
-    }
-    return above;
-}
-
-ScoreRankIndex::Position ScoreRankIndex::at(int64_t position) const {
-    assert(position >= 0 && position < total_);
-    if (tree_.empty()) {
-        const int64_t score = sorted_[sorted_.size() - 1 - static_cast<size_t>(position)];
-        return {score, position - countAbove(score)};
-    }
-    const size_t bucket = bucketHolding(total_ - 1 - position);
-    const int64_t aboveBucket = total_ - countUpTo(bucket);
-    if (bucket < kExactBuckets) {
-        return {lowestScoreOf(bucket), position - aboveBucket};
-    }
-    int64_t remaining = position - aboveBucket;
-    auto it = wideCounts_.upper_bound(highestScoreOf(bucket));
-    while (it != wideCounts_.begin()) {
-        --it;
-        if (remaining < it->second) {
-            return {it->first, remaining};
-        }
-        remaining -= it->second;
-    }
-    assert(false && "the tree and the exact counts disagree");
-    return {};
+    return bucketAtIndex(chunkId * kChunkBuckets + offset);
 }

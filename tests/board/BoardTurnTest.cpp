@@ -1,4 +1,5 @@
 // The rest of a turn: new blocks on marked cells, the end-of-turn check, marking, a fresh board.
+#include "game/core/board/TurnDriver.h"
 #include "tests/board/BoardFixtures.h"
 
 #include <random>
@@ -245,6 +246,51 @@ TEST(BoardTurn, TheFillIsCheckedFromItsTenthBlock) {
     model.markVacancies();
     EXPECT_TRUE(model.state().vacancies.empty());
     EXPECT_EQ(random.draws(), 20);
+}
+
+// The model keeps the cells of each value, and the cells that allow a synthesis, in step with every
+// write of every step; a copy of a model taps as the model does; and a game heard by a listener
+// plays exactly as one that nobody hears (the board takes other paths for the two).
+TEST(BoardTurn, EveryStepKeepsTheCellSetsInStepWithTheBoard) {
+    ScriptedRandom noDraws;
+    BoardHooks listener;
+    int taps = 0;
+    for (uint64_t game = 1; game <= 40; ++game) {
+        TurnDriver heard(&listener);
+        TurnDriver unheard;
+        heard.newGame({5, game});
+        unheard.newGame({5, game});
+        heard.settle();
+        unheard.settle();
+        std::mt19937 generator(static_cast<uint32_t>(game));
+        while (!unheard.state().gameOver) {
+            ASSERT_EQ(heard.state(), unheard.state());
+            const BoardModel& model = unheard.model();
+            BoardModel rebuilt(noDraws);
+            rebuilt.setState(model.state());
+            ASSERT_EQ(model.emptyCells(), rebuilt.emptyCells()) << boardToRows(model.state().board);
+            const BoardCellSet live = rebuilt.cellSetAllowingSynthesis();
+            ASSERT_EQ(model.cellSetAllowingSynthesis(), live) << boardToRows(model.state().board);
+            for (int n : model.emptyCells()) {
+                ASSERT_EQ(model.inspectionIsMaySynthesis(n), !live.contains(n)) << n;
+            }
+            if (live.empty()) {
+                break;
+            }
+            const int tap = live.pick(static_cast<uint32_t>(generator()));
+            BoardModel copy(noDraws);
+            copy.copyBoardOf(model);
+            ASSERT_TRUE(copy.touchLayoutCallBack(tap));
+            ASSERT_TRUE(rebuilt.touchLayoutCallBack(tap));
+            ASSERT_EQ(copy.state(), rebuilt.state());
+            ASSERT_EQ(copy.cellSetAllowingSynthesis(), rebuilt.cellSetAllowingSynthesis());
+            ASSERT_TRUE(heard.playTap(tap));
+            ASSERT_TRUE(unheard.playTap(tap));
+            ++taps;
+        }
+        ASSERT_EQ(heard.state(), unheard.state());
+    }
+    EXPECT_GT(taps, 500);
 }
 
 } // namespace

@@ -4,65 +4,12 @@
 #include "engine/platform/JsonText.h"
 #include "game/data/EncryptUtil.h"
 #include "game/data/StringUtil.h"
+#include "tests/support/GameProcess.h"
 
 #include <csignal>
-#include <fcntl.h>
 #include <fstream>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <thread>
-
-extern char** environ;
 
 namespace reliability {
-namespace {
-
-std::vector<std::string> environmentFor(const GameRun& run) {
-    std::vector<std::string> entries;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        const std::string text = *entry;
-        const std::string name = text.substr(0, text.find('='));
-        if (run.environment.count(name) == 0) {
-            entries.push_back(text);
-        }
-    }
-    for (const auto& [name, value] : run.environment) {
-        if (value) {
-            entries.push_back(name + "=" + *value);
-        }
-    }
-    return entries;
-}
-
-std::vector<char*> pointersTo(std::vector<std::string>& texts) {
-    std::vector<char*> pointers;
-    for (std::string& text : texts) {
-        pointers.push_back(text.data());
-    }
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
-std::vector<std::string> readLines(const std::filesystem::path& file) {
-    std::vector<std::string> lines;
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-bool fileHas(const std::filesystem::path& file, const std::string& text) {
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);) {
-        if (line.find(text) != std::string::npos) {
-            return true;
-        }
-    }
-    return false;
-}
-
-} // namespace
 
 bool GameResult::logHas(const std::string& text) const {
     for (const std::string& line : lines) {
@@ -97,54 +44,40 @@ double GameResult::peakMegabytes() const {
 }
 
 GameResult runGame(const GameRun& run, const std::filesystem::path& logFile) {
+    testsupport::GameProcess::Launch launch;
+    launch.binary = run.binary;
     // Every log line, debug ones included: the tests read the whole log.
-    std::vector<std::string> argv = {run.binary.string(), "--verbose"};
-    argv.insert(argv.end(), run.args.begin(), run.args.end());
-    std::vector<char*> argPointers = pointersTo(argv);
-    std::vector<std::string> environment = environmentFor(run);
-    std::vector<char*> environmentPointers = pointersTo(environment);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (run.workingDir) {
-        posix_spawn_file_actions_addchdir_np(&actions, run.workingDir->c_str());
-    }
-    posix_spawn_file_actions_addopen(&actions, 1, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    launch.args = {"--verbose"};
+    launch.args.insert(launch.args.end(), run.args.begin(), run.args.end());
+    launch.environment = run.environment;
+    launch.workingDir = run.workingDir;
+    testsupport::GameProcess game(launch);
     GameResult result;
-    pid_t pid = 0;
-    const int spawned =
-        posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, argPointers.data(), environmentPointers.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        result.lines = {"cannot start " + argv[0]};
+    if (!game.started()) {
+        result.lines = game.outputLines();
         return result;
     }
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
-    int status = 0;
-    for (;;) {
-        if (::waitpid(pid, &status, WNOHANG) == pid) {
-            break;
-        }
+    const std::chrono::milliseconds look(run.killAfter ? 2 : 20);
+    std::optional<testsupport::GameProcess::ExitStatus> status;
+    while (!(status = game.waitForExit(look))) {
         const auto elapsed = Clock::now() - start;
         if (run.killAfter && elapsed >= *run.killAfter) {
-            ::kill(pid, SIGKILL);
+            game.signal(SIGKILL);
         } else if (elapsed >= run.deadline) {
             result.hung = true;
-            ::kill(pid, SIGKILL);
-        } else if (run.terminateWhen && !result.terminated && fileHas(logFile, *run.terminateWhen)) {
+            game.signal(SIGKILL);
+        } else if (run.terminateWhen && !result.terminated &&
+                   game.output().find(*run.terminateWhen) != std::string::npos) {
             result.terminated = true;
-            ::kill(pid, run.terminateSignal);
+            game.signal(run.terminateSignal);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(run.killAfter ? 2 : 20));
     }
-    if (WIFEXITED(status)) {
-        result.exitCode = WEXITSTATUS(status);
-    } else if (WIFSIGNALED(status)) {
-        result.signal = WTERMSIG(status);
-    }
-    result.lines = readLines(logFile);
+    result.exitCode = status->code;
+    result.signal = status->signal;
+    result.lines = game.outputLines();
+    std::ofstream(logFile, std::ios::binary) << game.output();
     return result;
 }
 

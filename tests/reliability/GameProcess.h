@@ -10,7 +10,7 @@
 
 namespace reliability {
 
-// One run of the game binary, its output and log in a file.
+// One run of the game binary to its end, with the signals it may be given on the way.
 struct GameRun {
     std::vector<std::string> args;
     std::filesystem::path binary = SIXFOLD_BINARY;
@@ -40,6 +40,7 @@ struct GameResult {
     double peakMegabytes() const;
 };
 
+// Runs it (testsupport::GameProcess) and keeps its whole output in `logFile` as well.
 GameResult runGame(const GameRun& run, const std::filesystem::path& logFile);
 
 // The player document of a data folder as the game would read it; std::nullopt when the file is

@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <future>
+#include <thread>
 
 namespace {
 
@@ -127,6 +130,66 @@ TEST_F(LeaderboardServicesTest, AStoreThatCouldNotOpenIsTriedAgainLater) {
     env.clock.advance(1.0);
     ASSERT_NE(CommunityService::instance().store(), nullptr);
     EXPECT_TRUE(store().reportScore("kt_rank", {"p1", "Ana", 10}));
+}
+
+// The store opens on a thread of its own as the boards are made at start-up; a report made before
+// it is open waits for it and is kept, one made after finds it open.
+TEST_F(LeaderboardServicesTest, TheStoreOpensOnItsOwnThreadAndAReportBeforeItIsOpenIsKept) {
+    for (const bool openBeforeTheReport : {false, true}) {
+        SCOPED_TRACE(openBeforeTheReport);
+        std::promise<void> gate;
+        std::shared_future<void> opened = gate.get_future().share();
+        std::thread::id openedOn;
+        CommunityService::setStoreOpener([&, opened](const std::filesystem::path& file, double wallSeconds) {
+            openedOn = std::this_thread::get_id();
+            opened.wait();
+            return LeaderboardStore::openMendingDamage(file, wallSeconds);
+        });
+        boards();
+        EXPECT_FALSE(CommunityService::instance().storeSettled());
+        // Whatever the delay, the report waits for the open rather than failing.
+        std::thread releaser([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            gate.set_value();
+        });
+        if (openBeforeTheReport) {
+            releaser.join();
+            ASSERT_NE(CommunityService::instance().store(), nullptr);
+            EXPECT_TRUE(CommunityService::instance().storeSettled());
+        }
+        boards().reportScore(700, LBMgr::kRankingList);
+        if (!openBeforeTheReport) {
+            releaser.join();
+        }
+        EXPECT_NE(openedOn, std::this_thread::get_id());
+        runFrames();
+        EXPECT_EQ(count(Notifications::kScoreReported), 1);
+        EXPECT_EQ(store().entryOf("kt_rank", CommunityService::instance().playerId())->score, 700);
+        CommunityService::setStoreOpener({});
+        env.relaunch();
+        std::filesystem::remove(env.writablePath(CommunityService::kDatabase));
+        notifications.clear();
+    }
+}
+
+// A damaged database is kept aside and a fresh board takes its place.
+TEST_F(LeaderboardServicesTest, ADamagedStoreIsMovedAsideForAFreshBoard) {
+    const std::filesystem::path file = env.writablePath(CommunityService::kDatabase);
+    const std::string damaged(8192, 'x');
+    testsupport::writeFile(file, damaged);
+    boards().reportScore(300, LBMgr::kRankingList);
+    runFrames();
+    EXPECT_EQ(count(Notifications::kScoreReported), 1);
+    EXPECT_EQ(store().playerCount("kt_rank"), 1);
+    std::vector<std::filesystem::path> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path())) {
+        if (entry.path().filename().string().starts_with("leaderboard.db.damaged-")) {
+            kept.push_back(entry.path());
+        }
+    }
+    ASSERT_EQ(kept.size(), 1u);
+    std::ifstream copy(kept[0], std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copy), {}), damaged);
 }
 
 TEST_F(LeaderboardServicesTest, BoardsSharingACommunityIdAreFilledByOneAnswer) {

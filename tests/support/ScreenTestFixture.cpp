@@ -13,6 +13,7 @@
 #include "game/services/AdsBridge.h"
 #include "game/services/CommunityService.h"
 #include "tests/support/LogFaults.h"
+#include "tests/support/ScreenshotFolder.h"
 
 #include <algorithm>
 #include <dlfcn.h>
@@ -160,7 +161,7 @@ std::map<std::string, std::string> ScreenTest::writtenFiles() const {
 }
 
 void ScreenTest::saveScreenshot(const std::string& name) {
-    EXPECT_TRUE(driver->saveScreenshot(std::filesystem::path("/tmp") / (name + ".png")));
+    EXPECT_TRUE(driver->saveScreenshot(screenshotFolder() / (name + ".png")));
 }
 
 } // namespace testsupport

@@ -47,7 +47,8 @@ protected:
     bool setting(const char* key, bool fallback) const;
     // Every file of the writable directory with its bytes.
     std::map<std::string, std::string> writtenFiles() const;
-    // Saves what the screen shows now as /tmp/<name>.png for a person to look at.
+    // Saves what the screen shows now as <name>.png in the run's screenshot folder
+    // (ScreenshotFolder.h), for a person to look at.
     void saveScreenshot(const std::string& name);
 
     // --- Settings, read by start() ---------------------------------------------------------------

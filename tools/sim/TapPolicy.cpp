@@ -3,11 +3,11 @@
 namespace {
 
 int chooseRandomTap(const BoardModel& model, BoardRandom& policyRandom) {
-    EmptyCellList live = model.cellsAllowingSynthesis();
+    const BoardCellSet live = model.cellSetAllowingSynthesis();
     if (live.empty()) {
         return -1;
     }
-    return live[static_cast<int>(policyRandom.next() % static_cast<uint32_t>(live.size()))];
+    return live.pick(policyRandom.next());
 }
 
 // Plays each tap on a copy of the board up to its elimination; nothing before the end of the turn
@@ -16,8 +16,8 @@ int chooseGreedyTap(const BoardModel& model, BoardRandom& policyRandom) {
     int best = -1;
     int bestGain = 0;
     BoardModel probe(policyRandom);
-    for (int n : model.cellsAllowingSynthesis()) {
-        probe.setState(model.state());
+    for (int n : model.cellSetAllowingSynthesis()) {
+        probe.copyBoardOf(model);
         probe.touchLayoutCallBack(n);
         probe.eliminateBlock();
         int gain = probe.state().score - model.state().score;

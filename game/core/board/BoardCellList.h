@@ -27,10 +27,11 @@ public:
     }
     void clear() { size_ = 0; }
 
-    // Removes the entry at `index`, keeping the order of the others.
+    // Removes the entry at `index`, keeping the order of the others. Every entry is looked at, so
+    // that a random `index` meets no branch.
     void erase(int index) {
-        for (auto i = static_cast<std::size_t>(index); i + 1 < size_; ++i) {
-            cells_[i] = cells_[i + 1];
+        for (std::size_t i = 0; i + 1 < size_; ++i) {
+            cells_[i] = i < static_cast<std::size_t>(index) ? cells_[i] : cells_[i + 1];
         }
         --size_;
     }

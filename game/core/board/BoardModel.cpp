@@ -6,10 +6,6 @@
 
 namespace {
 
-constexpr int8_t kRightSentinel = -1;
-constexpr int8_t kLeftSentinel = -2;
-constexpr int8_t kUpSentinel = -3;
-constexpr int8_t kDownSentinel = -4;
 constexpr int kTopLevel = 5;
 constexpr int kBlastLevel = 6;
 constexpr int kInitialBlocks = 14;
@@ -17,94 +13,347 @@ constexpr int kStuckBoardEmptyCells = 27;
 // Past this score the new blocks come from the easiest draw again.
 constexpr int kEasyDrawScore = 39999;
 
-// The empty cells, one bit per cell (bit n for cell n).
-uint64_t emptyCells(const BoardCells& board) {
-    uint64_t empty = 0;
-    for (int n = 0; n < kBoardCells; ++n) {
-        empty |= static_cast<uint64_t>(board[static_cast<std::size_t>(n)] == 0) << n;
-    }
-    return empty;
-}
+constexpr uint64_t kAllCells = (uint64_t{1} << kBoardCells) - 1;
+// The cells of row 0 and of column 0; a row's cells lie 6 bits apart, a column's side by side.
+constexpr uint64_t kRowZero = 0x041041041ULL;
+constexpr uint64_t kColumnZero = 0x3FULL;
 
-// The cell of the k-th set bit, counting from the lowest: entry k of the cells listed in ascending
-// order.
-int nthCell(uint64_t cells, int k) {
-    for (int i = 0; i < k; ++i) {
-        cells &= cells - 1;
-    }
-    return std::countr_zero(cells);
-}
-
-EmptyCellList listOf(uint64_t cells) {
+EmptyCellList listOf(BoardCellSet cells) {
     EmptyCellList list;
-    for (; cells != 0; cells &= cells - 1) {
-        list.push_back(std::countr_zero(cells));
+    for (int n : cells) {
+        list.push_back(n);
     }
     return list;
 }
 
-// Every empty cell where a tap makes a synthesis, as one bit per cell (bit n for cell n), worked out
-// for all cells at once on bit boards. For each level, the cells whose nearest block in a direction
-// has that level are found by spreading the level's cells through the empty cells behind them, a
-// step at a time; an empty cell is live when two of its four directions reach the same level. The
-// "no block" of each direction is no level, so it never pairs, as the scans' sentinels never match.
-uint64_t liveEmptyCells(const BoardCells& board) {
-    constexpr uint64_t kAllCells = (uint64_t{1} << kBoardCells) - 1;
+// Two levels side by side, a 64-bit lane each, so that two levels spread for the steps of one.
+using LevelPair = uint64_t __attribute__((vector_size(16)));
+
+// Every empty cell where a tap makes a synthesis, worked out for all cells at once on bit boards.
+// For each level, the cells whose nearest block in a direction has that level are found by
+// spreading the level's cells through the empty cells behind them, a step at a time; an empty cell
+// is live when two of its four directions reach the same level. The "no block" of each direction
+// is no level, so it never pairs.
+uint64_t liveEmptyCells(const std::array<uint64_t, 8>& cellsByValue) {
     // Cells of the top and of the bottom row, which a step up or down must not leave.
-    constexpr uint64_t kTopRow = 0x820820820ULL;
-    constexpr uint64_t kBottomRow = kTopRow >> 5U;
-    // Level 6 stands on a cell only inside the step that makes a blast; the spare planes keep any
-    // value in bounds.
-    std::array<uint64_t, 8> byLevel{};
-    for (int n = 0; n < kBoardCells; ++n) {
-        byLevel[static_cast<std::size_t>(board[static_cast<std::size_t>(n)]) & 7U] |= uint64_t{1} << n;
-    }
-    const uint64_t empty = byLevel[0];
-    // An empty cell takes the level of its neighbour in the direction's scan: the cell above it
-    // (up), below it (down), to its right (right) or to its left (left).
-    const uint64_t fromAbove = empty & ~kTopRow;
-    const uint64_t fromBelow = empty & ~kBottomRow;
-    // Up to five empty cells lie between a cell and its nearest block: three doubling steps.
-    auto spread = [](uint64_t reached, uint64_t through, auto step) {
-        reached |= step(reached, 1) & through;
-        through &= step(through, 1);
-        reached |= step(reached, 2) & through;
-        through &= step(through, 2);
-        reached |= step(reached, 4) & through;
-        return reached;
-    };
-    const auto towardsLow = [](uint64_t bits, int by) {
+    constexpr uint64_t kTopRow = kRowZero << 5U;
+    constexpr uint64_t kBottomRow = kRowZero;
+    const uint64_t empty = cellsByValue[0];
+    // A step towards the cell whose level an empty cell takes: the cell above it (up), below it
+    // (down), to its right (right) or to its left (left). What a step moves off the board is
+    // dropped by the masks it meets.
+    const auto fromAbove = [](auto bits, int by) {
         return bits >> by;
     };
-    const auto towardsHigh = [](uint64_t bits, int by) {
-        return (bits << by) & kAllCells;
+    const auto fromBelow = [](auto bits, int by) {
+        return bits << by;
     };
-    const auto towardsLowColumn = [](uint64_t bits, int by) {
+    const auto fromTheRight = [](auto bits, int by) {
         return bits >> (by * kBoardRows);
     };
-    const auto towardsHighColumn = [](uint64_t bits, int by) {
-        return (bits << (by * kBoardRows)) & kAllCells;
+    const auto fromTheLeft = [](auto bits, int by) {
+        return bits << (by * kBoardRows);
     };
-    uint64_t live = 0;
-    for (std::size_t level = 1; level <= 5; ++level) {
-        const uint64_t cells = byLevel[level];
-        const uint64_t up = spread(cells, fromAbove, towardsLow) & empty;
-        const uint64_t down = spread(cells, fromBelow, towardsHigh) & empty;
-        const uint64_t right = spread(cells, empty, towardsLowColumn) & empty;
-        const uint64_t left = spread(cells, empty, towardsHighColumn) & empty;
-        live |= (up & (down | right | left)) | (down & (right | left)) | (right & left);
+    // Up to five empty cells lie between a cell and its nearest block: three doubling steps, each
+    // through the cells with a run of 1, 2 or 4 empty cells on that side. The runs are the same for
+    // every level, so they are worked out once.
+    struct Runs {
+        LevelPair one;
+        LevelPair two;
+        LevelPair four;
+    };
+    const auto runs = [](uint64_t through, auto step) {
+        const uint64_t two = through & step(through, 1);
+        const uint64_t four = two & step(two, 2);
+        return Runs{LevelPair{through, through}, LevelPair{two, two}, LevelPair{four, four}};
+    };
+    const LevelPair emptyPair{empty, empty};
+    const auto reach = [emptyPair](LevelPair cells, const Runs& through, auto step) {
+        cells |= step(cells, 1) & through.one;
+        cells |= step(cells, 2) & through.two;
+        cells |= step(cells, 4) & through.four;
+        return cells & emptyPair;
+    };
+    const Runs up = runs(empty & ~kTopRow, fromAbove);
+    const Runs down = runs(empty & ~kBottomRow, fromBelow);
+    const Runs right = runs(empty, fromTheRight);
+    const Runs left = runs(empty, fromTheLeft);
+    LevelPair live{0, 0};
+    for (std::size_t level = 1; level <= 5; level += 2) {
+        const LevelPair cells{cellsByValue[level], level < 5 ? cellsByValue[level + 1] : 0};
+        // A lone block is the nearest block of a cell in one direction at most; high levels are
+        // often lone or missing.
+        if (((cells[0] & (cells[0] - 1)) | (cells[1] & (cells[1] - 1))) == 0) {
+            continue;
+        }
+        const LevelPair byUp = reach(cells, up, fromAbove);
+        const LevelPair byDown = reach(cells, down, fromBelow);
+        const LevelPair byRight = reach(cells, right, fromTheRight);
+        const LevelPair byLeft = reach(cells, left, fromTheLeft);
+        live |= (byUp & (byDown | byRight | byLeft)) | (byDown & (byRight | byLeft)) | (byRight & byLeft);
     }
-    return live;
+    return live[0] | live[1];
 }
 
 } // namespace
 
-BoardModel::BoardModel(BoardRandom& random) : random_(&random) {}
+BoardModel::BoardModel(BoardRandom& random) : random_(&random) {
+    rebuildCellSets();
+}
 
-BoardModel::BoardModel(BoardRandom& random, BoardHooks& hooks) : random_(&random), hooks_(&hooks) {}
+BoardModel::BoardModel(BoardRandom& random, BoardHooks& hooks) : random_(&random), hooks_(&hooks) {
+    rebuildCellSets();
+}
+
+void BoardModel::setState(const BoardState& state) {
+    state_ = state;
+    rebuildCellSets();
+}
+
+void BoardModel::rebuildCellSets() {
+    liveCellsKnown_ = false;
+    cellsByValue_.fill(0);
+    for (int n = 0; n < kBoardCells; ++n) {
+        const auto value = static_cast<uint8_t>(state_.board[static_cast<std::size_t>(n)]);
+        cellsByValue_[value & 7U] |= uint64_t{1} << n;
+    }
+}
+
+// --- The tap ---------------------------------------------------------------------------------------
+
+namespace {
+
+// For each cell, the cells of its row and of its column that a scan from it passes, the cell
+// itself included: to its right, to its left, above it and below it.
+struct ScanLines {
+    std::array<uint64_t, kBoardCells> right{};
+    std::array<uint64_t, kBoardCells> left{};
+    std::array<uint64_t, kBoardCells> up{};
+    std::array<uint64_t, kBoardCells> down{};
+};
+
+constexpr ScanLines scanLines() {
+    ScanLines lines;
+    for (int n = 0; n < kBoardCells; ++n) {
+        const uint64_t fromHere = ~uint64_t{0} << n;
+        const uint64_t upToHere = ~(fromHere << 1U);
+        const uint64_t row = kRowZero << (n % kBoardRows);
+        const uint64_t column = kColumnZero << (n / kBoardRows * kBoardRows);
+        const auto i = static_cast<std::size_t>(n);
+        lines.right[i] = row & fromHere;
+        lines.left[i] = row & upToHere;
+        lines.up[i] = column & fromHere;
+        lines.down[i] = column & upToHere;
+    }
+    return lines;
+}
+
+constexpr ScanLines kScanLines = scanLines();
+
+// The lowest and the highest cell of a set, as a set; none of an empty set. Without a branch, as the
+// board is random.
+uint64_t lowestOf(uint64_t cells) {
+    return cells & (~cells + 1);
+}
+
+uint64_t highestOf(uint64_t cells) {
+    return static_cast<uint64_t>(cells != 0) << (63 - std::countl_zero(cells | 1U));
+}
+
+// The number of cells in a set of two to four.
+int sizeOfTwoToFour(uint64_t cells) {
+    const uint64_t second = cells & (cells - 1);
+    const uint64_t third = second & (second - 1);
+    return 2 + (third != 0 ? 1 : 0) + ((third & (third - 1)) != 0 ? 1 : 0);
+}
+
+} // namespace
+
+std::array<uint64_t, 4> BoardModel::nearestBlocks(int n) const {
+    // Each scan starts at the cell itself and stops at the first block: the nearest block of a
+    // direction is the lowest or the highest filled cell of its line.
+    const auto i = static_cast<std::size_t>(n);
+    const uint64_t filled = filledCells();
+    return {lowestOf(filled & kScanLines.right[i]), highestOf(filled & kScanLines.left[i]),
+            lowestOf(filled & kScanLines.up[i]), highestOf(filled & kScanLines.down[i])};
+}
+
+// Two or more of the nearest blocks at one level make a synthesis; with two pairs the higher pair
+// merges. A direction with no block matches nothing.
+BoardModel::Merge BoardModel::mergeAt(int n) const {
+    Merge merge{nearestBlocks(n), 0, 0};
+    const uint64_t nearest = merge.nearest[0] | merge.nearest[1] | merge.nearest[2] | merge.nearest[3];
+    for (int level = kTopLevel; level > 0; --level) {
+        const uint64_t ofLevel = nearest & cellsByValue_[static_cast<std::size_t>(level)];
+        if ((ofLevel & (ofLevel - 1)) != 0) {
+            merge.level = level;
+            merge.merging = ofLevel;
+            break;
+        }
+    }
+    return merge;
+}
+
+bool BoardModel::allowsSynthesis(int n) const {
+    const std::array<uint64_t, 4> byDirection = nearestBlocks(n);
+    const uint64_t nearest = byDirection[0] | byDirection[1] | byDirection[2] | byDirection[3];
+    uint64_t pairs = 0;
+    for (std::size_t level = 1; level <= kTopLevel; ++level) {
+        const uint64_t ofLevel = nearest & cellsByValue_[level];
+        pairs |= ofLevel & (ofLevel - 1);
+    }
+    return pairs != 0;
+}
+
+template <bool Heard> void BoardModel::raiseTopLevel(int n) {
+    const int level = state_.board[static_cast<std::size_t>(n)];
+    if (level <= kTopLevel) {
+        state_.topLevel = static_cast<int8_t>(std::max<int>(state_.topLevel, level));
+        if constexpr (Heard) {
+            hooks_->moveSound();
+        }
+    } else if constexpr (Heard) {
+        hooks_->talkSound();
+    }
+    if (level == kBlastLevel) {
+        state_.blast = true;
+        if constexpr (Heard) {
+            const BoardCell cell = BoardCell::fromIndex(n);
+            hooks_->blastBurst(cell.column, cell.row);
+        }
+    }
+}
+
+void BoardModel::slideOut(int n, bool last) {
+    setCell(n, 0);
+    state_.inputEnabled = false;
+    if (hooks_ != nullptr) {
+        const BoardCell cell = BoardCell::fromIndex(n);
+        hooks_->slideBlock(cell.column, cell.row, last);
+    }
+}
+
+int BoardModel::synthesisPoints(int size, int newLevel) {
+    switch (size) {
+    case 2:
+        return 50 * (newLevel - 1);
+    case 3:
+        return 50 * newLevel;
+    case 4:
+        return 50 * (newLevel + 2);
+    default:
+        return 0;
+    }
+}
+
+template <bool Heard> void BoardModel::scoreSynthesis(int newLevel) {
+    const int points = synthesisPoints(state_.synthesisSize, newLevel);
+    if (points == 0) {
+        return;
+    }
+    state_.score += points;
+    if (newLevel == kBlastLevel && state_.tappedCell.onBoard()) {
+        setCell(state_.tappedCell.index(), 0);
+    }
+    if constexpr (Heard) {
+        if (state_.synthesisSize >= 3) {
+            hooks_->floatingPoints(points);
+        }
+        hooks_->scoreChanged(state_.score);
+    }
+    if (state_.score > kEasyDrawScore) {
+        state_.topLevel = 2;
+    }
+}
+
+template <bool Heard> void BoardModel::resolveTap(int n) {
+    const BoardCell cell = BoardCell::fromIndex(n);
+    state_.blast = false;
+    state_.tappedCell = cell;
+    const Merge merge = mergeAt(n);
+    if (merge.level == 0) {
+        if constexpr (Heard) {
+            hooks_->touchRipple(cell.column, cell.row);
+        }
+        return;
+    }
+    setCell(n, merge.level + 1);
+    raiseTopLevel<Heard>(n);
+    if constexpr (Heard) {
+        // The merged blocks leave in the order right, left, up, down; the last one carries "last".
+        int lastDirection = 0;
+        for (int direction = 0; direction < 4; ++direction) {
+            if ((merge.nearest[static_cast<std::size_t>(direction)] & merge.merging) != 0) {
+                lastDirection = direction;
+            }
+        }
+        for (int direction = 0; direction < 4; ++direction) {
+            if (const uint64_t block = merge.nearest[static_cast<std::size_t>(direction)] & merge.merging;
+                block != 0) {
+                slideOut(std::countr_zero(block), direction == lastDirection);
+            }
+        }
+    } else {
+        // No one sees the slides, so the merged blocks leave all at once.
+        for (const int block : BoardCellSet(merge.merging)) {
+            state_.board[static_cast<std::size_t>(block)] = 0;
+        }
+        cellsByValue_[static_cast<std::size_t>(merge.level)] &= ~merge.merging;
+        cellsByValue_[0] |= merge.merging;
+        state_.inputEnabled = false;
+    }
+    const int merged = sizeOfTwoToFour(merge.merging);
+    state_.synthesisSize = static_cast<int8_t>(merged);
+    if (state_.blast) {
+        state_.pendingBlastSize = static_cast<int8_t>(merged);
+    }
+    scoreSynthesis<Heard>(merge.level + 1);
+}
+
+bool BoardModel::inspectionIsMaySynthesis(int n) const {
+    if (n < 0 || n >= kBoardCells) {
+        return true;
+    }
+    // On a block, all four scans stop at the block itself, so their values match.
+    return state_.board[static_cast<std::size_t>(n)] == 0 && !allowsSynthesis(n);
+}
+
+bool BoardModel::getIsOver(const EmptyCellList& cells) const {
+    // Usually the first cell already allows a synthesis, so the cells are scanned one by one.
+    return std::all_of(cells.begin(), cells.end(), [this](int n) { return inspectionIsMaySynthesis(n); });
+}
+
+void BoardModel::updateArray(BoardCell cell) {
+    if (cell.onBoard() && state_.board[static_cast<std::size_t>(cell.index())] == 0) {
+        hooks_ != nullptr ? resolveTap<true>(cell.index()) : resolveTap<false>(cell.index());
+    }
+}
+
+void BoardModel::updateBlack(int column, int row) {
+    const BoardCell cell{column, row};
+    if (cell.onBoard()) {
+        hooks_ != nullptr ? raiseTopLevel<true>(cell.index()) : raiseTopLevel<false>(cell.index());
+    }
+}
+
+void BoardModel::hideSprite(int column, int row, bool last) {
+    const BoardCell cell{column, row};
+    if (cell.onBoard()) {
+        slideOut(cell.index(), last);
+    }
+}
+
+void BoardModel::computeGameScore(int newLevel) {
+    hooks_ != nullptr ? scoreSynthesis<true>(newLevel) : scoreSynthesis<false>(newLevel);
+}
+
+// --- The turn --------------------------------------------------------------------------------------
 
 void BoardModel::newGame(bool resetScore) {
     state_.board.fill(0);
+    liveCellsKnown_ = false;
+    cellsByValue_.fill(0);
+    cellsByValue_[0] = kAllCells;
     state_.synthesisSize = 0;
     if (resetScore) {
         state_.score = 0;
@@ -129,201 +378,29 @@ bool BoardModel::touchLayoutCallBack(int n) {
     if (!state_.inputEnabled || state_.gameOver || n < 0 || n >= kBoardCells) {
         return false;
     }
-    BoardCell cell = BoardCell::fromIndex(n);
-    if (state_.board[static_cast<std::size_t>(cell.index())] != 0) {
+    if (state_.board[static_cast<std::size_t>(n)] != 0) {
         return false;
     }
     state_.initialFill = false;
     state_.synthesisSize = 0;
-    updateArray(cell);
+    hooks_ != nullptr ? resolveTap<true>(n) : resolveTap<false>(n);
     return true;
 }
 
 EmptyCellList BoardModel::getMapEmptySeat() const {
-    return listOf(emptyCells(state_.board));
+    return listOf(emptyCells());
 }
 
 EmptyCellList BoardModel::cellsAllowingSynthesis() const {
-    return listOf(liveEmptyCells(state_.board));
+    return listOf(cellSetAllowingSynthesis());
 }
 
-BoardModel::NearestBlocks BoardModel::nearestBlocks(int column, int row) const {
-    NearestBlocks nearest{{kRightSentinel, kLeftSentinel, kUpSentinel, kDownSentinel}, {-1, -1, -1, -1}};
-    auto valueAt = [this](int c, int r) {
-        return state_.board[static_cast<std::size_t>(c * kBoardRows + r)];
-    };
-    auto found = [&nearest](int direction, int value, int cell) {
-        nearest.values[static_cast<std::size_t>(direction)] = value;
-        nearest.cells[static_cast<std::size_t>(direction)] = cell;
-    };
-    // Each scan starts at the cell itself and stops at the first block.
-    for (int c = column; c < kBoardColumns; ++c) {
-        if (int value = valueAt(c, row); value != 0) {
-            found(0, value, c * kBoardRows + row);
-            break;
-        }
+BoardCellSet BoardModel::cellSetAllowingSynthesis() const {
+    if (!liveCellsKnown_) {
+        liveCells_ = BoardCellSet(liveEmptyCells(cellsByValue_));
+        liveCellsKnown_ = true;
     }
-    for (int c = column; c >= 0; --c) {
-        if (int value = valueAt(c, row); value != 0) {
-            found(1, value, c * kBoardRows + row);
-            break;
-        }
-    }
-    for (int r = row; r < kBoardRows; ++r) {
-        if (int value = valueAt(column, r); value != 0) {
-            found(2, value, column * kBoardRows + r);
-            break;
-        }
-    }
-    for (int r = row; r >= 0; --r) {
-        if (int value = valueAt(column, r); value != 0) {
-            found(3, value, column * kBoardRows + r);
-            break;
-        }
-    }
-    return nearest;
-}
-
-bool BoardModel::inspectionIsMaySynthesis(int n) const {
-    BoardCell cell = BoardCell::fromIndex(n);
-    if (!cell.onBoard()) {
-        return true;
-    }
-    const auto& v = nearestBlocks(cell.column, cell.row).values;
-    return v[0] != v[1] && v[0] != v[2] && v[0] != v[3] && v[1] != v[2] && v[1] != v[3] && v[2] != v[3];
-}
-
-bool BoardModel::getIsOver(const EmptyCellList& cells) const {
-    // Usually the first cell already allows a synthesis, so the cells are scanned one by one.
-    return std::all_of(cells.begin(), cells.end(), [this](int n) { return inspectionIsMaySynthesis(n); });
-}
-
-int BoardModel::chosenLevel(const NearestBlocks& nearest) {
-    // Three or four of a level, or one pair, choose that level; with two pairs the higher one wins.
-    // The sentinels differ from each other, so an empty direction never matches.
-    int level = 0;
-    for (std::size_t i = 0; i < nearest.values.size(); ++i) {
-        int value = nearest.values[i];
-        if (value <= level) {
-            continue;
-        }
-        for (std::size_t j = i + 1; j < nearest.values.size(); ++j) {
-            if (nearest.values[j] == value) {
-                level = value;
-                break;
-            }
-        }
-    }
-    return level;
-}
-
-void BoardModel::updateArray(BoardCell cell) {
-    if (!cell.onBoard() || state_.board[static_cast<std::size_t>(cell.index())] != 0) {
-        return;
-    }
-    state_.blast = false;
-    state_.tappedCell = cell;
-    NearestBlocks nearest = nearestBlocks(cell.column, cell.row);
-    int level = chosenLevel(nearest);
-    if (level == 0) {
-        if (hooks_ != nullptr) {
-            hooks_->touchRipple(cell.column, cell.row);
-        }
-        return;
-    }
-    state_.board[static_cast<std::size_t>(cell.index())] = level + 1;
-    updateBlack(cell.column, cell.row);
-
-    int lastDirection = 0;
-    for (int direction = 0; direction < 4; ++direction) {
-        if (nearest.values[static_cast<std::size_t>(direction)] == level) {
-            lastDirection = direction;
-        }
-    }
-    int merged = 0;
-    for (int direction = 0; direction < 4; ++direction) {
-        if (nearest.values[static_cast<std::size_t>(direction)] == level) {
-            BoardCell block = BoardCell::fromIndex(nearest.cells[static_cast<std::size_t>(direction)]);
-            hideSprite(block.column, block.row, direction == lastDirection);
-            ++merged;
-        }
-    }
-    state_.synthesisSize = merged;
-    if (state_.blast) {
-        state_.pendingBlastSize = merged;
-    }
-    computeGameScore(level + 1);
-}
-
-void BoardModel::updateBlack(int column, int row) {
-    BoardCell cell{column, row};
-    if (!cell.onBoard()) {
-        return;
-    }
-    int level = state_.board[static_cast<std::size_t>(cell.index())];
-    if (level <= kTopLevel) {
-        state_.topLevel = static_cast<int8_t>(std::max<int>(state_.topLevel, level));
-        if (hooks_ != nullptr) {
-            hooks_->moveSound();
-        }
-    } else {
-        if (hooks_ != nullptr) {
-            hooks_->talkSound();
-        }
-    }
-    if (level == kBlastLevel) {
-        state_.blast = true;
-        if (hooks_ != nullptr) {
-            hooks_->blastBurst(column, row);
-        }
-    }
-}
-
-void BoardModel::hideSprite(int column, int row, bool last) {
-    BoardCell cell{column, row};
-    if (!cell.onBoard()) {
-        return;
-    }
-    state_.board[static_cast<std::size_t>(cell.index())] = 0;
-    state_.inputEnabled = false;
-    if (hooks_ != nullptr) {
-        hooks_->slideBlock(column, row, last);
-    }
-}
-
-int BoardModel::synthesisPoints(int size, int newLevel) {
-    switch (size) {
-    case 2:
-        return 50 * (newLevel - 1);
-    case 3:
-        return 50 * newLevel;
-    case 4:
-        return 50 * (newLevel + 2);
-    default:
-        return 0;
-    }
-}
-
-void BoardModel::computeGameScore(int newLevel) {
-    int points = synthesisPoints(state_.synthesisSize, newLevel);
-    if (points == 0) {
-        return;
-    }
-    state_.score += points;
-    if (newLevel == kBlastLevel && state_.tappedCell.onBoard()) {
-        state_.board[static_cast<std::size_t>(state_.tappedCell.index())] = 0;
-    }
-    if (state_.synthesisSize >= 3) {
-        if (hooks_ != nullptr) {
-            hooks_->floatingPoints(points);
-        }
-    }
-    if (hooks_ != nullptr) {
-        hooks_->scoreChanged(state_.score);
-    }
-    if (state_.score > kEasyDrawScore) {
-        state_.topLevel = 2;
-    }
+    return liveCells_;
 }
 
 void BoardModel::eliminateBlock() {
@@ -340,16 +417,14 @@ void BoardModel::eliminateBlock() {
     // Two blocks clear level 1, three clear level 2, four clear both.
     bool levelOne = size != 3;
     bool levelTwo = size != 2;
+    const BoardCellSet chosen((levelOne ? cellsByValue_[1] : 0) | (levelTwo ? cellsByValue_[2] : 0));
     int eliminated = 0;
-    for (int n = 0; n < kBoardCells; ++n) {
-        int8_t& value = state_.board[static_cast<std::size_t>(n)];
-        if ((value == 1 && levelOne) || (value == 2 && levelTwo)) {
-            value = 0;
-            if (hooks_ != nullptr) {
-                hooks_->cellEliminated(n, eliminated == 0);
-            }
-            ++eliminated;
+    for (int n : chosen) {
+        setCell(n, 0);
+        if (hooks_ != nullptr) {
+            hooks_->cellEliminated(n, eliminated == 0);
         }
+        ++eliminated;
     }
     if (eliminated > 0) {
         state_.score += kPointsPerEliminatedBlock * eliminated;
@@ -366,38 +441,30 @@ void BoardModel::eliminateBlock() {
 }
 
 int BoardModel::drawLevel() {
-    int roll = static_cast<int>(random_->next() % 100) + 1;
+    // Summed rather than chosen, so that the random roll meets no branch.
+    const int roll = static_cast<int>(random_->next() % 100) + 1;
     if (state_.initialFill || state_.topLevel <= 2) {
-        return roll <= 50 ? 2 : 1;
+        return 1 + static_cast<int>(roll <= 50);
     }
     if (state_.topLevel == 3) {
-        return roll <= 20 ? 3 : roll <= 60 ? 2 : 1;
+        return 1 + static_cast<int>(roll <= 60) + static_cast<int>(roll <= 20);
     }
-    return roll <= 10 ? 4 : roll <= 30 ? 3 : roll <= 65 ? 2 : 1;
+    return 1 + static_cast<int>(roll <= 65) + static_cast<int>(roll <= 30) + static_cast<int>(roll <= 10);
 }
 
 void BoardModel::runEndOfTurnCheck() {
-    const uint64_t empty = emptyCells(state_.board);
-    const int count = std::popcount(empty);
-    // Usually the first cell already allows a synthesis, so the cells are tried one by one.
-    const auto allDead = [this, empty] {
-        for (uint64_t cells = empty; cells != 0; cells &= cells - 1) {
-            if (!inspectionIsMaySynthesis(std::countr_zero(cells))) {
-                return false;
-            }
-        }
-        return true;
-    };
+    const BoardCellSet empty = emptyCells();
+    const int count = empty.size();
     if (count == 0) {
         endGame({});
     } else if (count >= kStuckBoardEmptyCells) {
-        if (!state_.initialFill && allDead()) {
+        if (!state_.initialFill && cellSetAllowingSynthesis().empty()) {
             stuckAsked_ = true;
             if (hooks_ != nullptr) {
                 hooks_->stuckBoard();
             }
         }
-    } else if (allDead()) {
+    } else if (cellSetAllowingSynthesis().empty()) {
         endGame(listOf(empty));
     }
 }
@@ -417,14 +484,14 @@ void BoardModel::addBlock() {
     if (state_.gameOver) {
         return;
     }
-    const uint64_t empty = emptyCells(state_.board);
-    if (empty == 0) {
+    const BoardCellSet empty = emptyCells();
+    if (empty.empty()) {
         endGame({});
         return;
     }
-    int cell = nthCell(empty, static_cast<int>(below(std::popcount(empty))));
-    int level = drawLevel();
-    state_.board[static_cast<std::size_t>(cell)] = level;
+    const int cell = empty.pick(random_->next());
+    const int level = drawLevel();
+    setCell(cell, level);
     if (hooks_ != nullptr) {
         hooks_->blockAdded(cell, level);
     }
@@ -451,16 +518,16 @@ void BoardModel::markVacancies() {
         return;
     }
     // Cells already listed are left out, so a second marking never lists a cell twice.
-    uint64_t listed = 0;
+    BoardCellSet listed;
     for (int cell : state_.vacancies) {
-        listed |= uint64_t{1} << static_cast<unsigned>(cell);
+        listed = listed | BoardCellSet::of(cell);
     }
-    uint64_t candidates = emptyCells(state_.board) & ~listed;
+    BoardCellSet candidates = emptyCells().without(listed);
     for (int attempt = 0; attempt < kMaxVacancies; ++attempt) {
-        if (state_.vacancies.size() < kMaxVacancies && candidates != 0) {
-            const int cell = nthCell(candidates, static_cast<int>(below(std::popcount(candidates))));
+        if (state_.vacancies.size() < kMaxVacancies && !candidates.empty()) {
+            const int cell = candidates.pick(random_->next());
             state_.vacancies.push_back(cell);
-            candidates &= ~(uint64_t{1} << cell);
+            candidates = candidates.without(BoardCellSet::of(cell));
         }
     }
     if (hooks_ != nullptr) {
@@ -478,8 +545,8 @@ void BoardModel::updateVacancy() {
         state_.vacancies.erase(index);
         // A marked cell is empty unless something filled it since; a block is never overwritten.
         if (state_.board[static_cast<std::size_t>(cell)] == 0) {
-            int level = drawLevel();
-            state_.board[static_cast<std::size_t>(cell)] = level;
+            const int level = drawLevel();
+            setCell(cell, level);
             if (hooks_ != nullptr) {
                 hooks_->blockAdded(cell, level);
             }
@@ -504,9 +571,9 @@ void BoardModel::showBoard() {
     if (hooks_ != nullptr) {
         hooks_->boardShown();
     }
-    int top = 2;
-    for (int level : state_.board) {
-        top = std::max(top, level);
+    int top = kBlastLevel;
+    while (top > 2 && cellsByValue_[static_cast<std::size_t>(top)] == 0) {
+        --top;
     }
     state_.topLevel = static_cast<int8_t>(top);
     if (state_.gameOver) {
@@ -516,13 +583,6 @@ void BoardModel::showBoard() {
     if (!state_.initialFill) {
         randomAddBlock();
     }
-}
-
-BoardModel::Requests BoardModel::takeRequests() {
-    const Requests asked{marksAsked_, stuckAsked_};
-    marksAsked_ = 0;
-    stuckAsked_ = false;
-    return asked;
 }
 
 void BoardModel::addStuckBoardBonus() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/core/board/BoardCellSet.h"
 #include "game/core/board/BoardHooks.h"
 #include "game/core/board/BoardRandom.h"
 #include "game/core/board/BoardState.h"
@@ -10,16 +11,12 @@
 // their moments; a screen hears what they do through BoardHooks, which are called only when one is
 // set, so a tap with no screen makes no virtual call. Tests and the tap policies call the steps
 // directly.
-// All the rules' data is the one value BoardState: copy it to try a tap, or to rebuild the screen.
+// All the rules' data is the one value BoardState; beside it the model keeps the cells of each value
+// as bit sets, which `setState` rebuilds and every step keeps up to date, so that finding the
+// nearest blocks, the empty cells or a random one of them never walks the board. To try a tap,
+// copy a model (`copyBoardOf`): the cell sets come along and nothing is rebuilt.
 class BoardModel {
 public:
-    // The four nearest blocks of a cell, in the order right, left, up, down. A direction with no
-    // block holds its own sentinel (-1, -2, -3, -4) and cell -1.
-    struct NearestBlocks {
-        std::array<int, 4> values{};
-        std::array<int, 4> cells{};
-    };
-
     // Points of the stuck-board bonus, and of each block a blast eliminates.
     static constexpr int kStuckBoardBonus = 1000;
     static constexpr int kPointsPerEliminatedBlock = 50;
@@ -35,10 +32,22 @@ public:
     };
 
     const BoardState& state() const { return state_; }
-    void setState(const BoardState& state) { state_ = state; }
+    void setState(const BoardState& state);
+    // The state of another model, with its cell sets; the random source and hooks stay this model's.
+    void copyBoardOf(const BoardModel& other) {
+        state_ = other.state_;
+        cellsByValue_ = other.cellsByValue_;
+        liveCells_ = other.liveCells_;
+        liveCellsKnown_ = other.liveCellsKnown_;
+    }
     // Null: no one listens.
     void setHooks(BoardHooks* hooks) { hooks_ = hooks; }
-    Requests takeRequests();
+    Requests takeRequests() {
+        const Requests asked{marksAsked_, stuckAsked_};
+        marksAsked_ = 0;
+        stuckAsked_ = false;
+        return asked;
+    }
 
     // A clear board filled afresh; the score is kept unless `resetScore`. The blast counts are kept.
     void newGame(bool resetScore);
@@ -66,9 +75,10 @@ public:
     bool inspectionIsMaySynthesis(int n) const;
     // The empty cells where a tap makes a synthesis, ascending.
     EmptyCellList cellsAllowingSynthesis() const;
+    BoardCellSet emptyCells() const { return BoardCellSet(cellsByValue_[0]); }
+    BoardCellSet cellSetAllowingSynthesis() const;
     // True when every listed cell is dead; an empty list gives true.
     bool getIsOver(const EmptyCellList& cells) const;
-    NearestBlocks nearestBlocks(int column, int row) const;
     // Resolves a tap at (column, row): a synthesis, or only a touch ripple.
     void updateArray(BoardCell cell);
     void updateBlack(int column, int row);
@@ -82,16 +92,51 @@ public:
 
     // Points of a synthesis of `size` blocks making `newLevel`; 0 for a size that is not 2, 3 or 4.
     static int synthesisPoints(int size, int newLevel);
-    // The level a synthesis at these nearest values makes blocks of, or 0 when there is none.
-    static int chosenLevel(const NearestBlocks& nearest);
 
 private:
+    // Writes a cell and keeps the cell sets in step with it.
+    void setCell(int n, int value) {
+        const uint64_t bit = uint64_t{1} << n;
+        int8_t& cell = state_.board[static_cast<std::size_t>(n)];
+        cellsByValue_[static_cast<uint8_t>(cell) & 7U] &= ~bit;
+        cellsByValue_[static_cast<uint8_t>(value) & 7U] |= bit;
+        cell = static_cast<int8_t>(value);
+        liveCellsKnown_ = false;
+    }
+    void rebuildCellSets();
+    uint64_t filledCells() const { return ~cellsByValue_[0] & ((uint64_t{1} << kBoardCells) - 1); }
+    // The nearest blocks of cell n in the order right, left, up, down, each as a set of one cell
+    // (none where a direction has no block), and the level a tap there merges: the highest level
+    // found in two or more directions, 0 when there is none. Every block is of level 1 to 5 when a
+    // tap can come.
+    struct Merge {
+        std::array<uint64_t, 4> nearest;
+        int level;
+        // The cells of the nearest blocks of that level.
+        uint64_t merging;
+    };
+    inline Merge mergeAt(int n) const;
+    inline std::array<uint64_t, 4> nearestBlocks(int n) const;
+    // Whether a tap at empty cell n makes a synthesis.
+    inline bool allowsSynthesis(int n) const;
+    // The bodies of updateArray, updateBlack, hideSprite and computeGameScore, on a cell known to be
+    // on the board; `Heard` when a screen listens, so that with none a tap holds no hook call.
+    template <bool Heard> void resolveTap(int n);
+    template <bool Heard> void raiseTopLevel(int n);
+    void slideOut(int n, bool last);
+    template <bool Heard> void scoreSynthesis(int newLevel);
     void runEndOfTurnCheck();
     void endGame(const EmptyCellList& emptyCells);
     void showBoard();
     uint32_t below(int count) { return random_->next() % static_cast<uint32_t>(count); }
 
     BoardState state_;
+    // Bit n of entry v is set when cell n holds v (values taken modulo 8; only 0 to 6 occur).
+    std::array<uint64_t, 8> cellsByValue_{};
+    // The empty cells that allow a synthesis, once asked for, until a cell changes: the end of a
+    // turn asks whether there are any, and a player (the simulator's) which they are.
+    mutable BoardCellSet liveCells_;
+    mutable bool liveCellsKnown_ = false;
     BoardRandom* random_;
     BoardHooks* hooks_ = nullptr;
     int marksAsked_ = 0;

@@ -2,11 +2,29 @@
 
 namespace {
 
-int64_t milliseconds(float seconds) {
+constexpr int64_t milliseconds(float seconds) {
     return static_cast<int64_t>(seconds * 1000.0f + 0.5f);
 }
 
 } // namespace
+
+constexpr float TurnDriver::delayOf(Due due) {
+    switch (due) {
+    case Due::Arrival:
+        return kSlideSeconds;
+    case Due::Burst:
+        return kBurstSeconds;
+    case Due::EndOfTurn:
+        return kEliminationToEndOfTurn;
+    case Due::Marks:
+        return kVacancyMarksDelay;
+    case Due::Bonus:
+        return kStuckBoardBonusDelay;
+    case Due::Fresh:
+        return kFreshBoardDelay;
+    }
+    return 0.0f;
+}
 
 TurnDriver::TurnDriver(BoardHooks* listener) : model_(random_) {
     model_.setHooks(listener);
@@ -36,9 +54,39 @@ void TurnDriver::forgetOwed() {
     waitingCount_ = 0;
 }
 
-void TurnDriver::note(TurnStep step) {
-    if (recording_) {
-        steps_.push_back(step);
+// --- What the steps owe ----------------------------------------------------------------------------
+
+void TurnDriver::later(Due due) {
+    if (screen_ != nullptr) {
+        screen_->after(delayOf(due), [this, due] { run(due); });
+        return;
+    }
+    static constexpr std::array<int64_t, 6> kDelayMs{
+        milliseconds(delayOf(Due::Arrival)),   milliseconds(delayOf(Due::Burst)),
+        milliseconds(delayOf(Due::EndOfTurn)), milliseconds(delayOf(Due::Marks)),
+        milliseconds(delayOf(Due::Bonus)),     milliseconds(delayOf(Due::Fresh))};
+    if (waitingCount_ == static_cast<int>(waiting_.size())) {
+        return;
+    }
+    waiting_[static_cast<std::size_t>(waitingCount_++)] = {nowMs_ + kDelayMs[static_cast<std::size_t>(due)],
+                                                           due};
+}
+
+void TurnDriver::takeRequests() {
+    const BoardModel::Requests asked = model_.takeRequests();
+    if (endOfTurn_ == EndOfTurn::Screen) {
+        // The tutorial marks no cells and its boards are never stuck.
+        return;
+    }
+    for (int i = 0; i < asked.vacancyMarks; ++i) {
+        ++marksOwed_;
+        later(Due::Marks);
+    }
+    if (asked.stuckBoard) {
+        bonusOwed_ = true;
+        if (screen_ == nullptr) {
+            later(Due::Bonus);
+        }
     }
 }
 
@@ -66,7 +114,7 @@ bool TurnDriver::tap(int n) {
         }
         if (screen_ == nullptr) {
             // The screen's animations, on the driver's own clock.
-            later(state.blast ? kBurstSeconds : kSlideSeconds, state.blast ? Due::Burst : Due::Arrival);
+            later(state.blast ? Due::Burst : Due::Arrival);
         }
     }
     return true;
@@ -102,7 +150,7 @@ void TurnDriver::burstShaken() {
     takeRequests();
     note({TurnStep::Kind::Elimination});
     ++endsOwed_;
-    later(kEliminationToEndOfTurn, Due::EndOfTurn);
+    later(Due::EndOfTurn);
 }
 
 void TurnDriver::endOfTurn() {
@@ -139,7 +187,7 @@ void TurnDriver::addStuckBoardBonus() {
     note({TurnStep::Kind::StuckBoardBonus});
     model_.addStuckBoardBonus();
     if (screen_ == nullptr) {
-        later(kFreshBoardDelay, Due::Fresh);
+        later(Due::Fresh);
     }
 }
 
@@ -151,24 +199,6 @@ void TurnDriver::freshBoard() {
     note({TurnStep::Kind::FreshBoard});
     model_.newGame(false);
     takeRequests();
-}
-
-void TurnDriver::takeRequests() {
-    const BoardModel::Requests asked = model_.takeRequests();
-    if (endOfTurn_ == EndOfTurn::Screen) {
-        // The tutorial marks no cells and its boards are never stuck.
-        return;
-    }
-    for (int i = 0; i < asked.vacancyMarks; ++i) {
-        ++marksOwed_;
-        later(kVacancyMarksDelay, Due::Marks);
-    }
-    if (asked.stuckBoard) {
-        bonusOwed_ = true;
-        if (screen_ == nullptr) {
-            later(kStuckBoardBonusDelay, Due::Bonus);
-        }
-    }
 }
 
 // --- With no screen ----------------------------------------------------------------------------------
@@ -258,17 +288,6 @@ bool TurnDriver::replayStep(TurnStep step) {
     }
     waitingCount_ = 0;
     return true;
-}
-
-void TurnDriver::later(float seconds, Due due) {
-    if (screen_ != nullptr) {
-        screen_->after(seconds, [this, due] { run(due); });
-        return;
-    }
-    if (waitingCount_ == static_cast<int>(waiting_.size())) {
-        return;
-    }
-    waiting_[static_cast<std::size_t>(waitingCount_++)] = {nowMs_ + milliseconds(seconds), due};
 }
 
 void TurnDriver::run(Due due) {

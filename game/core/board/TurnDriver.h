@@ -118,13 +118,19 @@ private:
     };
 
     // Takes what the board's last step asked for: vacancy marks and the stuck-board bonus.
-    void takeRequests();
-    void later(float seconds, Due due);
-    void run(Due due);
+    inline void takeRequests();
+    // The delay of each waiting step, from the rules' timing above.
+    static constexpr float delayOf(Due due);
+    inline void later(Due due);
+    inline void run(Due due);
     // Runs the waiting steps due at `untilMs` or before, earliest first.
     void runWaiting(int64_t untilMs);
     void forgetOwed();
-    void note(TurnStep step);
+    void note(TurnStep step) {
+        if (recording_) {
+            steps_.push_back(step);
+        }
+    }
 
     Pcg32 random_{0, 0};
     BoardModel model_;

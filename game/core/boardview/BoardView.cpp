@@ -257,12 +257,7 @@ void BoardView::arrive(int cell, const std::function<void()>& arrived) {
 }
 
 void BoardView::landSynthesis(int cell) {
-    // A slide that lands after its board was replaced (a new game begun from the pause screen
-    // mid-slide) finds the cell empty: there is no block to sound.
     const int level = state_.board[static_cast<size_t>(cell)];
-    if (level == 0) {
-        return;
-    }
     playEffect(formatText("Music/combine_%d.mp3", {level}));
     addPerchBars(cell);
 }

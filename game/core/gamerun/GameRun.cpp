@@ -327,6 +327,7 @@ void GameRun::resumeGame(bool resetScore) {
 }
 
 void GameRun::stopTurnEffects() {
+    turnUnderWay_ = false;
     turnClock_->stopAllActions();
     unschedule(kGameOverKey);
     view_.removeFailureMarks();
@@ -394,7 +395,7 @@ void GameRun::resumeFromPause(bool newGame) {
     playTimelineOnce("Resume_A");
     board_->runAction(engine::Sequence::create(engine::ScaleTo::create(kPauseScaleSeconds, boardScale()),
                                                engine::CallFunc::create([this, newGame] {
-                                                   driver_.setInputEnabled(true);
+                                                   reopenInput();
                                                    if (newGame) {
                                                        resumeGame(true);
                                                    }
@@ -405,6 +406,12 @@ void GameRun::resumeFromPause(bool newGame) {
     }
     if (upPanel_ != nullptr) {
         upPanel_->setBackgroundColor(color);
+    }
+}
+
+void GameRun::reopenInput() {
+    if (!turnUnderWay_) {
+        driver_.setInputEnabled(true);
     }
 }
 
@@ -672,6 +679,7 @@ void GameRun::vacancyMarkersRemoved() {
 }
 
 void GameRun::boardShown() {
+    turnUnderWay_ = false;
     updateLayouSprite();
 }
 

@@ -138,6 +138,9 @@ private:
     void setBubbleText(const std::string& textId, float fontSize = 0.0f);
     void giveLife(int lives);
     void closeOverlay();
+    // The pause or a speech bubble is done with the board: it takes taps again, unless a turn still
+    // runs, whose own end gives them back (a tap now would start a turn over the running one).
+    void reopenInput();
     void askForVideo();
     // Stops what is still running for the previous board (slides, bursts, delayed steps).
     void stopTurnEffects();
@@ -152,6 +155,8 @@ private:
     BoardView view_;
     bool characterTouchAllowed_ = true;
     bool videoCompleted_ = false;
+    // From a tap's merge to its end of turn, or to the elimination of its blast.
+    bool turnUnderWay_ = false;
     int revealIndex_ = 0;
     int showBlockCount_ = 0;
     bool showBlockScheduled_ = false;

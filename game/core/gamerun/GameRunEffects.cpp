@@ -100,6 +100,7 @@ void GameRun::changeThemes() {
 // --- A merge and a blast -------------------------------------------------------------------------
 
 void GameRun::slideBlock(int column, int row, bool last) {
+    turnUnderWay_ = true;
     view_.slide(BoardCell{column, row}.index(), [this, last] { driver_.slideArrived(last); });
 }
 
@@ -108,7 +109,9 @@ void GameRun::synthesisLanded(int cell) {
 }
 
 void GameRun::blastBurst(int column, int row) {
+    turnUnderWay_ = true;
     view_.blastBurst(BoardCell{column, row}.index(), [this] {
+        turnUnderWay_ = false;
         driver_.burstShaken();
         playEffect("Music/Boom.mp3");
     });
@@ -167,5 +170,5 @@ void GameRun::showFollow(bool) {
     if (follow_ == nullptr) {
         return;
     }
-    popSpeechBubble(*follow_, followBg_, BoardView::themeColor(), [this] { driver_.setInputEnabled(true); });
+    popSpeechBubble(*follow_, followBg_, BoardView::themeColor(), [this] { reopenInput(); });
 }

@@ -85,6 +85,9 @@ bool GameOverUI::loadLayout() {
     if (!addBoundLayout(nodes_, kLayoutZ) || nodes_.root == nullptr || nodes_.column == nullptr) {
         return false;
     }
+    // The screen covers the finished board: like the pause screen's, its whole-screen panel takes
+    // every touch, so neither a tap nor the keyboard's focus reaches the board or its pause button.
+    nodes_.root->setTouchEnabled(true);
     nodes_.column->setLocalZOrder(kCenterZ);
     if (nodes_.bubble != nullptr) {
         nodes_.bubble->setVisible(false);

@@ -48,7 +48,7 @@ struct ScoreLayout {
     static constexpr const char* kVideoLabel = "Panel_1/center/Button_Ads/Ads_Text";
     static constexpr std::array<const char*, 2> kLines = {"Panel_1/center/Line_1", "Panel_1/center/Line_2"};
 
-    engine::Node* root = nullptr;
+    engine::ui::Panel* root = nullptr;
     engine::Node* column = nullptr;
     engine::Node* bubble = nullptr;
     engine::Node* bubbleBackground = nullptr;

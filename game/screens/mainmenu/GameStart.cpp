@@ -59,21 +59,20 @@ constexpr float kPanelMoveSeconds = 0.2f;
 constexpr float kBottomPanelTravel = 104.0f;
 constexpr float kButUpTravel = 50.0f;
 
-// Where the speech bubble pops up around the character, by the line drawn (0 to 3): above its head,
-// or below its feet with the tail turned up (lower, the bubble would hide the character's body).
+// Where the speech bubble pops up, by the line drawn (0 to 3): above the character's head, to its
+// right or its left, the tail pointing down at it. Below the character there is no room: the bubble
+// is wider than the space beside it and taller than the gap between its feet and Start, so it would
+// hide its body or most of the Start button.
 struct BubblePlacement {
     engine::Vec2 bubble;
-    engine::Vec2 text;
     bool flipX;
-    bool flipY;
 };
 constexpr std::array<BubblePlacement, 4> kBubblePlacements{{
-    {{218.0f, 139.85f}, {100.0f, 98.0f}, true, false},
-    {{-12.93f, 139.85f}, {100.0f, 98.0f}, false, false},
-    {{-7.09f, -150.0f}, {100.0f, 50.0f}, false, true},
-    {{216.53f, -150.0f}, {100.0f, 50.0f}, true, true},
+    {{218.0f, 139.85f}, true},
+    {{-12.93f, 139.85f}, false},
+    {{-7.09f, 139.85f}, false},
+    {{216.53f, 139.85f}, true},
 }};
-
 // The tags of the settings panel's square buttons, in the order of MenuLayout::kSquares.
 constexpr std::array<int, 6> kSquareTags{GameStart::kTagAbout,        GameStart::kTagThemes,
                                          GameStart::kTagAchievements, GameStart::kTagHelp,
@@ -273,7 +272,6 @@ void GameStart::findNodes() {
     }
     if (nodes_.dialogueBubble != nullptr) {
         bubbleFlippedX_ = nodes_.dialogueBubble->isFlippedX();
-        bubbleFlippedY_ = nodes_.dialogueBubble->isFlippedY();
     }
     if (nodes_.logo != nullptr && !TextMgr::getInstance()->isChinese()) {
         nodes_.logo->setSpriteFrame("title_en.png");
@@ -615,6 +613,11 @@ void GameStart::moveButUp() {
 
 void GameStart::leaveMenu() {
     buttonsEnabled_ = false;
+    // The arrow rests just above the bottom edge, where the screens opened over the menu do not all
+    // cover it; it comes back with the menu.
+    if (nodes_.panelOpenButton != nullptr) {
+        nodes_.panelOpenButton->setVisible(false);
+    }
     if (bottomPanelClosed_ || nodes_.bottomPanel == nullptr) {
         settingsShown_ = false;
         timeline_->play("MainOut", false);
@@ -757,10 +760,6 @@ void GameStart::playDialogue() {
     const BubblePlacement& placement = kBubblePlacements[r];
     nodes_.dialogueBubble->setPosition(placement.bubble);
     nodes_.dialogueBubble->setFlippedX(placement.flipX != bubbleFlippedX_);
-    nodes_.dialogueBubble->setFlippedY(placement.flipY != bubbleFlippedY_);
-    if (nodes_.dialogueText != nullptr) {
-        nodes_.dialogueText->setPosition(placement.text);
-    }
     nodes_.dialogueBubble->stopAllActions();
     nodes_.dialogueBubble->setVisible(true);
     nodes_.dialogueBubble->setScale(0.6f);

@@ -116,7 +116,6 @@ private:
     float characterScale_ = 1.0f;
     // How the layout draws the speech bubble; the placements flip it from there.
     bool bubbleFlippedX_ = false;
-    bool bubbleFlippedY_ = false;
 
     engine::Node* layout_ = nullptr;
     std::shared_ptr<engine::Timeline> timeline_;

@@ -20,6 +20,7 @@
 #include "game/services/bridge/Host.h"
 #include "tests/screens/gameover/OverlayFixture.h"
 #include "tests/support/FakeAds.h"
+#include "tests/support/ScreenshotFolder.h"
 
 #include <algorithm>
 #include <gmock/gmock.h>
@@ -278,7 +279,7 @@ TEST_F(GameOverScreenTest, ShareWritesTheScoreCardAndHandsItToTheHost) {
                  std::abs(pixel.b - blue.b) < 12;
     }
     EXPECT_GT(inked, 40);
-    std::filesystem::copy_file(file, "/tmp/gameover-share-card.png",
+    std::filesystem::copy_file(file, testsupport::screenshotFolder() / "gameover-share-card.png",
                                std::filesystem::copy_options::overwrite_existing);
 
     EXPECT_NE(screen->getChildByName("Share"), nullptr) << "the card goes the frame after";

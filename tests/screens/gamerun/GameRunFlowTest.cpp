@@ -431,18 +431,70 @@ TEST_F(GameRunTest, TheFiftiethCharacterTouchUnlocksTheLotteryTheme) {
     EXPECT_EQ(box->getLocalZOrder(), GameRun::kMessageBoxZ);
 }
 
-TEST_F(GameRunTest, TheBubbleGivesTapsBackWhenItEndsEvenDuringASlide) {
+TEST_F(GameRunTest, TheBubbleAndThePauseGiveTapsBackOnlyOnceTheTurnIsDone) {
+    struct Case {
+        const char* gate;
+        BoardPicture board;
+        // Taps cell 6 so that the gate opens again while the turn it starts still runs.
+        std::function<void()> tapUnderTheGate;
+        // What is left then of the slide, or of the blast up to its elimination.
+        double turnLeft;
+    };
+    const Case cases[] = {
+        {"the bubble ending during a slide", kPairBoard,
+         [this] {
+             ASSERT_TRUE(driver->tap(GameLayout::characterTouchArea(0)));
+             driver->step(2.9);
+             tapCell(6);
+             driver->step(0.15);
+             EXPECT_FALSE(driver->find(GameLayout::kBubble)->isVisible());
+         },
+         0.15},
+        {"the pause resumed during a blast", kBlastBoard,
+         [this] {
+             tapCell(6);
+             ASSERT_TRUE(driver->tap(GameLayout::kPauseButton));
+             childOfType<GamePauseUI>(game)->removeFromParent();
+             engine::Director::instance().customEvents().dispatch(ScreenEvents::kPauseResumed);
+             driver->step(0.5);
+         },
+         0.5},
+    };
     open();
-    load(kPairBoard);
-    ASSERT_TRUE(driver->tap(GameLayout::characterTouchArea(0)));
-    driver->step(2.9);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gate);
+        game->resumeGame(true);
+        load(c.board);
+        c.tapUnderTheGate();
+        EXPECT_FALSE(state().inputEnabled);
+        // A tap on another empty cell now would start a turn over the running one.
+        tapCell(29);
+        EXPECT_EQ(state().tappedCell.index(), 6);
+        driver->step(c.turnLeft);
+        EXPECT_TRUE(state().inputEnabled);
+        EXPECT_EQ(state().tappedCell.index(), 6);
+        driver->advance(2.0);
+        EXPECT_EQ(timesPlayed("Music/combine_2.mp3"), c.board == kPairBoard ? 1 : 0);
+        EXPECT_EQ(missingLines(), std::vector<std::string>{});
+    }
+}
+
+TEST_F(GameRunTest, ANewGameDropsTheSlidesOfTheOldBoard) {
+    open();
+    load(kPairBoard, {30, 35, 24});
     tapCell(6);
-    ASSERT_FALSE(state().inputEnabled);
     driver->step(0.1);
-    // The bubble faded at 3 s while the blocks are still on their way.
-    EXPECT_FALSE(driver->find(GameLayout::kBubble)->isVisible());
-    EXPECT_TRUE(state().inputEnabled);
-    EXPECT_NE(game->blockSprite(0)->getPosition(), GameRun::cellPosition(0));
+    game->resumeGame(true);
+    for (int cell : {0, 12}) {
+        EXPECT_EQ(game->blockSprite(cell)->getPosition(), GameRun::cellPosition(cell));
+        EXPECT_EQ(game->blockSprite(cell)->getChildByTag(GameRun::kTrailTag), nullptr);
+    }
+    EXPECT_EQ(game->boardImage()->getChildByTag(GameRun::kRingTag), nullptr);
+    driver->advance(2.0);
+    EXPECT_EQ(timesPlayed("Music/combine_2.mp3"), 0);
+    EXPECT_TRUE(game->perchBars().bars().empty());
+    EXPECT_EQ(state().score, 0);
+    EXPECT_EQ(missingLines(), std::vector<std::string>{});
 }
 
 TEST_F(GameRunTest, AVideoGivesALifeWhileTheGameRuns) {

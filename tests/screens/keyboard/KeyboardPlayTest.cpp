@@ -3,6 +3,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/backends/sdl/SdlEventTranslator.h"
 #include "engine/core/Services.h"
+#include "engine/events/TouchDispatcher.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/FocusRing.h"
@@ -210,6 +211,40 @@ TEST_F(KeyboardPlayTest, EachDialogTakesTheFocusAndEnterPressesTheFocusedButton)
         driver->advance(2.0);
         EXPECT_TRUE(c.pressed());
     }
+}
+
+TEST_F(KeyboardPlayTest, TheGameOverScreenKeepsTheFocusAndTheTouchesOnItself) {
+    driver->runScene(GameRun::createScene());
+    driver->advance(2.5);
+    GameRun* game = find<GameRun>();
+    ASSERT_NE(game, nullptr);
+    game->openGameOverScreen();
+    driver->advance(3.0);
+    GameOverUI* over = find<GameOverUI>();
+    ASSERT_NE(over, nullptr);
+
+    const auto onTheScreen = [over](const engine::Node* node) {
+        for (; node != nullptr; node = node->getParent()) {
+            if (node == over) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const std::vector<engine::ui::Widget*> reachable = ring->reachable();
+    ASSERT_FALSE(reachable.empty());
+    for (const engine::ui::Widget* widget : reachable) {
+        EXPECT_TRUE(onTheScreen(widget)) << widget->getName() << " is under the game-over screen";
+    }
+    // Round and round with Tab and the arrows, the focus stays on the screen.
+    for (const SDL_Keycode key : {SDLK_TAB, SDLK_DOWN, SDLK_DOWN, SDLK_LEFT, SDLK_UP, SDLK_RIGHT, SDLK_TAB}) {
+        press(key);
+        EXPECT_TRUE(onTheScreen(ring->focused())) << focusedName();
+    }
+    // Neither does a touch reach the board through it.
+    const engine::Node* cell = named("touchLayout_0");
+    ASSERT_NE(cell, nullptr);
+    EXPECT_FALSE(driver->director().touches().reaches(cell, cell->getWorldCenter()));
 }
 
 TEST_F(KeyboardPlayTest, TheDesktopKeysSwitchFullScreenAndMuteWithoutPressingTheFocus) {

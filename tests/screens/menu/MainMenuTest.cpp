@@ -337,26 +337,33 @@ TEST_F(MainMenuTest, CharacterSaysALineEveryTenSeconds) {
     EXPECT_TRUE(known) << line;
 }
 
-// Wherever the line pops up, above the character or below it, the bubble leaves the character's
-// body in view: at most the top of its head or its feet are behind it (the character stands in the
-// lower three quarters of its frame, its feet in the lowest sixth).
-TEST_F(MainMenuTest, TheSpeechBubbleNeverCoversTheCharactersBody) {
+// Wherever the line pops up, the bubble leaves the character's body and the Start button in view: at
+// most the top of the character's head is behind it (the character stands in the lower three
+// quarters of its frame, its feet in the lowest sixth).
+TEST_F(MainMenuTest, TheSpeechBubbleLeavesTheCharactersBodyAndStartInView) {
     openMenu();
     settle();
-    const engine::Rect character = driver->find("Center/ImageStart")->getWorldBoundingBox();
-    engine::Node* bubble = driver->find("Center/sprBubble");
+    const engine::Rect character = driver->find(MenuLayout::kStillCharacter)->getWorldBoundingBox();
+    const engine::Rect start = driver->find(MenuLayout::kStartPill)->getWorldBoundingBox();
+    engine::Node* bubble = driver->find(MenuLayout::kDialogueBubble);
     std::set<std::pair<float, float>> places;
     for (int line = 0; line < 40 && places.size() < 4; ++line) {
         driver->advance(0.6);
         const engine::Rect box = bubble->getWorldBoundingBox();
-        places.insert({bubble->getPositionX(), bubble->getPositionY()});
+        const bool newPlace = places.insert({bubble->getPositionX(), bubble->getPositionY()}).second;
         const float bodyBottom = character.getMinY() + character.size.height * 0.16f;
         const float bodyTop = character.getMinY() + character.size.height * 0.6f;
-        const bool covers = box.getMinY() < bodyTop && box.getMaxY() > bodyBottom;
-        EXPECT_FALSE(covers) << "bubble at " << bubble->getPositionX() << ", " << bubble->getPositionY()
-                             << " spans " << box.getMinY() << " to " << box.getMaxY() << "; character "
-                             << character.getMinY() << " to " << character.getMaxY();
-        saveScreenshot("menu-bubble-" + std::to_string(places.size()));
+        const bool coversBody = box.getMinY() < bodyTop && box.getMaxY() > bodyBottom;
+        EXPECT_FALSE(coversBody) << "bubble at " << bubble->getPositionX() << ", " << bubble->getPositionY()
+                                 << " spans " << box.getMinY() << " to " << box.getMaxY() << "; character "
+                                 << character.getMinY() << " to " << character.getMaxY();
+        EXPECT_FALSE(box.intersectsRect(start))
+            << "bubble at " << bubble->getPositionX() << ", " << bubble->getPositionY() << " spans "
+            << box.getMinY() << " to " << box.getMaxY() << "; Start " << start.getMinY() << " to "
+            << start.getMaxY();
+        if (newPlace) {
+            saveScreenshot("menu-bubble-" + std::to_string(places.size()));
+        }
         driver->advance(9.4);
     }
     EXPECT_EQ(places.size(), 4u);
@@ -443,6 +450,8 @@ TEST_F(MainMenuTest, PanelsComeBackToWhereTheyStarted) {
     driver->advance(1.0);
     EXPECT_FALSE(menu->isSettingsPanelShown());
     EXPECT_FLOAT_EQ(panel->getPositionY(), panelClosed.y);
+    // Not all the screens over the menu cover the bottom edge, where the arrow rests meanwhile.
+    EXPECT_FALSE(up->isVisible());
     engine::Director::instance().customEvents().dispatch(ScreenEvents::kBackToMenu);
     driver->advance(1.0);
     EXPECT_FLOAT_EQ(up->getPositionY(), upShown.y);
