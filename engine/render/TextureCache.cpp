@@ -4,6 +4,10 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/render/ImageStripReader.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace engine {
 
 TextureCache::TextureCache(SDL_Renderer* renderer, const FileUtils& files, MainThreadPost postToMainThread)
@@ -127,7 +131,21 @@ void TextureCache::workerLoop() {
         if (!decodeInBands(job)) {
             return;
         }
+        std::unique_lock lock(mutex_);
+        bandTaken_.wait(lock, [this] { return stopping_ || bandsInFlight_ == 0 || !jobs_.empty(); });
+        if (!stopping_ && jobs_.empty()) {
+            lock.unlock();
+            returnFreedMemory();
+        }
     }
+}
+
+void TextureCache::returnFreedMemory() {
+#if defined(__GLIBC__)
+    // The bands were freed into this thread's heap, which malloc's thresholds (set for steady
+    // frames) would keep for good: megabytes of nothing once the pictures are uploaded.
+    malloc_trim(0);
+#endif
 }
 
 bool TextureCache::decodeInBands(const Job& job) {
@@ -165,7 +183,7 @@ bool TextureCache::decodeInBands(const Job& job) {
 
 void TextureCache::postBand(const Job& job, Band band) {
     std::weak_ptr<TextureCache*> alive = alive_;
-    post_([alive, key = job.key, asked = job.asked, band = std::move(band)] {
+    post_([alive, key = job.key, asked = job.asked, band = std::move(band)]() mutable {
         const auto owner = alive.lock();
         if (owner && *owner != nullptr) {
             (*owner)->receiveBand(key, asked, band);
@@ -173,25 +191,29 @@ void TextureCache::postBand(const Job& job, Band band) {
     });
 }
 
-void TextureCache::receiveBand(const std::string& key, const std::string& asked, const Band& band) {
-    if (band.counted) {
-        {
-            std::lock_guard lock(mutex_);
-            --bandsInFlight_;
-        }
-        bandTaken_.notify_one();
-    }
+void TextureCache::receiveBand(const std::string& key, const std::string& asked, Band& band) {
     Building& building = building_[key];
-    if (band.pixels && !building.failed) {
+    const bool decoded = band.pixels != nullptr;
+    if (decoded && !building.failed) {
         if (!building.texture || building.texture->width() != band.width ||
             building.texture->height() != band.height) {
             building.texture = Texture::create(renderer_, band.width, band.height, asked);
         }
         building.failed = !building.texture || !building.texture->upload(*band.pixels, band.top);
     }
-    if (!band.pixels) {
+    if (!decoded) {
         building.failed = true;
         SDL_SetError("%s", band.failure.c_str());
+    }
+    // Freed before the worker hears of it: it decodes the next band into this memory, or hands it
+    // back to the system once no picture waits.
+    band.pixels.reset();
+    if (band.counted) {
+        {
+            std::lock_guard lock(mutex_);
+            --bandsInFlight_;
+        }
+        bandTaken_.notify_all();
     }
     if (!band.last) {
         return;

@@ -80,10 +80,12 @@ private:
     void logMissing(const std::string& path);
     TexturePtr loadNow(const std::string& fullPath, const std::string& name);
     void workerLoop();
+    // Gives the heap pages freed by decoding back to the system, once no picture waits.
+    static void returnFreedMemory();
     // Decodes a job band by band, each posted to the main thread; false when the cache is stopping.
     bool decodeInBands(const Job& job);
     void postBand(const Job& job, Band band);
-    void receiveBand(const std::string& key, const std::string& asked, const Band& band);
+    void receiveBand(const std::string& key, const std::string& asked, Band& band);
     void finishAsync(const std::string& key, const std::string& asked, const TexturePtr& built);
 
     SDL_Renderer* renderer_;
