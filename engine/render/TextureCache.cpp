@@ -15,14 +15,14 @@ TextureCache::TextureCache(SDL_Renderer* renderer, const FileUtils& files, MainT
       alive_(std::make_shared<TextureCache*>(this)) {}
 
 TextureCache::~TextureCache() {
-    if (worker_.joinable()) {
+    if (worker_ != nullptr) {
         {
             std::lock_guard lock(mutex_);
             stopping_ = true;
         }
         wake_.notify_all();
         bandTaken_.notify_all();
-        worker_.join();
+        SDL_WaitThread(worker_, nullptr);
     }
     *alive_ = nullptr;
 }
@@ -108,10 +108,31 @@ void TextureCache::addImageAsync(const std::string& path, Completion done) {
     }
     {
         std::lock_guard lock(mutex_);
-        jobs_.push_back(Job{key, path});
-        if (!worker_.joinable()) {
-            worker_ = std::thread([this] { workerLoop(); });
+        if (worker_ == nullptr) {
+            // An SDL thread: SDL frees what it keeps for the thread (its error text) when it ends.
+            worker_ = SDL_CreateThread(
+                [](void* cache) {
+                    static_cast<TextureCache*>(cache)->workerLoop();
+                    return 0;
+                },
+                "textures", this);
         }
+        if (worker_ != nullptr) {
+            jobs_.push_back(Job{key, path});
+        }
+    }
+    if (worker_ == nullptr) {
+        errorLog("render: no thread to load pictures on (%s), %s is loaded at once", SDL_GetError(),
+                 path.c_str());
+        std::weak_ptr<TextureCache*> alive = alive_;
+        post_([alive, key, path] {
+            const auto owner = alive.lock();
+            if (owner && *owner != nullptr) {
+                (*owner)->building_.erase(key);
+                (*owner)->finishAsync(key, path, (*owner)->loadNow(key, path));
+            }
+        });
+        return;
     }
     wake_.notify_one();
 }

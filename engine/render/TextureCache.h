@@ -11,7 +11,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace engine {
@@ -104,7 +103,7 @@ private:
     int bandsInFlight_ = 0;
     std::condition_variable bandTaken_;
     bool stopping_ = false;
-    std::thread worker_;
+    SDL_Thread* worker_ = nullptr;
 };
 
 } // namespace engine
