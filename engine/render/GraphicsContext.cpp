@@ -14,7 +14,7 @@ GraphicsContext* installed = nullptr;
 GraphicsContext::GraphicsContext(SDL_Renderer* sdl, const FileUtils& files,
                                  TextureCache::MainThreadPost postToMainThread, float designHeight)
     : sdl_(sdl), renderer_(sdl, designHeight), textures_(sdl, files, std::move(postToMainThread)),
-      spriteFrames_(files, textures_), fonts_(files) {
+      spriteFrames_(files, textures_), fonts_(files), textAtlas_(sdl) {
     // Scaled and rotated pictures are filtered, not blocky; read by SDL when a texture is made.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
 }

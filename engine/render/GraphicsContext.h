@@ -3,6 +3,7 @@
 #include "engine/render/FontCache.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextAtlas.h"
 #include "engine/render/TextureCache.h"
 
 #include <SDL.h>
@@ -28,6 +29,8 @@ public:
     TextureCache& textures() { return textures_; }
     SpriteFrameCache& spriteFrames() { return spriteFrames_; }
     FontCache& fonts() { return fonts_; }
+    // The pictures of every label's text.
+    TextAtlas& textAtlas() { return textAtlas_; }
     // Output pixels per design unit that labels render their glyphs at (1 offscreen; more in a
     // large or high-DPI window, so text stays sharp). Applies to labels rendered afterwards.
     float textScale() const { return textScale_; }
@@ -45,6 +48,7 @@ private:
     TextureCache textures_;
     SpriteFrameCache spriteFrames_;
     FontCache fonts_;
+    TextAtlas textAtlas_;
     float textScale_ = 1.0f;
 };
 

@@ -7,6 +7,7 @@
 
 #include <SDL_ttf.h>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -184,61 +185,76 @@ void Label::enableShadow(Color4B color, Size offset) {
 }
 
 void Label::setTextColor(Color4B color) {
-    const bool changed = !(color == textColor_);
-    textColor_ = color;
-    if (changed && outlineSize_ > 0) {
-        refresh();
+    if (!(color == textColor_)) {
+        textColor_ = color;
+        forgetGridPicture();
     }
 }
 
 void Label::enableOutline(Color4B color, int size) {
     const int rim = size > 0 ? size : 0;
-    const bool changed = rim != outlineSize_ || (rim > 0 && !(color == outlineColor_));
-    outlineColor_ = color;
-    outlineSize_ = rim;
-    if (changed) {
-        refresh();
+    if (rim != outlineSize_ || !(color == outlineColor_)) {
+        outlineColor_ = color;
+        outlineSize_ = rim;
+        forgetGridPicture();
     }
 }
 
 void Label::disableOutline() {
     if (outlineSize_ > 0) {
         outlineSize_ = 0;
-        refresh();
+        forgetGridPicture();
     }
 }
 
+void Label::forgetGridPicture() {
+    gridPicture_.reset();
+    lastDrawnAt_ = DrawnAt{};
+}
+
+SurfacePtr Label::renderGlyphs(int pixelSize, float scale) const {
+    GraphicsContext& graphics = GraphicsContext::current();
+    TTF_Font* font = graphics.fonts().font(fontName_, pixelSize);
+    if (font == nullptr) {
+        return nullptr;
+    }
+    TTF_SetFontWrappedAlign(font, wrapAlign(hAlignment_));
+    if (letterSpacing_ != 0.0f) {
+        return renderSpaced(font, text_, static_cast<int>(std::lround(letterSpacing_ * scale)), hAlignment_);
+    }
+    const auto wrapWidth = static_cast<Uint32>(std::lround(dimensions_.width * scale));
+    return SurfacePtr(
+        TTF_RenderUTF8_Blended_Wrapped(font, text_.c_str(), SDL_Color{255, 255, 255, 255}, wrapWidth));
+}
+
+std::string Label::pictureKey(int pixelSize, float scale) const {
+    return fontName_ + '\x1f' + std::to_string(pixelSize) + '\x1f' +
+           std::to_string(std::lround(dimensions_.width * scale)) + '\x1f' +
+           std::to_string(static_cast<int>(hAlignment_)) + '\x1f' +
+           std::to_string(std::lround(letterSpacing_ * scale)) + '\x1f' + text_;
+}
+
 void Label::refresh() {
-    texture_.reset();
-    rim_ = 0.0f;
+    picture_.reset();
+    forgetGridPicture();
     Size textSize;
     if (!text_.empty() && GraphicsContext::hasCurrent()) {
         GraphicsContext& graphics = GraphicsContext::current();
         // Glyphs are rendered at the output's pixel density and drawn back at design size.
         const float scale = graphics.textScale();
         const int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize_ * scale)));
-        if (TTF_Font* font = graphics.fonts().font(fontName_, pixelSize)) {
-            TTF_SetFontWrappedAlign(font, wrapAlign(hAlignment_));
-            const auto wrapWidth = static_cast<Uint32>(std::lround(dimensions_.width * scale));
-            SurfacePtr surface =
-                letterSpacing_ != 0.0f
-                    ? renderSpaced(font, text_, static_cast<int>(std::lround(letterSpacing_ * scale)),
-                                   hAlignment_)
-                    : SurfacePtr(TTF_RenderUTF8_Blended_Wrapped(font, text_.c_str(),
-                                                                SDL_Color{255, 255, 255, 255}, wrapWidth));
-            if (surface) {
+        pictureKey_ = pictureKey(pixelSize, scale);
+        pictureScale_ = scale;
+        picture_ = graphics.textAtlas().find(pictureKey_);
+        if (!picture_) {
+            if (SurfacePtr glyphs = renderGlyphs(pixelSize, scale)) {
                 ++renderCount_;
-                textSize =
-                    Size{static_cast<float>(surface->w) / scale, static_cast<float>(surface->h) / scale};
-                if (outlineSize_ > 0) {
-                    const int rimPixels = std::max(1, static_cast<int>(std::lround(outlineSize_ * scale)));
-                    surface = bakeOutline(*surface, textColor_, outlineColor_, rimPixels);
-                    rim_ = static_cast<float>(rimPixels) / scale;
-                }
-                if (surface) {
-                    texture_ = Texture::fromSurface(graphics.sdl(), surface.get(), "label:" + text_);
-                }
+                picture_ = graphics.textAtlas().add(pictureKey_, *glyphs);
             }
+        }
+        if (picture_) {
+            textSize = Size{static_cast<float>(picture_->width()) / scale,
+                            static_cast<float>(picture_->height()) / scale};
         }
     }
     const Size content{dimensions_.width > 0.0f ? dimensions_.width : textSize.width,
@@ -260,36 +276,147 @@ void Label::refresh() {
     setContentSize(content);
 }
 
+namespace {
+
+constexpr long kScaleSteps = 65536;
+constexpr long kPixelSteps = 256;
+
+uint8_t multiply(uint8_t a, uint8_t b) {
+    return static_cast<uint8_t>((a * b + 127) / 255);
+}
+
+} // namespace
+
+bool Label::drawOnGrid(Renderer& renderer, const Transform& world, const DrawState& state) {
+    // The glyphs' corners on the output (y down there).
+    const auto onOutput = [&](Vec2 local) {
+        const Vec2 design = world.apply(textOrigin_ + local);
+        return renderer.designToOutput(SDL_FPoint{design.x, design.y});
+    };
+    const SDL_FPoint bottomLeft = onOutput(Vec2{0.0f, 0.0f});
+    const SDL_FPoint bottomRight = onOutput(Vec2{textSize_.width, 0.0f});
+    const SDL_FPoint topLeft = onOutput(Vec2{0.0f, textSize_.height});
+    const float glyphWidth = textSize_.width * pictureScale_;
+    const float glyphHeight = textSize_.height * pictureScale_;
+    constexpr float kUpright = 1e-3f;
+    if (glyphWidth <= 0.0f || glyphHeight <= 0.0f || std::abs(bottomRight.y - bottomLeft.y) > kUpright ||
+        std::abs(topLeft.x - bottomLeft.x) > kUpright) {
+        return false;
+    }
+    const float scale = (bottomRight.x - bottomLeft.x) / glyphWidth;
+    if (scale <= 0.0f || std::abs((bottomLeft.y - topLeft.y) / glyphHeight - scale) > kUpright) {
+        return false;
+    }
+    // Placements within a 256th of a pixel and a 65536th of the scale of each other are one placement:
+    // the label is at rest when it stands where it stood in its last draw, and the pictures of one
+    // placement within a pixel are one picture.
+    const DrawnAt drawnAt{std::lround(scale * kScaleSteps), std::lround(topLeft.x * kPixelSteps),
+                          std::lround(topLeft.y * kPixelSteps)};
+    const bool atRest = lastDrawnAt_.scale == 0 || drawnAt == lastDrawnAt_;
+    lastDrawnAt_ = drawnAt;
+    if (!atRest) {
+        return false;
+    }
+    const auto stepsToPixels = [](long steps) {
+        return static_cast<float>(steps) / kPixelSteps;
+    };
+    const auto pixelCorner = [](long steps) {
+        return static_cast<long>(std::floor(static_cast<double>(steps) / kPixelSteps));
+    };
+    const long cornerX = pixelCorner(drawnAt.left);
+    const long cornerY = pixelCorner(drawnAt.top);
+    const long leftSteps = drawnAt.left - cornerX * kPixelSteps;
+    const long topSteps = drawnAt.top - cornerY * kPixelSteps;
+    const float gridScale = static_cast<float>(drawnAt.scale) / kScaleSteps;
+    const GridPlacement onGrid{gridScale, stepsToPixels(leftSteps), stepsToPixels(topSteps),
+                               static_cast<float>(outlineSize_) * gridScale * pictureScale_};
+    const DrawnAt withinPixel{drawnAt.scale, leftSteps, topSteps};
+    if (!gridPicture_ || !(withinPixel == gridWithinPixel_)) {
+        gridWithinPixel_ = withinPixel;
+        const auto colour = [](Color4B color) {
+            return std::to_string(
+                static_cast<uint32_t>(color.r << 24 | color.g << 16 | color.b << 8 | color.a));
+        };
+        const std::string key = pictureKey_ + "\x1foutline " + std::to_string(outlineSize_) + ' ' +
+                                colour(textColor_) + ' ' + colour(outlineColor_) + " at " +
+                                std::to_string(drawnAt.scale) + ' ' + std::to_string(leftSteps) + ' ' +
+                                std::to_string(topSteps);
+        TextAtlas& atlas = GraphicsContext::current().textAtlas();
+        gridPicture_ = atlas.find(key);
+        // The bake's origin follows from its placement alone.
+        gridOrigin_ = SDL_Point{static_cast<int>(std::ceil(onGrid.left - onGrid.rim - 0.5f)),
+                                static_cast<int>(std::ceil(onGrid.top - onGrid.rim - 0.5f))};
+        if (!gridPicture_) {
+            const int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize_ * pictureScale_)));
+            if (SurfacePtr glyphs = renderGlyphs(pixelSize, pictureScale_)) {
+                ++renderCount_;
+                if (SurfacePtr baked =
+                        bakeOutlineOnGrid(*glyphs, textColor_, outlineColor_, onGrid, gridOrigin_)) {
+                    gridPicture_ = atlas.add(key, *baked);
+                }
+            }
+        }
+    }
+    if (!gridPicture_) {
+        return false;
+    }
+    const auto left = static_cast<float>(cornerX + gridOrigin_.x);
+    const auto top = static_cast<float>(cornerY + gridOrigin_.y);
+    const float right = left + static_cast<float>(gridPicture_->width());
+    const float bottom = top + static_cast<float>(gridPicture_->height());
+    const auto corner = [&renderer](float x, float y) {
+        return renderer.outputToDesign(x, y);
+    };
+    const SDL_FPoint uv0 = gridPicture_->uvTopLeft();
+    const SDL_FPoint uv1 = gridPicture_->uvBottomRight();
+    renderer.drawQuad(
+        gridPicture_->texture(),
+        Renderer::Quad{corner(left, bottom), corner(right, bottom), corner(right, top), corner(left, top)},
+        Renderer::Quad{SDL_FPoint{uv0.x, uv1.y}, SDL_FPoint{uv1.x, uv1.y}, SDL_FPoint{uv1.x, uv0.y},
+                       SDL_FPoint{uv0.x, uv0.y}},
+        SDL_Color{state.color.r, state.color.g, state.color.b, state.opacity});
+    return true;
+}
+
 void Label::draw(Renderer& renderer, const Transform& world, const DrawState& state) {
-    if (!texture_) {
+    if (!picture_) {
         return;
     }
-    const float width = textSize_.width + 2.0f * rim_;
-    const float height = textSize_.height + 2.0f * rim_;
-    const Vec2 pictureOrigin = textOrigin_ - Vec2{rim_, rim_};
-    static constexpr Renderer::Quad kUv{SDL_FPoint{0.0f, 1.0f}, SDL_FPoint{1.0f, 1.0f},
-                                        SDL_FPoint{1.0f, 0.0f}, SDL_FPoint{0.0f, 0.0f}};
-    const auto quadAt = [&](Vec2 origin) {
-        const Vec2 corners[4] = {world.apply(origin), world.apply(origin + Vec2{width, 0.0f}),
-                                 world.apply(origin + Vec2{width, height}),
-                                 world.apply(origin + Vec2{0.0f, height})};
-        return Renderer::Quad{SDL_FPoint{corners[0].x, corners[0].y}, SDL_FPoint{corners[1].x, corners[1].y},
-                              SDL_FPoint{corners[2].x, corners[2].y}, SDL_FPoint{corners[3].x, corners[3].y}};
+    const bool outlined = outlineSize_ > 0;
+    if (outlined && !shadow_ && state.opacity == 255 && drawOnGrid(renderer, world, state)) {
+        return;
+    }
+    const SDL_FPoint uv0 = picture_->uvTopLeft();
+    const SDL_FPoint uv1 = picture_->uvBottomRight();
+    const Renderer::Quad uv{SDL_FPoint{uv0.x, uv1.y}, SDL_FPoint{uv1.x, uv1.y}, SDL_FPoint{uv1.x, uv0.y},
+                            SDL_FPoint{uv0.x, uv0.y}};
+    const auto drawAt = [&](Vec2 origin, Color4B color, uint8_t opacity) {
+        const Vec2 corners[4] = {world.apply(origin), world.apply(origin + Vec2{textSize_.width, 0.0f}),
+                                 world.apply(origin + Vec2{textSize_.width, textSize_.height}),
+                                 world.apply(origin + Vec2{0.0f, textSize_.height})};
+        renderer.drawQuad(
+            picture_->texture(),
+            Renderer::Quad{SDL_FPoint{corners[0].x, corners[0].y}, SDL_FPoint{corners[1].x, corners[1].y},
+                           SDL_FPoint{corners[2].x, corners[2].y}, SDL_FPoint{corners[3].x, corners[3].y}},
+            uv, SDL_Color{color.r, color.g, color.b, multiply(color.a, opacity)});
     };
-    const auto multiply = [](uint8_t a, uint8_t b) {
-        return static_cast<uint8_t>((a * b + 127) / 255);
+    const auto tinted = [&state](Color4B color) {
+        return Color4B{multiply(color.r, state.color.r), multiply(color.g, state.color.g),
+                       multiply(color.b, state.color.b), color.a};
     };
     if (shadow_) {
-        const uint8_t alpha = multiply(shadowColor_.a, state.opacity);
-        renderer.drawQuad(texture_.get(),
-                          quadAt(pictureOrigin + Vec2{shadowOffset_.width, shadowOffset_.height}), kUv,
-                          SDL_Color{shadowColor_.r, shadowColor_.g, shadowColor_.b, alpha});
+        drawAt(textOrigin_ + Vec2{shadowOffset_.width, shadowOffset_.height}, shadowColor_, state.opacity);
     }
-    // An outlined picture has its colours baked in: only the tint and opacity apply.
-    const Color4B color = outlineSize_ > 0 ? Color4B{255, 255, 255, 255} : textColor_;
-    renderer.drawQuad(texture_.get(), quadAt(pictureOrigin), kUv,
-                      SDL_Color{multiply(color.r, state.color.r), multiply(color.g, state.color.g),
-                                multiply(color.b, state.color.b), multiply(color.a, state.opacity)});
+    if (outlined) {
+        // Moving, turned or fading: the glyphs in the outline colour at the eight offsets of the rim.
+        static constexpr std::array<Vec2, 8> kDirections{Vec2{1, 0}, Vec2{-1, 0}, Vec2{0, 1},  Vec2{0, -1},
+                                                         Vec2{1, 1}, Vec2{1, -1}, Vec2{-1, 1}, Vec2{-1, -1}};
+        const Color4B rim = tinted(outlineColor_);
+        for (const Vec2 direction : kDirections) {
+            drawAt(textOrigin_ + direction * static_cast<float>(outlineSize_), rim, state.opacity);
+        }
+    }
+    drawAt(textOrigin_, tinted(textColor_), state.opacity);
 }
 
 } // namespace engine

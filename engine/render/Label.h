@@ -1,6 +1,7 @@
 #pragma once
 
-#include "engine/render/Texture.h"
+#include "engine/render/ImageFile.h"
+#include "engine/render/TextAtlas.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/TextSource.h"
 
@@ -13,9 +14,10 @@ enum class TextHAlignment { Left, Center, Right };
 enum class TextVAlignment { Top, Center, Bottom };
 
 // A text drawn with a TrueType font (by file name, e.g. "Yuanti.ttf", resolved by FontCache) or the
-// system font. The glyphs are rendered once into a texture, kept until the text, the font, its size,
-// the dimensions or the alignment change; the text colour and the node's tint are applied when
-// drawing, so recolouring costs nothing.
+// system font. The glyphs are rendered once into a picture of the text atlas, shared with every label
+// showing the same text in the same style and kept until the text, the font, its size, the dimensions
+// or the alignment change; the text colour and the node's tint are applied when drawing, so
+// recolouring costs nothing. Labels drawing from one atlas page batch into one draw call.
 //
 // Without dimensions the content size is the text's size; with a width the text wraps at it and is
 // aligned inside it; with a height too it is aligned vertically inside that box.
@@ -53,29 +55,44 @@ public:
     float getLetterSpacing() const { return letterSpacing_; }
 
     // The glyphs' colour (and alpha), multiplied by the node's tint and opacity. An outlined label
-    // has its colours in its picture: changing them renders the glyphs again.
+    // at rest has its colours in its picture: changing them bakes it again.
     void setTextColor(Color4B color);
     Color4B getTextColor() const { return textColor_; }
     // A copy of the glyphs drawn `offset` away (y up) under the text, in `color`.
     void enableShadow(Color4B color, Size offset);
     void disableShadow() { shadow_ = false; }
-    // A rim of `size` design units around the glyphs, in `color`, baked into the picture.
+    // A rim of `size` design units around the glyphs, in `color`: the glyphs in `color` at the eight
+    // offsets of the rim, under the text. At rest (drawn where it was drawn last, upright and opaque)
+    // the label draws one quad of a picture baked once on the output's pixels where it stands, which
+    // looks exactly as the nine copies drawn one after the other; while it moves, scales, turns or
+    // fades it draws the nine copies.
     void enableOutline(Color4B color, int size);
     void disableOutline();
     Color4B getOutlineColor() const { return outlineColor_; }
     int getOutlineSize() const { return outlineSize_; }
 
-    // How many times glyphs were rendered into a texture: for tests and benchmarks.
+    // How many times this label rendered glyphs (not counting pictures found in the atlas), outlined
+    // pictures baked included: for tests and benchmarks.
     int renderCount() const { return renderCount_; }
-    const TexturePtr& texture() const { return texture_; }
+    // The atlas page the label draws from (null without text), and its picture's width in pixels.
+    const Texture* texture() const { return picture_ ? picture_->texture() : nullptr; }
+    int pictureWidth() const { return picture_ ? picture_->width() : 0; }
 
     void draw(Renderer& renderer, const Transform& world, const DrawState& state) override;
 
 private:
     void configure(const std::string& text, const std::string& font, float fontSize, Size dimensions,
                    TextHAlignment hAlignment, TextVAlignment vAlignment);
-    // Renders the glyphs again and sets the content size.
+    // Renders the glyphs again (or finds them in the atlas) and sets the content size.
     void refresh();
+    // The glyphs of the text, white on transparent, at the current text scale; null when none.
+    SurfacePtr renderGlyphs(int pixelSize, float scale) const;
+    // What sets the picture apart in the atlas.
+    std::string pictureKey(int pixelSize, float scale) const;
+    // Draws the outlined picture baked on the output's pixels where the label stands; false when it
+    // is not at rest or not drawn upright.
+    bool drawOnGrid(Renderer& renderer, const Transform& world, const DrawState& state);
+    void forgetGridPicture();
 
     std::string text_;
     std::string fontName_;
@@ -90,10 +107,22 @@ private:
     Size shadowOffset_;
     Color4B outlineColor_{0, 0, 0, 255};
     int outlineSize_ = 0;
-    TexturePtr texture_;
-    Vec2 textOrigin_;  // bottom-left corner of the texture in the content rectangle
-    Size textSize_;    // the glyphs' size in design units
-    float rim_ = 0.0f; // how far the picture reaches past the glyphs on each side (its outline)
+    TextAtlas::PicturePtr picture_;
+    std::string pictureKey_;
+    float pictureScale_ = 1.0f; // output pixels per design unit the glyphs were rendered at
+    Vec2 textOrigin_;           // bottom-left corner of the glyphs in the content rectangle
+    Size textSize_;             // the glyphs' size in design units
+    // The outlined picture baked on the output's pixels, where the label was drawn last.
+    struct DrawnAt {
+        long scale = 0; // output pixels per glyph pixel, in 65536ths
+        long left = 0;  // the glyphs' top-left corner on the output, in 256ths of a pixel
+        long top = 0;
+        bool operator==(const DrawnAt&) const = default;
+    };
+    DrawnAt lastDrawnAt_;
+    TextAtlas::PicturePtr gridPicture_;
+    DrawnAt gridWithinPixel_; // the scale and the corner's place within its pixel it was baked for
+    SDL_Point gridOrigin_{};
     int renderCount_ = 0;
 };
 

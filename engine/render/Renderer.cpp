@@ -5,10 +5,39 @@
 
 namespace engine {
 
+namespace {
+
+// How many batches back a quad may look for one of its texture.
+constexpr size_t kBatchesLookedBack = 16;
+
+bool intersect(const SDL_FRect& a, const SDL_FRect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+} // namespace
+
+bool Renderer::Batch::overlaps(const SDL_FRect& box) const {
+    if (!intersect(bounds, box)) {
+        return false;
+    }
+    return std::any_of(boxes.begin(), boxes.end(),
+                       [&box](const SDL_FRect& drawn) { return intersect(drawn, box); });
+}
+
+void Renderer::Batch::add(const SDL_FRect& box) {
+    if (boxes.empty()) {
+        bounds = box;
+    } else {
+        const float left = std::min(bounds.x, box.x);
+        const float top = std::min(bounds.y, box.y);
+        bounds = SDL_FRect{left, top, std::max(bounds.x + bounds.w, box.x + box.w) - left,
+                           std::max(bounds.y + bounds.h, box.y + box.h) - top};
+    }
+    boxes.push_back(box);
+}
+
 Renderer::Renderer(SDL_Renderer* target, float designHeight) : sdl_(target), designHeight_(designHeight) {
     targets_.push_back(Target{});
-    vertices_.reserve(4096);
-    indices_.reserve(6144);
     updateMapping();
 }
 
@@ -65,36 +94,64 @@ void Renderer::drawQuad(const Texture* texture, const Quad& corners, const Quad&
     if (color.a == 0) {
         return;
     }
-    if (texture != batchTexture_ && !vertices_.empty()) {
-        flush();
+    std::array<SDL_FPoint, 4> points{};
+    for (size_t i = 0; i < 4; ++i) {
+        points[i] = toOutput(corners[i]);
     }
-    batchTexture_ = texture;
+    const auto [minX, maxX] = std::minmax({points[0].x, points[1].x, points[2].x, points[3].x});
+    const auto [minY, maxY] = std::minmax({points[0].y, points[1].y, points[2].y, points[3].y});
+    const SDL_FRect box{minX, minY, maxX - minX, maxY - minY};
+    if (box.w <= 0.0f || box.h <= 0.0f) {
+        return;
+    }
+    // The latest batch of this texture, unless a later batch overlaps the quad.
+    Batch* batch = nullptr;
+    for (size_t back = 0; back < std::min(batchesInUse_, kBatchesLookedBack); ++back) {
+        Batch& candidate = batches_[batchesInUse_ - 1 - back];
+        if (candidate.texture == texture) {
+            batch = &candidate;
+            break;
+        }
+        if (candidate.overlaps(box)) {
+            break;
+        }
+    }
+    if (batch == nullptr) {
+        if (batchesInUse_ == batches_.size()) {
+            batches_.emplace_back();
+        }
+        batch = &batches_[batchesInUse_++];
+        batch->texture = texture;
+    }
     if (texture != nullptr && texture->isPremultiplied()) {
         const auto scaled = [&color](Uint8 channel) {
             return static_cast<Uint8>((channel * color.a + 127) / 255);
         };
         color = SDL_Color{scaled(color.r), scaled(color.g), scaled(color.b), color.a};
     }
-    const int base = static_cast<int>(vertices_.size());
-    for (std::size_t i = 0; i < 4; ++i) {
-        vertices_.push_back(SDL_Vertex{toOutput(corners[i]), color, uv[i]});
+    const int base = static_cast<int>(batch->vertices.size());
+    for (size_t i = 0; i < 4; ++i) {
+        batch->vertices.push_back(SDL_Vertex{points[i], color, uv[i]});
     }
-    indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    batch->indices.insert(batch->indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    batch->add(box);
     ++stats_.quads;
 }
 
 void Renderer::flush() {
-    if (vertices_.empty()) {
-        return;
+    for (size_t i = 0; i < batchesInUse_; ++i) {
+        Batch& batch = batches_[i];
+        ++stats_.drawCalls;
+        if (sdl_ != nullptr) {
+            SDL_RenderGeometry(sdl_, batch.texture != nullptr ? batch.texture->handle() : nullptr,
+                               batch.vertices.data(), static_cast<int>(batch.vertices.size()),
+                               batch.indices.data(), static_cast<int>(batch.indices.size()));
+        }
+        batch.vertices.clear();
+        batch.indices.clear();
+        batch.boxes.clear();
     }
-    ++stats_.drawCalls;
-    if (sdl_ != nullptr) {
-        SDL_RenderGeometry(sdl_, batchTexture_ != nullptr ? batchTexture_->handle() : nullptr,
-                           vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
-                           static_cast<int>(indices_.size()));
-    }
-    vertices_.clear();
-    indices_.clear();
+    batchesInUse_ = 0;
 }
 
 void Renderer::pushClip(const SDL_FRect& designRect) {

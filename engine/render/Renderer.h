@@ -10,8 +10,13 @@ namespace engine {
 
 // The one drawing path of every backend. Nodes hand it quads whose corners are already in design
 // coordinates (origin at the bottom left, y up); the renderer maps them to the output's pixels,
-// batches consecutive quads of one texture (one atlas page) into one SDL_RenderGeometry call and
-// keeps the clip and render-target stacks.
+// batches quads of one texture (one atlas page) into one SDL_RenderGeometry call and keeps the clip
+// and render-target stacks.
+//
+// A quad joins the latest batch of its texture when nothing drawn after that batch overlaps it, so
+// the picture is the one drawing in order would give: the blocks of a board and their numbers,
+// drawn block, number, block, number, make one batch of blocks and one of numbers. Quads without
+// area draw nothing and are dropped.
 //
 // Made without an SDL renderer it builds every batch and then discards it: benchmarks measure the
 // engine's own work that way.
@@ -33,7 +38,8 @@ public:
     // Starts a frame on the current output: the whole design height is visible and the visible
     // width follows the output's aspect ratio. Resets the statistics.
     void beginFrame();
-    // Sends what is batched. Called by endFrame and before anything that changes the GPU state.
+    // Sends what is batched, in order. Called by endFrame and before anything that changes the GPU
+    // state.
     void flush();
     void endFrame() { flush(); }
     void clear(SDL_Color color);
@@ -57,8 +63,9 @@ public:
     float visibleHeight() const { return visibleHeight_; }
     // Output pixels per design unit.
     float scale() const { return scale_; }
-    // Maps a point of the window (in its pixels, y down) to design coordinates.
+    // Maps a point of the window (in its pixels, y down) to design coordinates, and back.
     SDL_FPoint outputToDesign(float x, float y) const;
+    SDL_FPoint designToOutput(SDL_FPoint design) const { return toOutput(design); }
 
     const Stats& stats() const { return stats_; }
 
@@ -66,6 +73,16 @@ private:
     struct Target {
         TexturePtr texture;
         std::vector<SDL_Rect> clips;
+    };
+    // Quads of one texture waiting to be sent, with their boxes on the output.
+    struct Batch {
+        const Texture* texture = nullptr;
+        std::vector<SDL_Vertex> vertices;
+        std::vector<int> indices;
+        std::vector<SDL_FRect> boxes;
+        SDL_FRect bounds{};
+        bool overlaps(const SDL_FRect& box) const;
+        void add(const SDL_FRect& box);
     };
 
     void updateMapping();
@@ -82,9 +99,10 @@ private:
     float visibleWidth_ = 0.0f;
     float visibleHeight_ = 0.0f;
     std::vector<Target> targets_; // the first entry is the window
-    const Texture* batchTexture_ = nullptr;
-    std::vector<SDL_Vertex> vertices_;
-    std::vector<int> indices_;
+    // The batches of the frame so far; the first `batchesInUse_` hold quads, the others keep their
+    // memory for the next ones.
+    std::vector<Batch> batches_;
+    size_t batchesInUse_ = 0;
     Stats stats_;
 };
 

@@ -59,76 +59,158 @@ TEST_F(LabelRender, GlyphsRenderAgainOnlyWhenTextFontSizeOrLayoutChange) {
     EXPECT_EQ(label->renderCount(), first + 3);
 }
 
-// The outline baked into one picture against the way it used to be drawn: the glyphs in the outline
-// colour at the eight offsets of the rim, then the text over them, nine quads. Tinted as a block's
-// number is during its flash.
-TEST_F(LabelRender, AnOutlineBakedOnceLooksAsItsNineCopiesDidInOneQuad) {
+// The outline against the way it used to be drawn: the glyphs in the outline colour at the eight
+// offsets of the rim, then the text over them, nine quads. At rest an outlined label draws one quad
+// baked on the output's pixels, wherever it stands within a pixel and at whatever scale; moving, it
+// draws the nine copies. Tinted as a block's number is during its flash.
+TEST_F(LabelRender, AnOutlinedLabelLooksAsItsNineCopiesDidInOneQuadAtRest) {
     const engine::Color4B text{250, 250, 245, 255};
     const engine::Color4B rim{120, 60, 40, 255};
     const engine::Color3B tint{255, 200, 160};
-    const engine::Vec2 centre{321.0f, 600.0f};
-    for (const int size : {1, 2, 3}) {
-        SCOPED_TRACE(size);
+    struct Case {
+        int size;
+        engine::Vec2 centre;
+        float scale;
+    };
+    for (const Case& c : {Case{1, {321.0f, 600.0f}, 1.0f}, Case{2, {321.0f, 600.0f}, 1.0f},
+                          Case{3, {321.0f, 600.0f}, 1.0f}, Case{2, {320.5f, 600.5f}, 1.0f},
+                          Case{2, {320.3f, 599.8f}, 0.6f}, Case{2, {100.0f, 300.0f}, 1.37f}}) {
+        SCOPED_TRACE(testing::Message() << "rim " << c.size << " at " << c.centre.x << ", " << c.centre.y
+                                        << " scale " << c.scale);
         scene->removeAllChildren();
+        auto holder = engine::Node::create();
+        holder->setPosition(c.centre);
+        holder->setScale(c.scale);
+        scene->addChild(holder);
         const engine::Vec2 offsets[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
         for (const engine::Vec2 offset : offsets) {
             auto copy = Label::createWithTTF("236", "Yuanti.ttf", 44.0f);
             copy->setTextColor(rim);
             copy->setColor(tint);
-            copy->setPosition(centre + offset * static_cast<float>(size));
-            scene->addChild(copy);
+            copy->setPosition(offset * static_cast<float>(c.size));
+            holder->addChild(copy);
         }
         auto plain = Label::createWithTTF("236", "Yuanti.ttf", 44.0f);
         plain->setTextColor(text);
         plain->setColor(tint);
-        plain->setPosition(centre);
-        scene->addChild(plain);
+        holder->addChild(plain);
         const auto nineCopies = renderFrame();
         EXPECT_EQ(offscreen->renderer().stats().quads, 9);
+        const engine::Rect box = plain->getWorldBoundingBox();
 
-        scene->removeAllChildren();
+        holder->removeAllChildren();
         auto outlined = Label::createWithTTF("236", "Yuanti.ttf", 44.0f);
         outlined->setTextColor(text);
-        outlined->enableOutline(rim, size);
+        outlined->enableOutline(rim, c.size);
         outlined->setColor(tint);
-        outlined->setPosition(centre);
-        scene->addChild(outlined);
-        const auto baked = renderFrame();
+        holder->addChild(outlined);
+        const auto atRest = renderFrame();
         EXPECT_EQ(offscreen->renderer().stats().quads, 1);
         EXPECT_TRUE(outlined->getContentSize() == plain->getContentSize());
+        // Moved, it draws the nine copies; back at rest, one quad again.
+        holder->setPosition(c.centre + engine::Vec2{0.25f, 0.0f});
+        renderFrame();
+        EXPECT_EQ(offscreen->renderer().stats().quads, 9);
+        holder->setPosition(c.centre);
+        renderFrame();
+        const auto back = renderFrame();
+        EXPECT_EQ(offscreen->renderer().stats().quads, 1);
 
-        const engine::Rect box = plain->getWorldBoundingBox();
         int differing = 0;
         int inked = 0;
         for (float y = box.getMinY() - 6.0f; y < box.getMaxY() + 6.0f; y += 1.0f) {
             for (float x = box.getMinX() - 6.0f; x < box.getMaxX() + 6.0f; x += 1.0f) {
                 const SDL_Color before = at(nineCopies, x, y);
                 inked += before.r != 0 || before.g != 0 || before.b != 0 ? 1 : 0;
-                differing += near(at(baked, x, y), before, 2) ? 0 : 1;
+                differing += near(at(atRest, x, y), before, 2) && near(at(back, x, y), before, 2) ? 0 : 1;
             }
         }
-        EXPECT_GT(inked, 400);
+        EXPECT_GT(inked, 150);
         EXPECT_EQ(differing, 0);
     }
 }
 
-TEST_F(LabelRender, AnOutlinedLabelRendersAgainForItsColoursButNotForItsTint) {
+TEST_F(LabelRender, AnOutlinedLabelBakesAgainForItsColoursButNotForItsTint) {
     auto label = Label::createWithTTF("12", "Yuanti.ttf", 40.0f);
+    label->setPosition(200.0f, 200.0f);
+    scene->addChild(label);
     label->enableOutline(engine::Color4B{90, 60, 50, 255}, 2);
+    renderFrame();
     const int first = label->renderCount();
     label->enableOutline(engine::Color4B{90, 60, 50, 255}, 2);
     label->setColor(engine::Color3B{10, 20, 30});
-    label->setOpacity(100);
+    renderFrame();
+    renderFrame();
     EXPECT_EQ(label->renderCount(), first);
     label->setTextColor(engine::Color4B{0, 0, 0, 255});
+    renderFrame();
     EXPECT_EQ(label->renderCount(), first + 1);
     label->enableOutline(engine::Color4B{0, 60, 50, 255}, 2);
+    renderFrame();
     EXPECT_EQ(label->renderCount(), first + 2);
+    // Without an outline the text colour is applied when drawing.
     label->disableOutline();
-    EXPECT_EQ(label->renderCount(), first + 3);
-    // Without an outline the text colour is applied when drawing again.
     label->setTextColor(engine::Color4B{255, 0, 0, 255});
-    EXPECT_EQ(label->renderCount(), first + 3);
+    renderFrame();
+    EXPECT_EQ(label->renderCount(), first + 2);
+}
+
+TEST_F(LabelRender, LabelsOfOneTextShareOnePictureAndManyLabelsDrawInOneCall) {
+    std::vector<std::shared_ptr<Label>> labels;
+    for (int i = 0; i < 24; ++i) {
+        // Three texts, eight labels each, in two fonts and two sizes.
+        auto label = Label::createWithTTF(std::to_string(i % 3 + 1), i % 2 == 0 ? "Yuanti.ttf" : "",
+                                          i % 4 < 2 ? 30.0f : 50.0f);
+        label->setPosition(40.0f + 70.0f * static_cast<float>(i % 8),
+                           200.0f + 100.0f * static_cast<float>(i / 8));
+        scene->addChild(label);
+        labels.push_back(label);
+    }
+    int rendered = 0;
+    for (const auto& label : labels) {
+        rendered += label->renderCount();
+        EXPECT_EQ(label->texture(), labels.front()->texture());
+    }
+    // One picture per text, font and size: at most twelve of the 24 labels rendered glyphs.
+    EXPECT_LE(rendered, 12);
+    const auto frame = renderFrame();
+    EXPECT_EQ(offscreen->renderer().stats().quads, 24);
+    EXPECT_EQ(offscreen->renderer().stats().drawCalls, 1);
+    for (const auto& label : labels) {
+        EXPECT_GT(inkIn(frame, label->getWorldBoundingBox()), 20);
+    }
+}
+
+TEST_F(LabelRender, ManyChineseTextsFillMorePagesAndEveryOneIsDrawn) {
+    const std::string characters = "生命主题排行榜社区公告成就关于我们分享视频奖励";
+    std::vector<std::shared_ptr<Label>> labels;
+    // Every text different: 3 bytes a character, ten characters each.
+    for (size_t i = 0; i < 120; ++i) {
+        std::string text;
+        for (size_t k = 0; k < 10; ++k) {
+            const size_t at = ((i * 7 + k * 3 + i / 8) % (characters.size() / 3)) * 3;
+            text += characters.substr(at, 3);
+        }
+        auto label = Label::createWithTTF(text + std::to_string(i), "Yuanti.ttf", 36.0f);
+        label->setPosition(320.0f, 20.0f + 9.0f * static_cast<float>(i));
+        labels.push_back(label);
+        scene->addChild(label);
+    }
+    EXPECT_GT(engine::GraphicsContext::current().textAtlas().pageCount(), 1u);
+    for (const auto& label : labels) {
+        ASSERT_NE(label->texture(), nullptr);
+        EXPECT_GT(label->getContentSize().width, 300.0f);
+    }
+    // Drawn one at a time, each shows its glyphs.
+    for (const auto& label : labels) {
+        label->setVisible(false);
+    }
+    for (size_t i = 0; i < labels.size(); i += 17) {
+        labels[i]->setVisible(true);
+        const auto frame = renderFrame();
+        EXPECT_GT(inkIn(frame, labels[i]->getWorldBoundingBox()), 1000) << i;
+        labels[i]->setVisible(false);
+    }
 }
 
 TEST_F(LabelRender, LetterSpacingWidensEachLineByTheGapsBetweenItsCharacters) {
@@ -186,7 +268,7 @@ TEST_F(LabelRender, ADenserTextScaleKeepsTheDesignSizeWithMorePixels) {
     engine::GraphicsContext::current().setTextScale(1.0f);
     EXPECT_NEAR(dense->getContentSize().height, normal->getContentSize().height, 2.0f);
     EXPECT_EQ(dense->getContentSize().width, 300.0f);
-    EXPECT_NEAR(dense->texture()->width(), 2 * normal->texture()->width(), 4);
+    EXPECT_NEAR(dense->pictureWidth(), 2 * normal->pictureWidth(), 4);
 
     dense->setAnchorPoint(engine::Vec2{0.0f, 0.0f});
     dense->setPosition(0.0f, 300.0f);

@@ -206,7 +206,7 @@ TEST_F(AtlasRender, FramesShowUprightWhetherStoredTurnedOrFlipped) {
     }
 }
 
-TEST_F(AtlasRender, DrawsOfOnePageShareOneCallUntilAnotherTextureComesBetween) {
+TEST_F(AtlasRender, DrawsOfOnePageShareOneCallUnlessAnotherTextureBetweenOverlapsThem) {
     writeSolidPicture("other.png", 8, 8, kWhite);
     for (int i = 0; i < 5; ++i) {
         auto sprite = Sprite::createWithSpriteFrameName(i % 2 == 0 ? "upright.png" : "turned.png");
@@ -217,12 +217,35 @@ TEST_F(AtlasRender, DrawsOfOnePageShareOneCallUntilAnotherTextureComesBetween) {
     EXPECT_EQ(offscreen->renderer().stats().quads, 5);
     EXPECT_EQ(offscreen->renderer().stats().drawCalls, 1);
 
-    auto other = Sprite::create("other.png");
-    scene->addChild(other, 0);
-    auto last = Sprite::createWithSpriteFrameName("upright.png");
-    scene->addChild(last, 0);
+    // Drawn between two of the page's sprites and apart from them, another texture takes a call of
+    // its own and the page's second sprite joins the first call.
+    auto apart = Sprite::create("other.png");
+    apart->setPosition(500.0f, 100.0f);
+    scene->addChild(apart, 1);
+    auto afterApart = Sprite::createWithSpriteFrameName("upright.png");
+    afterApart->setPosition(300.0f, 300.0f);
+    scene->addChild(afterApart, 1);
+    renderFrame();
+    EXPECT_EQ(offscreen->renderer().stats().drawCalls, 2);
+
+    // Over it, the sprite must wait: the picture is the one drawing in order gives.
+    auto under = Sprite::create("other.png");
+    under->setPosition(300.0f, 300.0f);
+    scene->addChild(under, 1);
+    auto over = Sprite::createWithSpriteFrameName("upright.png");
+    over->setPosition(300.0f, 300.0f);
+    scene->addChild(over, 1);
+    const auto frame = renderFrame();
+    EXPECT_EQ(offscreen->renderer().stats().drawCalls, 3);
+    EXPECT_FALSE(near(at(frame, 300.0f, 300.0f), kWhite, 10));
+
+    // A sprite scaled to nothing draws nothing.
+    auto flat = Sprite::create("other.png");
+    flat->setScale(0.0f);
+    scene->addChild(flat, 2);
     renderFrame();
     EXPECT_EQ(offscreen->renderer().stats().drawCalls, 3);
+    EXPECT_EQ(offscreen->renderer().stats().quads, 9);
 }
 
 TEST_F(AtlasRender, FrameAnimationSwitchesTheSpritesFrame) {
