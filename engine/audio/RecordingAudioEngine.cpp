@@ -61,9 +61,13 @@ void RecordingAudioEngine::setVolume(int id, float volume) {
     }
 }
 
-void RecordingAudioEngine::preload(const std::string& path) { calls_.push_back(Call{Op::Preload, path, kInvalidAudioId, false, 1.0f}); }
+void RecordingAudioEngine::preload(const std::string& path) {
+    calls_.push_back(Call{Op::Preload, path, kInvalidAudioId, false, 1.0f});
+}
 
-void RecordingAudioEngine::uncacheAll() { calls_.push_back(Call{Op::UncacheAll, {}, kInvalidAudioId, false, 1.0f}); }
+void RecordingAudioEngine::uncacheAll() {
+    calls_.push_back(Call{Op::UncacheAll, {}, kInvalidAudioId, false, 1.0f});
+}
 
 std::vector<std::string> RecordingAudioEngine::playedPaths() const {
     std::vector<std::string> paths;

@@ -19,31 +19,36 @@ int mixerVolume(float volume) {
 
 } // namespace
 
-std::unique_ptr<SdlAudioEngine> SdlAudioEngine::open(const FileUtils& files) {
+std::unique_ptr<SdlAudioEngine> SdlAudioEngine::open(const FileUtils& files, const std::string& mixerFile) {
+    const MixerLibrary* mixer = MixerLibrary::load(mixerFile);
+    if (mixer == nullptr) {
+        return nullptr;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         warningLog("audio: no audio subsystem (%s), sounds are recorded only", SDL_GetError());
         return nullptr;
     }
-    Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    mixer->init(MIX_INIT_MP3 | MIX_INIT_OGG);
+    if (mixer->openAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         warningLog("audio: no audio device (%s), sounds are recorded only", Mix_GetError());
-        Mix_Quit();
+        mixer->quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    Mix_AllocateChannels(kChannels);
-    return std::unique_ptr<SdlAudioEngine>(new SdlAudioEngine(files));
+    mixer->allocateChannels(kChannels);
+    return std::unique_ptr<SdlAudioEngine>(new SdlAudioEngine(files, *mixer));
 }
 
-SdlAudioEngine::SdlAudioEngine(const FileUtils& files) : files_(files) {}
+SdlAudioEngine::SdlAudioEngine(const FileUtils& files, const MixerLibrary& mixer)
+    : files_(files), mixer_(mixer), music_(nullptr, MusicDeleter{&mixer}) {}
 
 SdlAudioEngine::~SdlAudioEngine() {
-    Mix_HaltChannel(-1);
-    Mix_HaltMusic();
+    mixer_.haltChannel(-1);
+    mixer_.haltMusic();
     music_.reset();
     chunks_.clear();
-    Mix_CloseAudio();
-    Mix_Quit();
+    mixer_.closeAudio();
+    mixer_.quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -52,7 +57,7 @@ Mix_Chunk* SdlAudioEngine::chunkFor(const std::string& path) {
         return found->second.get();
     }
     const auto fullPath = files_.fullPathForFilename(path);
-    Mix_Chunk* chunk = fullPath ? Mix_LoadWAV(fullPath->c_str()) : nullptr;
+    Mix_Chunk* chunk = fullPath ? mixer_.loadWav(fullPath->c_str()) : nullptr;
     if (chunk == nullptr) {
         if (!loggedMissing_[path]) {
             loggedMissing_[path] = true;
@@ -64,25 +69,26 @@ Mix_Chunk* SdlAudioEngine::chunkFor(const std::string& path) {
         }
         return nullptr;
     }
-    return chunks_.emplace(path, chunk).first->second.get();
+    return chunks_.emplace(path, std::unique_ptr<Mix_Chunk, ChunkDeleter>(chunk, ChunkDeleter{&mixer_}))
+        .first->second.get();
 }
 
 int SdlAudioEngine::play(const std::string& path, bool loop, float volume) {
     if (path.empty()) {
         return kInvalidAudioId;
     }
-    const bool musicFree = music_ == nullptr || Mix_PlayingMusic() == 0;
+    const bool musicFree = music_ == nullptr || mixer_.playingMusic() == 0;
     if (loop && musicFree) {
         const auto fullPath = files_.fullPathForFilename(path);
-        Mix_Music* music = fullPath ? Mix_LoadMUS(fullPath->c_str()) : nullptr;
+        Mix_Music* music = fullPath ? mixer_.loadMusic(fullPath->c_str()) : nullptr;
         if (music != nullptr) {
             // The old music object may only be freed once the mixer no longer plays it.
-            Mix_HaltMusic();
+            mixer_.haltMusic();
             std::erase_if(playing_, [](const auto& entry) { return entry.second.channel < 0; });
             music_.reset(music);
             const Playing sound{-1, nullptr, volume};
             applyVolume(sound);
-            if (Mix_PlayMusic(music, -1) != 0) {
+            if (mixer_.playMusic(music, -1) != 0) {
                 warningLog("audio: cannot play %s (%s)", path.c_str(), Mix_GetError());
                 return kInvalidAudioId;
             }
@@ -95,7 +101,7 @@ int SdlAudioEngine::play(const std::string& path, bool loop, float volume) {
     if (chunk == nullptr) {
         return kInvalidAudioId;
     }
-    const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    const int channel = mixer_.playChannel(-1, chunk, loop ? -1 : 0);
     if (channel < 0) {
         warningLog("audio: no free channel for %s", path.c_str());
         return kInvalidAudioId;
@@ -110,12 +116,12 @@ int SdlAudioEngine::play(const std::string& path, bool loop, float volume) {
 }
 
 SdlAudioEngine::Playing* SdlAudioEngine::find(int id) {
-    std::erase_if(playing_, [](const auto& entry) {
+    std::erase_if(playing_, [this](const auto& entry) {
         const Playing& sound = entry.second;
         if (sound.channel < 0) {
-            return Mix_PlayingMusic() == 0;
+            return mixer_.playingMusic() == 0;
         }
-        return Mix_Playing(sound.channel) == 0 || Mix_GetChunk(sound.channel) != sound.chunk;
+        return mixer_.playing(sound.channel) == 0 || mixer_.chunkOf(sound.channel) != sound.chunk;
     });
     const auto found = playing_.find(id);
     return found == playing_.end() ? nullptr : &found->second;
@@ -128,9 +134,9 @@ bool SdlAudioEngine::isActive(int id) {
 void SdlAudioEngine::stop(int id) {
     if (Playing* sound = find(id)) {
         if (sound->channel < 0) {
-            Mix_HaltMusic();
+            mixer_.haltMusic();
         } else {
-            Mix_HaltChannel(sound->channel);
+            mixer_.haltChannel(sound->channel);
         }
         playing_.erase(id);
     }
@@ -139,9 +145,9 @@ void SdlAudioEngine::stop(int id) {
 void SdlAudioEngine::pause(int id) {
     if (Playing* sound = find(id)) {
         if (sound->channel < 0) {
-            Mix_PauseMusic();
+            mixer_.pauseMusic();
         } else {
-            Mix_Pause(sound->channel);
+            mixer_.pause(sound->channel);
         }
     }
 }
@@ -149,27 +155,27 @@ void SdlAudioEngine::pause(int id) {
 void SdlAudioEngine::resume(int id) {
     if (Playing* sound = find(id)) {
         if (sound->channel < 0) {
-            Mix_ResumeMusic();
+            mixer_.resumeMusic();
         } else {
-            Mix_Resume(sound->channel);
+            mixer_.resume(sound->channel);
         }
     }
 }
 
 void SdlAudioEngine::stopAll() {
-    Mix_HaltChannel(-1);
-    Mix_HaltMusic();
+    mixer_.haltChannel(-1);
+    mixer_.haltMusic();
     playing_.clear();
 }
 
 void SdlAudioEngine::pauseAll() {
-    Mix_Pause(-1);
-    Mix_PauseMusic();
+    mixer_.pause(-1);
+    mixer_.pauseMusic();
 }
 
 void SdlAudioEngine::resumeAll() {
-    Mix_Resume(-1);
-    Mix_ResumeMusic();
+    mixer_.resume(-1);
+    mixer_.resumeMusic();
 }
 
 void SdlAudioEngine::setVolume(int id, float volume) {
@@ -182,9 +188,9 @@ void SdlAudioEngine::setVolume(int id, float volume) {
 void SdlAudioEngine::applyVolume(const Playing& sound) const {
     const int level = muted_ ? 0 : mixerVolume(sound.volume);
     if (sound.channel < 0) {
-        Mix_VolumeMusic(level);
+        mixer_.volumeMusic(level);
     } else {
-        Mix_Volume(sound.channel, level);
+        mixer_.volume(sound.channel, level);
     }
 }
 
@@ -206,8 +212,8 @@ void SdlAudioEngine::uncacheAll() {
     music_.reset();
 }
 
-std::unique_ptr<AudioEngine> createAudioEngine(const FileUtils& files) {
-    if (auto audio = SdlAudioEngine::open(files)) {
+std::unique_ptr<AudioEngine> createAudioEngine(const FileUtils& files, const std::string& mixerFile) {
+    if (auto audio = SdlAudioEngine::open(files, mixerFile)) {
         return audio;
     }
     return std::make_unique<RecordingAudioEngine>(

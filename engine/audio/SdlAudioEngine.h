@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/audio/MixerLibrary.h"
 
 #include <SDL_mixer.h>
 #include <map>
@@ -11,13 +12,15 @@ namespace engine {
 
 class FileUtils;
 
-// Sounds played through SDL_mixer. Short sounds are chunks on mixer channels; the first looping
-// sound streams as the mixer's music (long tracks are not decoded into memory whole), further
-// looping sounds loop on channels. Each started sound gets its own id, whatever carries it.
+// Sounds played through SDL_mixer (loaded when the first engine opens). Short sounds are chunks on mixer
+// channels; the first looping sound streams as the mixer's music (long tracks are not decoded into memory
+// whole), further looping sounds loop on channels. Each started sound gets its own id, whatever carries it.
 class SdlAudioEngine final : public AudioEngine {
 public:
-    // Opens the default audio device; nullptr (with a log line) when there is none.
-    static std::unique_ptr<SdlAudioEngine> open(const FileUtils& files);
+    // Opens the default audio device; nullptr (with a log line) when there is none or the mixer
+    // library `mixerFile` cannot be loaded.
+    static std::unique_ptr<SdlAudioEngine> open(const FileUtils& files,
+                                                const std::string& mixerFile = MixerLibrary::kFileName);
     ~SdlAudioEngine() override;
     SdlAudioEngine(const SdlAudioEngine&) = delete;
     SdlAudioEngine& operator=(const SdlAudioEngine&) = delete;
@@ -45,13 +48,15 @@ private:
         float volume = 1.0f; // its own, kept while muted
     };
     struct ChunkDeleter {
-        void operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
+        const MixerLibrary* mixer = nullptr;
+        void operator()(Mix_Chunk* chunk) const { mixer->freeChunk(chunk); }
     };
     struct MusicDeleter {
-        void operator()(Mix_Music* music) const { Mix_FreeMusic(music); }
+        const MixerLibrary* mixer = nullptr;
+        void operator()(Mix_Music* music) const { mixer->freeMusic(music); }
     };
 
-    explicit SdlAudioEngine(const FileUtils& files);
+    SdlAudioEngine(const FileUtils& files, const MixerLibrary& mixer);
     Mix_Chunk* chunkFor(const std::string& path);
     // Drops ids whose sound has ended and returns the entry of `id`, or nullptr.
     Playing* find(int id);
@@ -59,6 +64,7 @@ private:
     void applyVolume(const Playing& sound) const;
 
     const FileUtils& files_;
+    const MixerLibrary& mixer_;
     std::map<std::string, std::unique_ptr<Mix_Chunk, ChunkDeleter>> chunks_;
     std::unique_ptr<Mix_Music, MusicDeleter> music_;
     std::map<int, Playing> playing_;
@@ -67,8 +73,9 @@ private:
     bool muted_ = false;
 };
 
-// The audio engine for this process: SDL_mixer when a device opens, otherwise a recorder that plays
-// nothing (the game runs the same either way).
-std::unique_ptr<AudioEngine> createAudioEngine(const FileUtils& files);
+// The audio engine for this process: SDL_mixer when it loads and a device opens, otherwise a
+// recorder that plays nothing (the game runs the same either way).
+std::unique_ptr<AudioEngine> createAudioEngine(const FileUtils& files,
+                                               const std::string& mixerFile = MixerLibrary::kFileName);
 
 } // namespace engine

@@ -33,6 +33,40 @@ std::shared_ptr<Texture> Texture::fromSurface(SDL_Renderer* renderer, SDL_Surfac
     return std::make_shared<Texture>(handle, surface->w, surface->h, std::move(name));
 }
 
+std::shared_ptr<Texture> Texture::create(SDL_Renderer* renderer, int width, int height, std::string name) {
+    if (width <= 0 || height <= 0) {
+        return nullptr;
+    }
+    if (renderer == nullptr) {
+        return std::make_shared<Texture>(nullptr, width, height, std::move(name));
+    }
+    SDL_Texture* handle =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+    if (handle == nullptr) {
+        errorLog("render: cannot create a %d x %d texture for %s (%s)", width, height, name.c_str(),
+                 SDL_GetError());
+        return nullptr;
+    }
+    return std::make_shared<Texture>(handle, width, height, std::move(name));
+}
+
+bool Texture::upload(const SDL_Surface& band, int top) {
+    if (band.w != width_ || top < 0 || top + band.h > height_ ||
+        band.format->format != SDL_PIXELFORMAT_RGBA32) {
+        errorLog("render: a %d x %d band does not fit %s at row %d", band.w, band.h, name_.c_str(), top);
+        return false;
+    }
+    if (handle_ == nullptr) {
+        return true;
+    }
+    const SDL_Rect rows{0, top, band.w, band.h};
+    if (SDL_UpdateTexture(handle_, &rows, band.pixels, band.pitch) != 0) {
+        errorLog("render: cannot upload %s (%s)", name_.c_str(), SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
 std::shared_ptr<Texture> Texture::createTarget(SDL_Renderer* renderer, int width, int height,
                                                std::string name) {
     if (width <= 0 || height <= 0) {

@@ -18,9 +18,16 @@ public:
     // Uploads a surface (any format; converted to RGBA with straight alpha). nullptr on failure.
     static std::shared_ptr<Texture> fromSurface(SDL_Renderer* renderer, SDL_Surface* surface,
                                                 std::string name);
+    // A texture of straight-alpha RGBA filled later, a band of rows at a time (upload()). nullptr on
+    // failure.
+    static std::shared_ptr<Texture> create(SDL_Renderer* renderer, int width, int height, std::string name);
     // An empty texture that can be drawn into (render-to-image).
     static std::shared_ptr<Texture> createTarget(SDL_Renderer* renderer, int width, int height,
                                                  std::string name);
+
+    // Copies an RGBA32 band as wide as the texture into its rows from `top` on; false (logged) when
+    // the driver refuses it.
+    bool upload(const SDL_Surface& band, int top);
 
     SDL_Texture* handle() const { return handle_; }
     int width() const { return width_; }

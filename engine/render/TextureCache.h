@@ -11,16 +11,18 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace engine {
 
 class FileUtils;
 
-// Pictures by asset path, loaded once. Synchronous loads decode and upload at once; asynchronous
-// ones decode on a worker thread and upload on the main thread, where the completion runs too.
-// A path that cannot be loaded is logged once and gives nullptr.
+// Pictures by asset path, loaded once. A picture is decoded and uploaded a band of rows at a time,
+// so a large page never sits in memory whole beside its texture. Synchronous loads do it all at
+// once; asynchronous ones decode on a worker thread, one picture after another, and upload each
+// band on the main thread at the start of a frame (a band or two a frame, so no frame holds a whole
+// page's upload), where the completion runs too. A path that cannot be loaded is logged once and
+// gives nullptr.
 class TextureCache {
 public:
     // Hands a task to the main thread (the engine's main-thread queue).
@@ -47,23 +49,50 @@ public:
 
     SDL_Renderer* renderer() const { return renderer_; }
 
+    // Rows decoded and uploaded at a time, and decoded bands waiting for the main thread at most.
+    static constexpr int kBandRows = 128;
+    static constexpr int kBandsInFlight = 2;
+
 private:
     struct Job {
-        std::string key;
-        std::string fullPath;
+        std::string key; // the full path
+        std::string asked;
+    };
+
+    // Rows of an asynchronous load on their way to its texture.
+    struct Band {
+        int width = 0;
+        int height = 0;
+        int top = 0;
+        std::shared_ptr<SDL_Surface> pixels; // nullptr: the picture could not be read
+        bool last = false;
+        bool counted = false; // among the bands in flight
+        std::string failure;
+    };
+    struct Building {
+        TexturePtr texture;
+        bool failed = false;
     };
 
     // The full path of an asset, or empty.
     std::string resolve(const std::string& path) const;
     void logMissing(const std::string& path);
+    TexturePtr loadNow(const std::string& fullPath, const std::string& name);
     void workerLoop();
-    void finishAsync(const std::string& key, const std::shared_ptr<SDL_Surface>& surface);
+    // Gives the heap pages freed by decoding back to the system, once no picture waits.
+    static void returnFreedMemory();
+    // Decodes a job band by band, each posted to the main thread; false when the cache is stopping.
+    bool decodeInBands(const Job& job);
+    void postBand(const Job& job, Band band);
+    void receiveBand(const std::string& key, const std::string& asked, Band& band);
+    void finishAsync(const std::string& key, const std::string& asked, const TexturePtr& built);
 
     SDL_Renderer* renderer_;
     const FileUtils& files_;
     MainThreadPost post_;
-    std::map<std::string, TexturePtr> textures_; // by full path
-    std::map<std::string, std::vector<Completion>> pending_;
+    std::map<std::string, TexturePtr> textures_;             // by full path
+    std::map<std::string, std::vector<Completion>> pending_; // by full path
+    std::map<std::string, Building> building_;
     LogOnce loggedMissing_{"missing pictures"};
     // Posted tasks check this before touching the cache, which may be gone by then.
     std::shared_ptr<TextureCache*> alive_;
@@ -71,8 +100,10 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<Job> jobs_;
+    int bandsInFlight_ = 0;
+    std::condition_variable bandTaken_;
     bool stopping_ = false;
-    std::thread worker_;
+    SDL_Thread* worker_ = nullptr;
 };
 
 } // namespace engine

@@ -1,5 +1,6 @@
 // The shipped pictures: every frame and file the game asks for is there, the atlases are well formed
 // and the art manifest matches what was generated.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -19,6 +20,9 @@ const fs::path kAssets = SIXFOLD_ASSET_DIR;
 const std::array<const char*, 2> kAtlases = {"res/animation/animation.plist",
                                              "res/animation/animation2.plist"};
 constexpr int kMaxPageSide = 2048;
+// Transparent pixels the packer leaves around every frame, and so at a cropped page's right and
+// bottom edges.
+constexpr int kPagePadding = 2;
 
 struct Rect {
     int x = 0, y = 0, w = 0, h = 0;
@@ -233,6 +237,8 @@ TEST(ArtAssets, AtlasPagesHoldTheirFramesWithoutOverlap) {
         EXPECT_LE(pageW, kMaxPageSide) << plist;
         EXPECT_LE(pageH, kMaxPageSide) << plist;
         std::vector<std::pair<std::string, Rect>> placed;
+        int right = 0;
+        int bottom = 0;
         for (const auto& [name, frame] : atlas.frames) {
             EXPECT_TRUE(seen.insert(name).second) << name << " is in two atlases";
             Rect area = frame.frame;
@@ -248,7 +254,12 @@ TEST(ArtAssets, AtlasPagesHoldTheirFramesWithoutOverlap) {
             EXPECT_LE(frame.frame.w, frame.sourceW) << name;
             EXPECT_LE(frame.frame.h, frame.sourceH) << name;
             placed.emplace_back(name, area);
+            right = std::max(right, area.x + area.w);
+            bottom = std::max(bottom, area.y + area.h);
         }
+        // Cropped to its content: no empty band a texture would hold for nothing.
+        EXPECT_EQ(right + kPagePadding, pageW) << plist;
+        EXPECT_EQ(bottom + kPagePadding, pageH) << plist;
         for (std::size_t i = 0; i < placed.size(); ++i) {
             for (std::size_t j = i + 1; j < placed.size(); ++j) {
                 const Rect& a = placed[i].second;

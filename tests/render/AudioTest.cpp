@@ -1,11 +1,14 @@
 #include "engine/audio/RecordingAudioEngine.h"
 #include "engine/audio/SdlAudioEngine.h"
+#include "engine/core/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "tests/support/TempDir.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -93,6 +96,33 @@ TEST(AudioChoice, FallsBackToTheRecorderWithoutADevice) {
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
     ASSERT_NE(dynamic_cast<engine::RecordingAudioEngine*>(audio.get()), nullptr);
     EXPECT_EQ(audio->play("Music/None.mp3", false, 1.0f), engine::AudioEngine::kInvalidAudioId);
+}
+
+// The mixer is a library loaded when sound starts; one that is missing, or not the mixer at all,
+// leaves the game on the recorder, said once however often sound is opened.
+TEST(AudioChoice, AMixerLibraryThatCannotBeLoadedIsReportedOnceAndSoundsAreRecorded) {
+    testsupport::TempDir assets;
+    testsupport::writeFile(assets / "Music/Button.wav", squareWave(2205));
+    engine::FileUtils files{assets.path(), assets.path() / "w"};
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
+    std::vector<std::string> log;
+    engine::setLogSink([&log](const std::string& line) { log.push_back(line); });
+    for (const std::string library : {"libsixfold-no-such-mixer.so", "libz.so.1"}) {
+        SCOPED_TRACE(library);
+        log.clear();
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            auto audio = engine::createAudioEngine(files, library);
+            ASSERT_NE(dynamic_cast<engine::RecordingAudioEngine*>(audio.get()), nullptr);
+            EXPECT_NE(audio->play("Music/Button.wav", false, 1.0f), engine::AudioEngine::kInvalidAudioId);
+        }
+        EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                                [&library](const std::string& line) {
+                                    return line.find("cannot load the sound mixer " + library) !=
+                                           std::string::npos;
+                                }),
+                  1);
+    }
+    engine::setLogSink({});
 }
 
 } // namespace

@@ -69,7 +69,8 @@ MAX_SIDE = 2048
 
 def pack(frames, page_width=MAX_SIDE):
     """Shelf packing, tallest first, ties broken by width then name: the same input always gives
-    the same page. Returns the page height (a power of two) or raises when the frames do not fit."""
+    the same page. Returns the page's (width, height), cropped to its content and its padding (the
+    renderer takes textures of any size), or raises when the frames do not fit."""
     order = sorted(frames, key=lambda f: (-f.size[1], -f.size[0], f.name))
     x = y = shelf = 0
     for frame in order:
@@ -82,11 +83,9 @@ def pack(frames, page_width=MAX_SIDE):
     used = y + shelf + PADDING
     if used > MAX_SIDE:
         raise RuntimeError(f"atlas overflow: {used} px high")
-    print(f"  packed {len(frames)} frames into {page_width} x {used} px")
-    height = 64
-    while height < used:
-        height *= 2
-    return height
+    width = max(f.position[0] + f.size[0] for f in frames) + PADDING
+    print(f"  packed {len(frames)} frames into {width} x {used} px")
+    return width, used
 
 
 def compose(frames, width, height):

@@ -82,14 +82,14 @@ def main():
     manifest = {"atlases": [], "frames": [], "files": []}
     for number, base in ATLASES.items():
         frames = [atlas.Frame(img) for e, img in zip(entries, images) if e.atlas == number]
-        height = atlas.pack(frames)
-        page = atlas.compose(frames, atlas.MAX_SIDE, height)
+        width, height = atlas.pack(frames)
+        page = atlas.compose(frames, width, height)
         texture = os.path.basename(base) + ".png"
-        write_png(os.path.join(ASSETS, base + ".png"), atlas.MAX_SIDE, height, page)
-        write_file(os.path.join("assets", base + ".plist"), atlas.plist(frames, texture, atlas.MAX_SIDE, height))
+        write_png(os.path.join(ASSETS, base + ".png"), width, height, page)
+        write_file(os.path.join("assets", base + ".plist"), atlas.plist(frames, texture, width, height))
         manifest["atlases"].append({"plist": base + ".plist", "page": base + ".png",
-                                    "size": [atlas.MAX_SIDE, height], "frames": len(frames)})
-        print(f"{base}: {len(frames)} frames on {atlas.MAX_SIDE} x {height}")
+                                    "size": [width, height], "frames": len(frames)})
+        print(f"{base}: {len(frames)} frames on {width} x {height}")
 
     for entry, image in zip(entries, images):
         if entry.path:

@@ -5,7 +5,6 @@
 #include "engine/platform/JsonText.h"
 #include "game/data/EncryptUtil.h"
 
-#include <httplib.h>
 #include <json/writer.h>
 
 namespace {
@@ -45,13 +44,7 @@ LeaderboardClient::LeaderboardClient(const std::string& url, std::filesystem::pa
             pathPrefix_.pop_back();
         }
     }
-    http_ = std::make_unique<httplib::Client>(base);
-    http_->set_connection_timeout(timeout);
-    http_->set_read_timeout(timeout);
-    http_->set_write_timeout(timeout);
-    http_->set_keep_alive(true);
-    // Headers and body leave in separate writes: without this the body waits for the delayed ack.
-    http_->set_tcp_nodelay(true);
+    http_ = openHttpTransport(base, timeout);
     loadCredentials();
 }
 
@@ -95,34 +88,33 @@ LeaderboardClient::Result LeaderboardClient::request(const char* method, const s
 LeaderboardClient::Result LeaderboardClient::requestText(const char* method, const std::string& path,
                                                          const std::string& token,
                                                          const std::string& content) {
-    httplib::Headers headers;
-    if (!token.empty()) {
-        headers.emplace("Authorization", "Bearer " + token);
-    }
-    const std::string fullPath = pathPrefix_ + path;
-    const std::string_view verb = method;
-    httplib::Result answer = verb == "GET" ? http_->Get(fullPath.c_str(), headers)
-                             : verb == "PUT"
-                                 ? http_->Put(fullPath.c_str(), headers, content, "application/json")
-                                 : http_->Post(fullPath.c_str(), headers, content, "application/json");
     Result result;
-    if (!answer) {
-        result.reason = "the server cannot be reached (" + httplib::to_string(answer.error()) + ")";
+    if (!http_) {
+        result.reason = "the server cannot be reached (no HTTP module)";
         return result;
     }
-    result.status = answer->status;
+    HttpTransport::Headers headers;
+    if (!token.empty()) {
+        headers.emplace_back("Authorization", "Bearer " + token);
+    }
+    const HttpTransport::Answer answer = http_->send(method, pathPrefix_ + path, headers, content);
+    if (answer.status == 0) {
+        result.reason = "the server cannot be reached (" + answer.error + ")";
+        return result;
+    }
+    result.status = answer.status;
     const bool parsed =
-        engine::parseJsonText(answer->body, result.body, nullptr, 64) && result.body.isObject();
-    if (answer->status >= 200 && answer->status < 300) {
+        engine::parseJsonText(answer.body, result.body, nullptr, 64) && result.body.isObject();
+    if (answer.status >= 200 && answer.status < 300) {
         result.outcome = parsed ? Outcome::Done : Outcome::Unavailable;
         result.reason = parsed ? "" : "the server's answer is not JSON";
         return result;
     }
     result.reason = parsed && result.body["error"].isString()
                         ? result.body["error"].asString()
-                        : "the server answered " + std::to_string(answer->status);
+                        : "the server answered " + std::to_string(answer.status);
     const bool tryAgain =
-        answer->status == 401 || answer->status == 408 || answer->status == 429 || answer->status >= 500;
+        answer.status == 401 || answer.status == 408 || answer.status == 429 || answer.status >= 500;
     result.outcome = tryAgain ? Outcome::Unavailable : Outcome::Refused;
     return result;
 }

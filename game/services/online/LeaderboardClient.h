@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/services/online/HttpTransport.h"
+
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -8,10 +10,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-
-namespace httplib {
-class Client;
-}
 
 // The calls of the game to sixfold-server, one blocking HTTP request each; the community layer
 // makes them on a thread of its own (OnlineCommunity).
@@ -76,6 +74,6 @@ private:
     std::string url_;
     std::string pathPrefix_;
     std::filesystem::path accountFile_;
-    std::unique_ptr<httplib::Client> http_;
+    std::unique_ptr<HttpTransport> http_; // nullptr without the HTTP module
     std::optional<Credentials> credentials_;
 };
