@@ -1,5 +1,7 @@
 #include "tests/render/RenderFixture.h"
 
+#include "tests/support/GraphicsDriverLoaded.h"
+
 #include <cstdlib>
 
 namespace rendertest {
@@ -9,6 +11,7 @@ void RenderTest::SetUp() {
     offscreen = engine::OffscreenGraphics::create(
         files, [&queue](std::function<void()> task) { queue.post(std::move(task)); });
     ASSERT_NE(offscreen, nullptr) << "no offscreen renderer: " << SDL_GetError();
+    testsupport::keepGraphicsDriversLoaded();
     scene = engine::Scene::create();
     director.runWithScene(scene);
 }

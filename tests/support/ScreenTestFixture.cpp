@@ -12,43 +12,13 @@
 #include "game/data/TextMgr.h"
 #include "game/services/AdsBridge.h"
 #include "game/services/CommunityService.h"
+#include "tests/support/GraphicsDriverLoaded.h"
 #include "tests/support/LogFaults.h"
 #include "tests/support/ScreenshotFolder.h"
 
 #include <algorithm>
-#include <dlfcn.h>
 #include <fstream>
-#include <link.h>
 #include <sstream>
-
-namespace {
-
-// The libraries of the GL driver behind the offscreen renderer.
-constexpr const char* kGraphicsDriverLibraries[] = {"_dri.so",     "libgallium",  "libLLVM",
-                                                    "libGLX_mesa", "libEGL_mesa", "libglapi"};
-
-// The driver is unloaded at exit, after which the leak checker could no longer name it: keeping its
-// libraries loaded lets the suppressions below name them.
-void keepGraphicsDriversLoaded() {
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) {
-            const std::string name = info->dlpi_name != nullptr ? info->dlpi_name : "";
-            for (const char* library : kGraphicsDriverLibraries) {
-                if (name.find(library) != std::string::npos) {
-                    dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-                }
-            }
-            return 0;
-        },
-        nullptr);
-}
-
-} // namespace
-
-// Read by the leak checker at start-up; the game's own leaks are still reported.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:_dri.so\nleak:libgallium\nleak:libLLVM\nleak:libGLX_mesa\nleak:libEGL_mesa\nleak:libglapi\n";
-}
 
 namespace testsupport {
 
