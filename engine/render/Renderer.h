@@ -16,7 +16,9 @@ namespace engine {
 // A quad joins the latest batch of its texture when nothing drawn after that batch overlaps it, so
 // the picture is the one drawing in order would give: the blocks of a board and their numbers,
 // drawn block, number, block, number, make one batch of blocks and one of numbers. Quads without
-// area draw nothing and are dropped.
+// area, or wholly outside the output and its clip, draw nothing and are dropped. An opaque plain
+// quad that covers the whole output before anything else is drawn on it becomes the clear: a
+// screen's backdrop costs no fill.
 //
 // Made without an SDL renderer it builds every batch and then discards it: benchmarks measure the
 // engine's own work that way.
@@ -87,6 +89,9 @@ private:
 
     void updateMapping();
     void applyClip();
+    // What the current output shows of its pixels: the clip in force or the whole output.
+    SDL_FRect visibleBox() const;
+    bool coversOutput(const std::array<SDL_FPoint, 4>& points, const SDL_FRect& box) const;
     SDL_FPoint toOutput(SDL_FPoint design) const {
         return {design.x * scale_, outputHeight_ - design.y * scale_};
     }
@@ -103,6 +108,8 @@ private:
     // memory for the next ones.
     std::vector<Batch> batches_;
     size_t batchesInUse_ = 0;
+    // Nothing has been drawn on the output since it was cleared.
+    bool onlyCleared_ = false;
     Stats stats_;
 };
 
