@@ -84,11 +84,11 @@ void Renderer::beginFrame() {
 }
 
 void Renderer::clear(SDL_Color color) {
-    flush();
-    if (sdl_ != nullptr) {
-        SDL_SetRenderDrawColor(sdl_, color.r, color.g, color.b, color.a);
-        SDL_RenderClear(sdl_);
+    // Sent with the next batch, so that a backdrop drawn next replaces it rather than clearing twice.
+    if (batchesInUse_ > 0) {
+        flush();
     }
+    pendingClear_ = color;
     onlyCleared_ = true;
 }
 
@@ -169,6 +169,15 @@ void Renderer::drawQuad(const Texture* texture, const Quad& corners, const Quad&
 }
 
 void Renderer::flush() {
+    if (pendingClear_) {
+        if (sdl_ != nullptr) {
+            SDL_SetRenderDrawColor(sdl_, pendingClear_->r, pendingClear_->g, pendingClear_->b,
+                                   pendingClear_->a);
+            SDL_RenderClear(sdl_);
+        }
+        pendingClear_.reset();
+        ++stats_.clears;
+    }
     for (size_t i = 0; i < batchesInUse_; ++i) {
         Batch& batch = batches_[i];
         ++stats_.drawCalls;

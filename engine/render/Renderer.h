@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -29,6 +30,7 @@ public:
     struct Stats {
         int quads = 0;
         int drawCalls = 0;
+        int clears = 0;
     };
 
     explicit Renderer(SDL_Renderer* target, float designHeight = 1136.0f);
@@ -40,8 +42,8 @@ public:
     // Starts a frame on the current output: the whole design height is visible and the visible
     // width follows the output's aspect ratio. Resets the statistics.
     void beginFrame();
-    // Sends what is batched, in order. Called by endFrame and before anything that changes the GPU
-    // state.
+    // Sends what is batched (a clear first), in order. Called by endFrame and before anything that
+    // changes the GPU state.
     void flush();
     void endFrame() { flush(); }
     void clear(SDL_Color color);
@@ -110,6 +112,8 @@ private:
     size_t batchesInUse_ = 0;
     // Nothing has been drawn on the output since it was cleared.
     bool onlyCleared_ = false;
+    // A clear not sent yet: it goes first at the next flush.
+    std::optional<SDL_Color> pendingClear_;
     Stats stats_;
 };
 

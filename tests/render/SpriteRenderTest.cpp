@@ -184,6 +184,7 @@ TEST_F(SpriteRender, AnOpaqueBackdropDrawnFirstBecomesTheClear) {
 
         const auto frame = renderFrame();
         EXPECT_EQ(offscreen->renderer().stats().quads, c.quads);
+        EXPECT_EQ(offscreen->renderer().stats().clears, 1);
         const SDL_Color blue{0, 0, c.color.a == 255 ? Uint8{255} : Uint8{128}, 255};
         EXPECT_TRUE(near(at(frame, 500.0f, 1000.0f), blue));
         EXPECT_TRUE(near(at(frame, 100.0f, 100.0f), c.spriteFirst ? blue : kRed));
