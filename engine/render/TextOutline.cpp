@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace engine {
 
@@ -32,46 +33,51 @@ uint8_t toByte(float value) {
 constexpr std::array<std::array<int, 2>, 8> kDirections{
     {{1, 0}, {-1, 0}, {0, -1}, {0, 1}, {1, -1}, {1, 1}, {-1, -1}, {-1, 1}}};
 
-// An RGBA32 surface read as a texture is: at texel coordinates (x, y) (texel centres at half
-// steps), linearly between the four nearest texels, the edges repeated outwards.
-class Sampler {
-public:
-    explicit Sampler(const SDL_Surface& surface) : surface_(surface) {}
-
-    Layer at(float x, float y, Color4B color) const {
-        const float sx = x - 0.5f;
-        const float sy = y - 0.5f;
-        const auto x0 = static_cast<int>(std::floor(sx));
-        const auto y0 = static_cast<int>(std::floor(sy));
-        const float fx = sx - static_cast<float>(x0);
-        const float fy = sy - static_cast<float>(y0);
-        std::array<float, 4> value{};
-        for (int corner = 0; corner < 4; ++corner) {
-            const int dx = corner & 1;
-            const int dy = corner >> 1;
-            const float weight = (dx != 0 ? fx : 1.0f - fx) * (dy != 0 ? fy : 1.0f - fy);
-            if (weight == 0.0f) {
-                continue;
-            }
-            const uint8_t* texel = texelAt(x0 + dx, y0 + dy);
-            for (size_t channel = 0; channel < 4; ++channel) {
-                value[channel] += weight * static_cast<float>(texel[channel]);
-            }
-        }
-        return Layer{color.r / 255.0f * value[0] / 255.0f, color.g / 255.0f * value[1] / 255.0f,
-                     color.b / 255.0f * value[2] / 255.0f, color.a / 255.0f * value[3] / 255.0f};
-    }
-
-private:
-    const uint8_t* texelAt(int x, int y) const {
-        const int cx = std::clamp(x, 0, surface_.w - 1);
-        const int cy = std::clamp(y, 0, surface_.h - 1);
-        return static_cast<const uint8_t*>(surface_.pixels) + static_cast<ptrdiff_t>(cy) * surface_.pitch +
-               cx * 4;
-    }
-
-    const SDL_Surface& surface_;
+// Where one copy reads the glyphs along one axis for one output pixel: an RGBA32 surface read as a
+// texture is, at texel coordinate s (texel centres at half steps), linearly between the two nearest
+// texels, the edges repeated outwards. `inside` is whether the pixel's centre lies in the copy at all.
+struct Tap {
+    int near = 0;
+    int far = 0;
+    float fraction = 0.0f;
+    bool inside = false;
 };
+
+// The taps of a copy whose rectangle starts at `start` and is `extent` long, for `count` pixels from
+// the pixel `first`; each copy is looked up once per column and once per row, not once per pixel.
+void fillTaps(Tap* taps, int count, int first, float start, float extent, float scale, int texels) {
+    for (int i = 0; i < count; ++i) {
+        const float centre = static_cast<float>(first + i) + 0.5f;
+        const float along = centre - start;
+        const float texel = along / scale - 0.5f;
+        const auto below = static_cast<int>(std::floor(texel));
+        taps[i] = Tap{std::clamp(below, 0, texels - 1), std::clamp(below + 1, 0, texels - 1),
+                      texel - static_cast<float>(below), !(along < 0.0f || along >= extent)};
+    }
+}
+
+// One copy's filtered texel in `color`: the four nearest texels weighted by their nearness.
+Layer sample(const SDL_Surface& surface, const Tap& column, const Tap& row, Color4B color) {
+    const float fx = column.fraction;
+    const float fy = row.fraction;
+    const std::array<float, 4> weights{(1.0f - fx) * (1.0f - fy), fx * (1.0f - fy), (1.0f - fx) * fy,
+                                       fx * fy};
+    const std::array<int, 4> columns{column.near, column.far, column.near, column.far};
+    const std::array<int, 4> rows{row.near, row.near, row.far, row.far};
+    std::array<float, 4> value{};
+    for (size_t corner = 0; corner < 4; ++corner) {
+        if (weights[corner] == 0.0f) {
+            continue;
+        }
+        const uint8_t* texel = static_cast<const uint8_t*>(surface.pixels) +
+                               static_cast<ptrdiff_t>(rows[corner]) * surface.pitch + columns[corner] * 4;
+        for (size_t channel = 0; channel < 4; ++channel) {
+            value[channel] += weights[corner] * static_cast<float>(texel[channel]);
+        }
+    }
+    return Layer{color.r / 255.0f * value[0] / 255.0f, color.g / 255.0f * value[1] / 255.0f,
+                 color.b / 255.0f * value[2] / 255.0f, color.a / 255.0f * value[3] / 255.0f};
+}
 
 } // namespace
 
@@ -100,30 +106,32 @@ SurfacePtr bakeOutlineOnGrid(const SDL_Surface& glyphs, Color4B text, Color4B ou
     }
     SDL_LockSurface(source.get());
     SDL_LockSurface(baked.get());
-    const Sampler sampler(*source);
-    // Copy (dx, dy) at pixel centre (cx, cy): nothing outside its rectangle, else its filtered texel.
-    const auto copyAt = [&](float cx, float cy, float dx, float dy, Color4B color) {
-        const float x = cx - (placement.left + dx);
-        const float y = cy - (placement.top + dy);
-        if (x < 0.0f || y < 0.0f || x >= width || y >= height) {
-            return Layer{};
-        }
-        return sampler.at(x / scale, y / scale, color);
-    };
-    for (int row = 0; row < baked->h; ++row) {
+    // The eight rim copies in the order they were drawn, then the glyphs themselves.
+    constexpr size_t kCopies = kDirections.size() + 1;
+    const size_t columns = static_cast<size_t>(baked->w);
+    const size_t rows = static_cast<size_t>(baked->h);
+    std::vector<Tap> columnTaps(kCopies * columns);
+    std::vector<Tap> rowTaps(kCopies * rows);
+    for (size_t copy = 0; copy < kCopies; ++copy) {
+        const bool theText = copy == kDirections.size();
+        const float dx = theText ? 0.0f : static_cast<float>(kDirections[copy][0]) * rim;
+        const float dy = theText ? 0.0f : static_cast<float>(kDirections[copy][1]) * rim;
+        fillTaps(&columnTaps[copy * columns], baked->w, origin.x, placement.left + dx, width, scale,
+                 source->w);
+        fillTaps(&rowTaps[copy * rows], baked->h, origin.y, placement.top + dy, height, scale, source->h);
+    }
+    const size_t firstCopy = rim > 0.0f ? 0 : kDirections.size();
+    for (size_t row = 0; row < rows; ++row) {
         auto* out = static_cast<uint8_t*>(baked->pixels) + static_cast<ptrdiff_t>(row) * baked->pitch;
-        const float cy = static_cast<float>(origin.y + row) + 0.5f;
-        for (int column = 0; column < baked->w; ++column, out += 4) {
-            const float cx = static_cast<float>(origin.x + column) + 0.5f;
+        for (size_t column = 0; column < columns; ++column, out += 4) {
             Layer picture;
-            if (rim > 0.0f) {
-                for (const auto& direction : kDirections) {
-                    picture = over(copyAt(cx, cy, static_cast<float>(direction[0]) * rim,
-                                          static_cast<float>(direction[1]) * rim, outline),
-                                   picture);
-                }
+            for (size_t copy = firstCopy; copy < kCopies; ++copy) {
+                const Tap& across = columnTaps[copy * columns + column];
+                const Tap& down = rowTaps[copy * rows + row];
+                const Color4B color = copy == kDirections.size() ? text : outline;
+                picture = over(across.inside && down.inside ? sample(*source, across, down, color) : Layer{},
+                               picture);
             }
-            picture = over(copyAt(cx, cy, 0.0f, 0.0f, text), picture);
             out[0] = toByte(picture.red);
             out[1] = toByte(picture.green);
             out[2] = toByte(picture.blue);
