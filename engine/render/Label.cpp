@@ -356,6 +356,8 @@ bool Label::drawOnGrid(Renderer& renderer, const Transform& world, const DrawSta
                 }
             }
         }
+        // Numbers come to rest at the same few places again and again.
+        atlas.keepForReuse(gridPicture_);
     }
     if (!gridPicture_) {
         return false;

@@ -261,6 +261,17 @@ TextAtlas::PicturePtr TextAtlas::add(const std::string& key, SDL_Surface& pixels
     return picture;
 }
 
+void TextAtlas::keepForReuse(PicturePtr picture) {
+    if (!picture) {
+        return;
+    }
+    std::erase(keptForReuse_, picture);
+    if (keptForReuse_.size() == kKeptForReuse) {
+        keptForReuse_.erase(keptForReuse_.begin());
+    }
+    keptForReuse_.push_back(std::move(picture));
+}
+
 size_t TextAtlas::pageCount() {
     forgetUnheld();
     return pages_.size();

@@ -59,6 +59,12 @@ public:
     // converted or uploaded.
     PicturePtr add(const std::string& key, SDL_Surface& pixels);
 
+    // Keeps `picture` findable after its last holder lets go, until `kKeptForReuse` pictures newer
+    // than it have been kept: for pictures that come and go, as an outlined number's picture for each
+    // place it comes to rest at.
+    void keepForReuse(PicturePtr picture);
+    static constexpr size_t kKeptForReuse = 32;
+
     // Pages in use and pictures held: for tests and benchmarks.
     size_t pageCount();
     size_t pictureCount();
@@ -72,6 +78,7 @@ private:
     std::vector<std::shared_ptr<Page>> pages_;
     std::unordered_map<std::string, std::weak_ptr<const Picture>> pictures_;
     size_t addsSinceForget_ = 0;
+    std::vector<PicturePtr> keptForReuse_; // oldest first
 };
 
 } // namespace engine

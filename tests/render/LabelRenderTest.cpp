@@ -155,6 +155,24 @@ TEST_F(LabelRender, AnOutlinedLabelBakesAgainForItsColoursButNotForItsTint) {
     EXPECT_EQ(label->renderCount(), first + 2);
 }
 
+TEST_F(LabelRender, AnOutlinedNumberComingBackToRestWhereItStoodIsNotBakedAgain) {
+    auto label = Label::createWithTTF("3", "Yuanti.ttf", 40.0f);
+    label->enableOutline(engine::Color4B{90, 60, 50, 255}, 2);
+    scene->addChild(label);
+    const auto restAt = [&](engine::Vec2 place) {
+        label->setPosition(place);
+        renderFrame();
+        renderFrame();
+    };
+    restAt({200.3f, 200.0f});
+    const int first = label->renderCount();
+    restAt({300.6f, 200.0f});
+    EXPECT_EQ(label->renderCount(), first + 1);
+    restAt({200.3f, 200.0f});
+    restAt({300.6f, 200.0f});
+    EXPECT_EQ(label->renderCount(), first + 1);
+}
+
 TEST_F(LabelRender, LabelsOfOneTextShareOnePictureAndManyLabelsDrawInOneCall) {
     std::vector<std::shared_ptr<Label>> labels;
     for (int i = 0; i < 24; ++i) {

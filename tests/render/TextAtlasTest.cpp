@@ -71,6 +71,24 @@ TEST(TextAtlas, OneKeyIsOnePictureWhileHeldAndItsPlaceIsReusedAfter) {
     EXPECT_EQ(atlas.pageCount(), 1u);
 }
 
+TEST(TextAtlas, APictureKeptForReuseOutlivesItsHoldersUntilNewerOnesPushItOut) {
+    TextAtlas atlas(nullptr, 512);
+    const auto pixels = picture(10, 10);
+    TextAtlas::PicturePtr first = atlas.add("2 at 128 128", *pixels);
+    atlas.keepForReuse(first);
+    first.reset();
+    EXPECT_NE(atlas.find("2 at 128 128"), nullptr);
+    // Kept again when found, it is the newest once more.
+    atlas.keepForReuse(atlas.find("2 at 128 128"));
+    for (size_t i = 1; i < TextAtlas::kKeptForReuse; ++i) {
+        atlas.keepForReuse(atlas.add("2 at " + std::to_string(i), *pixels));
+    }
+    EXPECT_NE(atlas.find("2 at 128 128"), nullptr);
+    atlas.keepForReuse(atlas.add("3 at 128 128", *pixels));
+    EXPECT_EQ(atlas.find("2 at 128 128"), nullptr);
+    EXPECT_EQ(atlas.pictureCount(), TextAtlas::kKeptForReuse);
+}
+
 TEST(TextAtlas, APictureLargerThanAPageGetsAPageOfItsOwn) {
     TextAtlas atlas(nullptr, 64);
     const auto small = picture(20, 20);
