@@ -4,6 +4,7 @@
 #include "game/core/board/BoardHooks.h"
 #include "game/core/board/BoardRandom.h"
 #include "game/core/board/BoardState.h"
+#include "game/core/board/Pcg32.h"
 
 #include <array>
 
@@ -23,6 +24,8 @@ public:
 
     explicit BoardModel(BoardRandom& random);
     BoardModel(BoardRandom& random, BoardHooks& hooks);
+    // The board's own generator, drawn from without a virtual call.
+    explicit BoardModel(Pcg32& random);
 
     // What the steps since the last call asked of the driver: vacancy marks to choose 0.1 s later,
     // and the stuck-board bonus. Taking them clears them.
@@ -120,15 +123,18 @@ private:
     // Whether a tap at empty cell n makes a synthesis.
     inline bool allowsSynthesis(int n) const;
     // The bodies of updateArray, updateBlack, hideSprite and computeGameScore, on a cell known to be
-    // on the board; `Heard` when a screen listens, so that with none a tap holds no hook call.
-    template <bool Heard> void resolveTap(int n);
+    // on the board; `Heard` when a screen listens, so that with none a step holds no hook call.
+    void resolveHeardTap(int n);
+    // The tap on an empty cell when no one listens: the same rule with no call at all.
+    inline void resolveUnheardTap(int n);
     template <bool Heard> void raiseTopLevel(int n);
     void slideOut(int n, bool last);
     template <bool Heard> void scoreSynthesis(int newLevel);
     void runEndOfTurnCheck();
     void endGame(const EmptyCellList& emptyCells);
     void showBoard();
-    uint32_t below(int count) { return random_->next() % static_cast<uint32_t>(count); }
+    uint32_t draw() { return ownRandom_ != nullptr ? ownRandom_->next() : random_->next(); }
+    uint32_t below(int count) { return draw() % static_cast<uint32_t>(count); }
 
     BoardState state_;
     // Bit n of entry v is set when cell n holds v (values taken modulo 8; only 0 to 6 occur).
@@ -138,6 +144,8 @@ private:
     mutable BoardCellSet liveCells_;
     mutable bool liveCellsKnown_ = false;
     BoardRandom* random_;
+    // Set when `random_` is the board's own generator, whose draws then inline.
+    Pcg32* ownRandom_ = nullptr;
     BoardHooks* hooks_ = nullptr;
     int marksAsked_ = 0;
     bool stuckAsked_ = false;
