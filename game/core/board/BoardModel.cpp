@@ -33,8 +33,8 @@ using LevelPair = uint64_t __attribute__((vector_size(16)));
 // For each level, the cells whose nearest block in a direction has that level are found by
 // spreading the level's cells through the empty cells behind them, a step at a time; an empty cell
 // is live when two of its four directions reach the same level. The "no block" of each direction
-// is no level, so it never pairs.
-uint64_t liveEmptyCells(const std::array<uint64_t, 8>& cellsByValue) {
+// is no level, so it never pairs. `AnyWillDo` stops at the first levels that make any.
+template <bool AnyWillDo> uint64_t liveEmptyCells(const std::array<uint64_t, 8>& cellsByValue) {
     // Cells of the top and of the bottom row, which a step up or down must not leave.
     constexpr uint64_t kTopRow = kRowZero << 5U;
     constexpr uint64_t kBottomRow = kRowZero;
@@ -91,6 +91,11 @@ uint64_t liveEmptyCells(const std::array<uint64_t, 8>& cellsByValue) {
         const LevelPair byRight = reach(cells, right, fromTheRight);
         const LevelPair byLeft = reach(cells, left, fromTheLeft);
         live |= (byUp & (byDown | byRight | byLeft)) | (byDown & (byRight | byLeft)) | (byRight & byLeft);
+        if constexpr (AnyWillDo) {
+            if ((live[0] | live[1]) != 0) {
+                break;
+            }
+        }
     }
     return live[0] | live[1];
 }
@@ -466,7 +471,7 @@ EmptyCellList BoardModel::cellsAllowingSynthesis() const {
 
 BoardCellSet BoardModel::cellSetAllowingSynthesis() const {
     if (!liveCellsKnown_) {
-        liveCells_ = BoardCellSet(liveEmptyCells(cellsByValue_));
+        liveCells_ = BoardCellSet(liveEmptyCells<false>(cellsByValue_));
         liveCellsKnown_ = true;
     }
     return liveCells_;
@@ -533,9 +538,17 @@ void BoardModel::runEndOfTurnCheck() {
                 hooks_->stuckBoard();
             }
         }
-    } else if (cellSetAllowingSynthesis().empty()) {
+    } else if (!anyCellAllowsSynthesis()) {
         endGame(listOf(empty));
     }
+}
+
+bool BoardModel::anyCellAllowsSynthesis() const {
+    // A board being filled changes again at its next block: no one will ask which cells they are.
+    if (state_.initialFill && !liveCellsKnown_) {
+        return liveEmptyCells<true>(cellsByValue_) != 0;
+    }
+    return !cellSetAllowingSynthesis().empty();
 }
 
 void BoardModel::endGame(const EmptyCellList& emptyCells) {
@@ -591,13 +604,27 @@ void BoardModel::markVacancies() {
     for (int cell : state_.vacancies) {
         listed = listed | BoardCellSet::of(cell);
     }
-    BoardCellSet candidates = emptyCells().without(listed);
-    for (int attempt = 0; attempt < kMaxVacancies; ++attempt) {
-        if (state_.vacancies.size() < kMaxVacancies && !candidates.empty()) {
-            const int cell = candidates.pick(draw());
-            state_.vacancies.push_back(cell);
-            candidates = candidates.without(BoardCellSet::of(cell));
+    const BoardCellSet candidates = emptyCells().without(listed);
+    const int count = candidates.size();
+    const int wanted = std::min(kMaxVacancies - state_.vacancies.size(), count);
+    // Each cell is drawn among the candidates the earlier ones left. Its place among all the
+    // candidates follows from the places taken before it, so the cells are found independently of
+    // one another instead of each waiting for the last.
+    std::array<int, kMaxVacancies> taken{};
+    for (int k = 0; k < wanted; ++k) {
+        const auto at = static_cast<std::size_t>(k);
+        int place = static_cast<int>(remainderBelow64(draw(), static_cast<uint32_t>(count - at)));
+        // Without a branch on the places, which are random: `taken` is kept ascending.
+        for (std::size_t j = 0; j < at; ++j) {
+            place += taken[j] <= place ? 1 : 0;
         }
+        taken[at] = place;
+        for (std::size_t j = at; j > 0; --j) {
+            const int lower = std::min(taken[j - 1], taken[j]);
+            taken[j] = std::max(taken[j - 1], taken[j]);
+            taken[j - 1] = lower;
+        }
+        state_.vacancies.push_back(candidates.at(place));
     }
     if (hooks_ != nullptr) {
         hooks_->vacancyMarkersShown(state_.vacancies);

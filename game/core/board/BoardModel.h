@@ -131,10 +131,11 @@ private:
     void slideOut(int n, bool last);
     template <bool Heard> void scoreSynthesis(int newLevel);
     void runEndOfTurnCheck();
+    bool anyCellAllowsSynthesis() const;
     void endGame(const EmptyCellList& emptyCells);
     void showBoard();
     uint32_t draw() { return ownRandom_ != nullptr ? ownRandom_->next() : random_->next(); }
-    uint32_t below(int count) { return draw() % static_cast<uint32_t>(count); }
+    uint32_t below(int count) { return remainderBelow64(draw(), static_cast<uint32_t>(count)); }
 
     BoardState state_;
     // Bit n of entry v is set when cell n holds v (values taken modulo 8; only 0 to 6 occur).
