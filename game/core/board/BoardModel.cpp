@@ -609,21 +609,18 @@ void BoardModel::markVacancies() {
     const int wanted = std::min(kMaxVacancies - state_.vacancies.size(), count);
     // Each cell is drawn among the candidates the earlier ones left. Its place among all the
     // candidates follows from the places taken before it, so the cells are found independently of
-    // one another instead of each waiting for the last.
-    std::array<int, kMaxVacancies> taken{};
+    // one another instead of each waiting for the last, and without a branch on the places, which
+    // are random. With three marks, the last one needs the two places before it.
+    static_assert(kMaxVacancies == 3);
+    constexpr int kNoPlace = kBoardCells;
+    int lowerTaken = kNoPlace;
+    int higherTaken = kNoPlace;
     for (int k = 0; k < wanted; ++k) {
-        const auto at = static_cast<std::size_t>(k);
-        int place = static_cast<int>(remainderBelow64(draw(), static_cast<uint32_t>(count - at)));
-        // Without a branch on the places, which are random: `taken` is kept ascending.
-        for (std::size_t j = 0; j < at; ++j) {
-            place += taken[j] <= place ? 1 : 0;
-        }
-        taken[at] = place;
-        for (std::size_t j = at; j > 0; --j) {
-            const int lower = std::min(taken[j - 1], taken[j]);
-            taken[j] = std::max(taken[j - 1], taken[j]);
-            taken[j - 1] = lower;
-        }
+        int place = static_cast<int>(remainderBelow64(draw(), static_cast<uint32_t>(count - k)));
+        place += lowerTaken <= place ? 1 : 0;
+        place += higherTaken <= place ? 1 : 0;
+        higherTaken = std::min(higherTaken, std::max(lowerTaken, place));
+        lowerTaken = std::min(lowerTaken, place);
         state_.vacancies.push_back(candidates.at(place));
     }
     if (hooks_ != nullptr) {
