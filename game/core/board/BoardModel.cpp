@@ -450,17 +450,6 @@ void BoardModel::newGame(bool resetScore) {
     }
 }
 
-bool BoardModel::touchLayoutCallBack(int n) {
-    if (static_cast<unsigned>(n) >= static_cast<unsigned>(kBoardCells) || !state_.inputEnabled ||
-        state_.gameOver || state_.board[static_cast<std::size_t>(n)] != 0) {
-        return false;
-    }
-    state_.initialFill = false;
-    state_.synthesisSize = 0;
-    hooks_ != nullptr ? resolveHeardTap(n) : resolveUnheardTap(n);
-    return true;
-}
-
 EmptyCellList BoardModel::getMapEmptySeat() const {
     return listOf(emptyCells());
 }

@@ -55,8 +55,22 @@ public:
     // A clear board filled afresh; the score is kept unless `resetScore`. The blast counts are kept.
     void newGame(bool resetScore);
     // The tap on cell n. Taken only while input is enabled and the game is not over, and only on an
-    // empty cell of the board; anything else changes nothing and gives false.
-    bool touchLayoutCallBack(int n);
+    // empty cell of the board; anything else changes nothing and gives false. Inline, so that a
+    // player trying taps on copies of a board makes one call a try.
+    bool touchLayoutCallBack(int n) {
+        if (static_cast<unsigned>(n) >= static_cast<unsigned>(kBoardCells) || !state_.inputEnabled ||
+            state_.gameOver || state_.board[static_cast<std::size_t>(n)] != 0) {
+            return false;
+        }
+        state_.initialFill = false;
+        state_.synthesisSize = 0;
+        if (hooks_ != nullptr) {
+            resolveHeardTap(n);
+        } else {
+            resolveUnheardTap(n);
+        }
+        return true;
+    }
     // True when the arrival of a slide ends the turn: the block marked last, with no blast.
     bool arrivalEndsTurn(bool last) const { return last && !state_.blast; }
     // The elimination after a blast; does nothing when no blast awaits it.
@@ -126,7 +140,7 @@ private:
     // on the board; `Heard` when a screen listens, so that with none a step holds no hook call.
     void resolveHeardTap(int n);
     // The tap on an empty cell when no one listens: the same rule with no call at all.
-    inline void resolveUnheardTap(int n);
+    void resolveUnheardTap(int n);
     template <bool Heard> void raiseTopLevel(int n);
     void slideOut(int n, bool last);
     template <bool Heard> void scoreSynthesis(int newLevel);
