@@ -102,17 +102,11 @@ template <bool AnyWillDo> uint64_t liveEmptyCells(const std::array<uint64_t, 8>&
 
 } // namespace
 
-BoardModel::BoardModel(BoardRandom& random) : random_(&random) {
-    rebuildCellSets();
-}
+BoardModel::BoardModel(BoardRandom& random) : random_(&random) {}
 
-BoardModel::BoardModel(BoardRandom& random, BoardHooks& hooks) : random_(&random), hooks_(&hooks) {
-    rebuildCellSets();
-}
+BoardModel::BoardModel(BoardRandom& random, BoardHooks& hooks) : random_(&random), hooks_(&hooks) {}
 
-BoardModel::BoardModel(Pcg32& random) : random_(&random), ownRandom_(&random) {
-    rebuildCellSets();
-}
+BoardModel::BoardModel(Pcg32& random) : random_(&random), ownRandom_(&random) {}
 
 void BoardModel::setState(const BoardState& state) {
     state_ = state;

@@ -152,8 +152,9 @@ private:
     uint32_t below(int count) { return remainderBelow64(draw(), static_cast<uint32_t>(count)); }
 
     BoardState state_;
-    // Bit n of entry v is set when cell n holds v (values taken modulo 8; only 0 to 6 occur).
-    std::array<uint64_t, 8> cellsByValue_{};
+    // Bit n of entry v is set when cell n holds v (values taken modulo 8; only 0 to 6 occur). A new
+    // model's board is empty, so a player's probe, copied into before each try, builds nothing.
+    std::array<uint64_t, 8> cellsByValue_{(uint64_t{1} << kBoardCells) - 1};
     // The empty cells that allow a synthesis, once asked for, until a cell changes: the end of a
     // turn asks whether there are any, and a player (the simulator's) which they are.
     mutable BoardCellSet liveCells_;
