@@ -53,6 +53,20 @@ TEST(BoardCellSet, CountsPicksAndVisitsTheCellsInAscendingOrder) {
     }
 }
 
+TEST(BoardCellSet, RemaindersWithoutADivisionMatchTheOperator) {
+    std::mt19937 generator(11);
+    for (uint32_t count = 1; count <= 64; ++count) {
+        std::vector<uint32_t> numbers{0U,          1U,          count - 1,           count,      count + 1,
+                                      0x7FFFFFFFU, 0x80000000U, 0xFFFFFFFFU - count, 0xFFFFFFFFU};
+        for (int i = 0; i < 2000; ++i) {
+            numbers.push_back(static_cast<uint32_t>(generator()));
+        }
+        for (const uint32_t number : numbers) {
+            ASSERT_EQ(remainderBelow64(number, count), number % count) << number << " % " << count;
+        }
+    }
+}
+
 TEST(BoardCellSet, TakesAndLeavesOutCells) {
     const BoardCellSet corners =
         BoardCellSet::of(0) | BoardCellSet::of(5) | BoardCellSet::of(30) | BoardCellSet::of(35);

@@ -2,7 +2,7 @@
 
 namespace {
 
-int chooseRandomTap(const BoardModel& model, BoardRandom& policyRandom) {
+int chooseRandomTap(const BoardModel& model, Pcg32& policyRandom) {
     const BoardCellSet live = model.cellSetAllowingSynthesis();
     if (live.empty()) {
         return -1;
@@ -12,7 +12,7 @@ int chooseRandomTap(const BoardModel& model, BoardRandom& policyRandom) {
 
 // Plays each tap on a copy of the board up to its elimination; nothing before the end of the turn
 // draws a random number, so the copy needs no real generator.
-int chooseGreedyTap(const BoardModel& model, BoardRandom& policyRandom) {
+int chooseGreedyTap(const BoardModel& model, Pcg32& policyRandom) {
     int best = -1;
     int bestGain = 0;
     BoardModel probe(policyRandom);
@@ -31,7 +31,7 @@ int chooseGreedyTap(const BoardModel& model, BoardRandom& policyRandom) {
 
 } // namespace
 
-int chooseTap(const BoardModel& model, TapPolicy policy, BoardRandom& policyRandom) {
+int chooseTap(const BoardModel& model, TapPolicy policy, Pcg32& policyRandom) {
     return policy == TapPolicy::Greedy ? chooseGreedyTap(model, policyRandom)
                                        : chooseRandomTap(model, policyRandom);
 }

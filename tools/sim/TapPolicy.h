@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/core/board/BoardModel.h"
+#include "game/core/board/Pcg32.h"
 
 enum class TapPolicy {
     // A uniformly chosen empty cell that is not dead: a casual player.
@@ -10,4 +11,4 @@ enum class TapPolicy {
 };
 
 // The cell the player taps next, or -1 when no empty cell allows a synthesis.
-int chooseTap(const BoardModel& model, TapPolicy policy, BoardRandom& policyRandom);
+int chooseTap(const BoardModel& model, TapPolicy policy, Pcg32& policyRandom);

@@ -27,10 +27,10 @@ public:
     }
     void clear() { size_ = 0; }
 
-    // Removes the entry at `index`, keeping the order of the others. Every entry is looked at, so
-    // that a random `index` meets no branch.
+    // Removes the entry at `index`, keeping the order of the others. Every slot is looked at, however
+    // many are used, so that a random `index` meets no branch: meant for short lists.
     void erase(int index) {
-        for (std::size_t i = 0; i + 1 < size_; ++i) {
+        for (std::size_t i = 0; i + 1 < Capacity; ++i) {
             cells_[i] = i < static_cast<std::size_t>(index) ? cells_[i] : cells_[i + 1];
         }
         --size_;
@@ -45,15 +45,17 @@ public:
         return false;
     }
 
-    // Removes the first occurrence of `cell`; false when it is not listed.
+    // Removes the first occurrence of `cell`; false when it is not listed. Looks at every slot too.
     bool removeFirst(int cell) {
-        for (std::size_t i = 0; i < size_; ++i) {
-            if (cells_[i] == cell) {
-                erase(static_cast<int>(i));
-                return true;
-            }
+        std::size_t found = size_;
+        for (std::size_t i = Capacity; i-- > 0;) {
+            found = i < size_ && cells_[i] == cell ? i : found;
         }
-        return false;
+        if (found == size_) {
+            return false;
+        }
+        erase(static_cast<int>(found));
+        return true;
     }
 
     friend bool operator==(const BoardCellList& a, const BoardCellList& b) {

@@ -18,6 +18,25 @@ inline constexpr auto kSelectInByte = [] {
     return table;
 }();
 
+// `number` modulo `count`, for a count of 1 to 64, without a division: the board draws a random cell
+// several times a turn, and a division takes tens of cycles where this takes two multiplications.
+// The remainder is the high part of (number times the fraction 1 / count) times count, exact for
+// every 32-bit number (Lemire, Kaser and Kurz, "Faster remainder by direct computation").
+inline constexpr std::array<uint64_t, 65> kReciprocalOf = [] {
+    std::array<uint64_t, 65> reciprocals{};
+    for (uint64_t count = 1; count <= 64; ++count) {
+        reciprocals[count] = ~uint64_t{0} / count + 1;
+    }
+    return reciprocals;
+}();
+
+constexpr uint32_t remainderBelow64(uint32_t number, uint32_t count) {
+    const uint64_t fraction = kReciprocalOf[count] * number;
+    // The high 64 bits of fraction * count, from its two 32-bit halves (count has 7 bits at most).
+    return static_cast<uint32_t>(((fraction >> 32U) * count + (((fraction & 0xFFFFFFFFU) * count) >> 32U)) >>
+                                 32U);
+}
+
 // A set of board cells as one bit per cell (bit n for cell n). The board rules keep the cells of
 // each value as such sets, so that "the empty cells", "the k-th empty cell" or "the nearest block
 // to the right" take a few instructions instead of a pass over the board. Iterating visits the
@@ -55,7 +74,7 @@ public:
     // The cell at `number` modulo size(), as the board picks a random cell; the set is not empty.
     int pick(uint32_t number) const {
         const uint64_t prefix = bytePrefixCounts();
-        return at(static_cast<int>(number % static_cast<uint32_t>(prefix >> 56U)), prefix);
+        return at(static_cast<int>(remainderBelow64(number, static_cast<uint32_t>(prefix >> 56U))), prefix);
     }
 
     constexpr BoardCellSet operator&(BoardCellSet other) const { return BoardCellSet(bits_ & other.bits_); }

@@ -33,8 +33,8 @@ using LevelPair = uint64_t __attribute__((vector_size(16)));
 // For each level, the cells whose nearest block in a direction has that level are found by
 // spreading the level's cells through the empty cells behind them, a step at a time; an empty cell
 // is live when two of its four directions reach the same level. The "no block" of each direction
-// is no level, so it never pairs.
-uint64_t liveEmptyCells(const std::array<uint64_t, 8>& cellsByValue) {
+// is no level, so it never pairs. `AnyWillDo` stops at the first levels that make any.
+template <bool AnyWillDo> uint64_t liveEmptyCells(const std::array<uint64_t, 8>& cellsByValue) {
     // Cells of the top and of the bottom row, which a step up or down must not leave.
     constexpr uint64_t kTopRow = kRowZero << 5U;
     constexpr uint64_t kBottomRow = kRowZero;
@@ -91,19 +91,22 @@ uint64_t liveEmptyCells(const std::array<uint64_t, 8>& cellsByValue) {
         const LevelPair byRight = reach(cells, right, fromTheRight);
         const LevelPair byLeft = reach(cells, left, fromTheLeft);
         live |= (byUp & (byDown | byRight | byLeft)) | (byDown & (byRight | byLeft)) | (byRight & byLeft);
+        if constexpr (AnyWillDo) {
+            if ((live[0] | live[1]) != 0) {
+                break;
+            }
+        }
     }
     return live[0] | live[1];
 }
 
 } // namespace
 
-BoardModel::BoardModel(BoardRandom& random) : random_(&random) {
-    rebuildCellSets();
-}
+BoardModel::BoardModel(BoardRandom& random) : random_(&random) {}
 
-BoardModel::BoardModel(BoardRandom& random, BoardHooks& hooks) : random_(&random), hooks_(&hooks) {
-    rebuildCellSets();
-}
+BoardModel::BoardModel(BoardRandom& random, BoardHooks& hooks) : random_(&random), hooks_(&hooks) {}
+
+BoardModel::BoardModel(Pcg32& random) : random_(&random), ownRandom_(&random) {}
 
 void BoardModel::setState(const BoardState& state) {
     state_ = state;
@@ -149,6 +152,24 @@ constexpr ScanLines scanLines() {
 }
 
 constexpr ScanLines kScanLines = scanLines();
+
+// A one in the nibble of a cell's value, by the cell's byte; values are taken modulo 8 as the cell
+// sets take them.
+constexpr std::array<uint32_t, 256> kCountOfLevel = [] {
+    std::array<uint32_t, 256> counts{};
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        counts[byte] = 1U << (4U * (byte & 7U));
+    }
+    return counts;
+}();
+
+constexpr std::array<BoardCell, kBoardCells> kCellAt = [] {
+    std::array<BoardCell, kBoardCells> cells{};
+    for (int n = 0; n < kBoardCells; ++n) {
+        cells[static_cast<std::size_t>(n)] = BoardCell::fromIndex(n);
+    }
+    return cells;
+}();
 
 // The lowest and the highest cell of a set, as a set; none of an empty set. Without a branch, as the
 // board is random.
@@ -266,48 +287,97 @@ template <bool Heard> void BoardModel::scoreSynthesis(int newLevel) {
     }
 }
 
-template <bool Heard> void BoardModel::resolveTap(int n) {
+void BoardModel::resolveHeardTap(int n) {
     const BoardCell cell = BoardCell::fromIndex(n);
     state_.blast = false;
     state_.tappedCell = cell;
     const Merge merge = mergeAt(n);
     if (merge.level == 0) {
-        if constexpr (Heard) {
-            hooks_->touchRipple(cell.column, cell.row);
-        }
+        hooks_->touchRipple(cell.column, cell.row);
         return;
     }
     setCell(n, merge.level + 1);
-    raiseTopLevel<Heard>(n);
-    if constexpr (Heard) {
-        // The merged blocks leave in the order right, left, up, down; the last one carries "last".
-        int lastDirection = 0;
-        for (int direction = 0; direction < 4; ++direction) {
-            if ((merge.nearest[static_cast<std::size_t>(direction)] & merge.merging) != 0) {
-                lastDirection = direction;
-            }
+    raiseTopLevel<true>(n);
+    // The merged blocks leave in the order right, left, up, down; the last one carries "last".
+    int lastDirection = 0;
+    for (int direction = 0; direction < 4; ++direction) {
+        if ((merge.nearest[static_cast<std::size_t>(direction)] & merge.merging) != 0) {
+            lastDirection = direction;
         }
-        for (int direction = 0; direction < 4; ++direction) {
-            if (const uint64_t block = merge.nearest[static_cast<std::size_t>(direction)] & merge.merging;
-                block != 0) {
-                slideOut(std::countr_zero(block), direction == lastDirection);
-            }
+    }
+    for (int direction = 0; direction < 4; ++direction) {
+        if (const uint64_t block = merge.nearest[static_cast<std::size_t>(direction)] & merge.merging;
+            block != 0) {
+            slideOut(std::countr_zero(block), direction == lastDirection);
         }
-    } else {
-        // No one sees the slides, so the merged blocks leave all at once.
-        for (const int block : BoardCellSet(merge.merging)) {
-            state_.board[static_cast<std::size_t>(block)] = 0;
-        }
-        cellsByValue_[static_cast<std::size_t>(merge.level)] &= ~merge.merging;
-        cellsByValue_[0] |= merge.merging;
-        state_.inputEnabled = false;
     }
     const int merged = sizeOfTwoToFour(merge.merging);
     state_.synthesisSize = static_cast<int8_t>(merged);
     if (state_.blast) {
         state_.pendingBlastSize = static_cast<int8_t>(merged);
     }
-    scoreSynthesis<Heard>(merge.level + 1);
+    scoreSynthesis<true>(merge.level + 1);
+}
+
+// The same rule as resolveHeardTap and the steps it calls, with nothing to tell: the nearest block
+// of each direction is read from the board by its index, the merging level found from a bit per
+// level, the cells written at once.
+void BoardModel::resolveUnheardTap(int n) {
+    const auto i = static_cast<std::size_t>(n);
+    state_.blast = false;
+    state_.tappedCell = kCellAt[i];
+    // The scan lines lie within the board, so the complement of the empty cells needs no mask.
+    const uint64_t filled = ~cellsByValue_[0];
+    const uint64_t right = filled & kScanLines.right[i];
+    const uint64_t left = filled & kScanLines.left[i];
+    const uint64_t up = filled & kScanLines.up[i];
+    const uint64_t down = filled & kScanLines.down[i];
+    // A direction with no block reads the tapped cell, which is empty.
+    const std::size_t atRight = right != 0 ? static_cast<std::size_t>(std::countr_zero(right)) : i;
+    const std::size_t atLeft = left != 0 ? static_cast<std::size_t>(63 ^ std::countl_zero(left)) : i;
+    const std::size_t atUp = up != 0 ? static_cast<std::size_t>(std::countr_zero(up)) : i;
+    const std::size_t atDown = down != 0 ? static_cast<std::size_t>(63 ^ std::countl_zero(down)) : i;
+    BoardCells& board = state_.board;
+    // How many of the four nearest blocks hold each level, a nibble per level.
+    const uint32_t byLevel = kCountOfLevel[static_cast<uint8_t>(board[atRight])] +
+                             kCountOfLevel[static_cast<uint8_t>(board[atLeft])] +
+                             kCountOfLevel[static_cast<uint8_t>(board[atUp])] +
+                             kCountOfLevel[static_cast<uint8_t>(board[atDown])];
+    // Levels 1 to 5 met twice or more: a count of 2 to 4 plus 6 sets the nibble's top bit.
+    const uint32_t pairs = (byLevel + 0x666666U) & 0x888880U;
+    if (pairs == 0) {
+        return;
+    }
+    const auto level = static_cast<unsigned>(31 ^ std::countl_zero(pairs)) >> 2U;
+    const auto merged = static_cast<int>((byLevel >> (4U * level)) & 0xFU);
+    const uint64_t nearest =
+        lowestOf(right) | (uint64_t{1} << atLeft) | lowestOf(up) | (uint64_t{1} << atDown);
+    const uint64_t merging = nearest & cellsByValue_[level];
+    const auto made = static_cast<int>(level) + 1;
+    const bool blast = made == kBlastLevel;
+    // A blast's level 6 leaves the tapped cell within the same tap.
+    const std::size_t kept = blast ? 0 : level + 1;
+    for (const int block : BoardCellSet(merging)) {
+        board[static_cast<std::size_t>(block)] = 0;
+    }
+    board[i] = static_cast<int8_t>(kept);
+    const uint64_t tapped = uint64_t{1} << i;
+    cellsByValue_[level] &= ~merging;
+    cellsByValue_[0] = (cellsByValue_[0] | merging) & ~tapped;
+    cellsByValue_[kept] |= tapped;
+    liveCellsKnown_ = false;
+    state_.inputEnabled = false;
+
+    state_.synthesisSize = static_cast<int8_t>(merged);
+    state_.blast = blast;
+    state_.pendingBlastSize = blast ? static_cast<int8_t>(merged) : state_.pendingBlastSize;
+    // Level 6 is no top level: the tapped cell is empty again.
+    state_.topLevel = static_cast<int8_t>(std::max<int>(state_.topLevel, static_cast<int>(kept)));
+    // synthesisPoints without its branches: 2 blocks score made - 1, 3 made, 4 made + 2, times 50.
+    state_.score += 50 * (made + merged - 3 + static_cast<int>(merged == 4));
+    if (state_.score > kEasyDrawScore) {
+        state_.topLevel = 2;
+    }
 }
 
 bool BoardModel::inspectionIsMaySynthesis(int n) const {
@@ -325,7 +395,7 @@ bool BoardModel::getIsOver(const EmptyCellList& cells) const {
 
 void BoardModel::updateArray(BoardCell cell) {
     if (cell.onBoard() && state_.board[static_cast<std::size_t>(cell.index())] == 0) {
-        hooks_ != nullptr ? resolveTap<true>(cell.index()) : resolveTap<false>(cell.index());
+        hooks_ != nullptr ? resolveHeardTap(cell.index()) : resolveUnheardTap(cell.index());
     }
 }
 
@@ -374,19 +444,6 @@ void BoardModel::newGame(bool resetScore) {
     }
 }
 
-bool BoardModel::touchLayoutCallBack(int n) {
-    if (!state_.inputEnabled || state_.gameOver || n < 0 || n >= kBoardCells) {
-        return false;
-    }
-    if (state_.board[static_cast<std::size_t>(n)] != 0) {
-        return false;
-    }
-    state_.initialFill = false;
-    state_.synthesisSize = 0;
-    hooks_ != nullptr ? resolveTap<true>(n) : resolveTap<false>(n);
-    return true;
-}
-
 EmptyCellList BoardModel::getMapEmptySeat() const {
     return listOf(emptyCells());
 }
@@ -397,7 +454,7 @@ EmptyCellList BoardModel::cellsAllowingSynthesis() const {
 
 BoardCellSet BoardModel::cellSetAllowingSynthesis() const {
     if (!liveCellsKnown_) {
-        liveCells_ = BoardCellSet(liveEmptyCells(cellsByValue_));
+        liveCells_ = BoardCellSet(liveEmptyCells<false>(cellsByValue_));
         liveCellsKnown_ = true;
     }
     return liveCells_;
@@ -442,7 +499,7 @@ void BoardModel::eliminateBlock() {
 
 int BoardModel::drawLevel() {
     // Summed rather than chosen, so that the random roll meets no branch.
-    const int roll = static_cast<int>(random_->next() % 100) + 1;
+    const int roll = static_cast<int>(draw() % 100) + 1;
     if (state_.initialFill || state_.topLevel <= 2) {
         return 1 + static_cast<int>(roll <= 50);
     }
@@ -464,9 +521,17 @@ void BoardModel::runEndOfTurnCheck() {
                 hooks_->stuckBoard();
             }
         }
-    } else if (cellSetAllowingSynthesis().empty()) {
+    } else if (!anyCellAllowsSynthesis()) {
         endGame(listOf(empty));
     }
+}
+
+bool BoardModel::anyCellAllowsSynthesis() const {
+    // A board being filled changes again at its next block: no one will ask which cells they are.
+    if (state_.initialFill && !liveCellsKnown_) {
+        return liveEmptyCells<true>(cellsByValue_) != 0;
+    }
+    return !cellSetAllowingSynthesis().empty();
 }
 
 void BoardModel::endGame(const EmptyCellList& emptyCells) {
@@ -489,7 +554,7 @@ void BoardModel::addBlock() {
         endGame({});
         return;
     }
-    const int cell = empty.pick(random_->next());
+    const int cell = empty.pick(draw());
     const int level = drawLevel();
     setCell(cell, level);
     if (hooks_ != nullptr) {
@@ -522,13 +587,24 @@ void BoardModel::markVacancies() {
     for (int cell : state_.vacancies) {
         listed = listed | BoardCellSet::of(cell);
     }
-    BoardCellSet candidates = emptyCells().without(listed);
-    for (int attempt = 0; attempt < kMaxVacancies; ++attempt) {
-        if (state_.vacancies.size() < kMaxVacancies && !candidates.empty()) {
-            const int cell = candidates.pick(random_->next());
-            state_.vacancies.push_back(cell);
-            candidates = candidates.without(BoardCellSet::of(cell));
-        }
+    const BoardCellSet candidates = emptyCells().without(listed);
+    const int count = candidates.size();
+    const int wanted = std::min(kMaxVacancies - state_.vacancies.size(), count);
+    // Each cell is drawn among the candidates the earlier ones left. Its place among all the
+    // candidates follows from the places taken before it, so the cells are found independently of
+    // one another instead of each waiting for the last, and without a branch on the places, which
+    // are random. With three marks, the last one needs the two places before it.
+    static_assert(kMaxVacancies == 3);
+    constexpr int kNoPlace = kBoardCells;
+    int lowerTaken = kNoPlace;
+    int higherTaken = kNoPlace;
+    for (int k = 0; k < wanted; ++k) {
+        int place = static_cast<int>(remainderBelow64(draw(), static_cast<uint32_t>(count - k)));
+        place += lowerTaken <= place ? 1 : 0;
+        place += higherTaken <= place ? 1 : 0;
+        higherTaken = std::min(higherTaken, std::max(lowerTaken, place));
+        lowerTaken = std::min(lowerTaken, place);
+        state_.vacancies.push_back(candidates.at(place));
     }
     if (hooks_ != nullptr) {
         hooks_->vacancyMarkersShown(state_.vacancies);

@@ -4,6 +4,7 @@
 #include "game/core/board/BoardHooks.h"
 #include "game/core/board/BoardRandom.h"
 #include "game/core/board/BoardState.h"
+#include "game/core/board/Pcg32.h"
 
 #include <array>
 
@@ -23,6 +24,8 @@ public:
 
     explicit BoardModel(BoardRandom& random);
     BoardModel(BoardRandom& random, BoardHooks& hooks);
+    // The board's own generator, drawn from without a virtual call.
+    explicit BoardModel(Pcg32& random);
 
     // What the steps since the last call asked of the driver: vacancy marks to choose 0.1 s later,
     // and the stuck-board bonus. Taking them clears them.
@@ -52,8 +55,22 @@ public:
     // A clear board filled afresh; the score is kept unless `resetScore`. The blast counts are kept.
     void newGame(bool resetScore);
     // The tap on cell n. Taken only while input is enabled and the game is not over, and only on an
-    // empty cell of the board; anything else changes nothing and gives false.
-    bool touchLayoutCallBack(int n);
+    // empty cell of the board; anything else changes nothing and gives false. Inline, so that a
+    // player trying taps on copies of a board makes one call a try.
+    bool touchLayoutCallBack(int n) {
+        if (static_cast<unsigned>(n) >= static_cast<unsigned>(kBoardCells) || !state_.inputEnabled ||
+            state_.gameOver || state_.board[static_cast<std::size_t>(n)] != 0) {
+            return false;
+        }
+        state_.initialFill = false;
+        state_.synthesisSize = 0;
+        if (hooks_ != nullptr) {
+            resolveHeardTap(n);
+        } else {
+            resolveUnheardTap(n);
+        }
+        return true;
+    }
     // True when the arrival of a slide ends the turn: the block marked last, with no blast.
     bool arrivalEndsTurn(bool last) const { return last && !state_.blast; }
     // The elimination after a blast; does nothing when no blast awaits it.
@@ -120,24 +137,31 @@ private:
     // Whether a tap at empty cell n makes a synthesis.
     inline bool allowsSynthesis(int n) const;
     // The bodies of updateArray, updateBlack, hideSprite and computeGameScore, on a cell known to be
-    // on the board; `Heard` when a screen listens, so that with none a tap holds no hook call.
-    template <bool Heard> void resolveTap(int n);
+    // on the board; `Heard` when a screen listens, so that with none a step holds no hook call.
+    void resolveHeardTap(int n);
+    // The tap on an empty cell when no one listens: the same rule with no call at all.
+    void resolveUnheardTap(int n);
     template <bool Heard> void raiseTopLevel(int n);
     void slideOut(int n, bool last);
     template <bool Heard> void scoreSynthesis(int newLevel);
     void runEndOfTurnCheck();
+    bool anyCellAllowsSynthesis() const;
     void endGame(const EmptyCellList& emptyCells);
     void showBoard();
-    uint32_t below(int count) { return random_->next() % static_cast<uint32_t>(count); }
+    uint32_t draw() { return ownRandom_ != nullptr ? ownRandom_->next() : random_->next(); }
+    uint32_t below(int count) { return remainderBelow64(draw(), static_cast<uint32_t>(count)); }
 
     BoardState state_;
-    // Bit n of entry v is set when cell n holds v (values taken modulo 8; only 0 to 6 occur).
-    std::array<uint64_t, 8> cellsByValue_{};
+    // Bit n of entry v is set when cell n holds v (values taken modulo 8; only 0 to 6 occur). A new
+    // model's board is empty, so a player's probe, copied into before each try, builds nothing.
+    std::array<uint64_t, 8> cellsByValue_{(uint64_t{1} << kBoardCells) - 1};
     // The empty cells that allow a synthesis, once asked for, until a cell changes: the end of a
     // turn asks whether there are any, and a player (the simulator's) which they are.
     mutable BoardCellSet liveCells_;
     mutable bool liveCellsKnown_ = false;
     BoardRandom* random_;
+    // Set when `random_` is the board's own generator, whose draws then inline.
+    Pcg32* ownRandom_ = nullptr;
     BoardHooks* hooks_ = nullptr;
     int marksAsked_ = 0;
     bool stuckAsked_ = false;

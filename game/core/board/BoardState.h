@@ -20,12 +20,14 @@ struct BoardCell {
     int8_t column = -1;
     int8_t row = -1;
 
-    BoardCell() = default;
-    BoardCell(int c, int r) : column(static_cast<int8_t>(c)), row(static_cast<int8_t>(r)) {}
+    constexpr BoardCell() = default;
+    constexpr BoardCell(int c, int r) : column(static_cast<int8_t>(c)), row(static_cast<int8_t>(r)) {}
 
-    bool onBoard() const { return column >= 0 && column < kBoardColumns && row >= 0 && row < kBoardRows; }
-    int index() const { return column * kBoardRows + row; }
-    static BoardCell fromIndex(int n) { return {n / kBoardRows, n % kBoardRows}; }
+    constexpr bool onBoard() const {
+        return column >= 0 && column < kBoardColumns && row >= 0 && row < kBoardRows;
+    }
+    constexpr int index() const { return column * kBoardRows + row; }
+    static constexpr BoardCell fromIndex(int n) { return {n / kBoardRows, n % kBoardRows}; }
     friend bool operator==(const BoardCell&, const BoardCell&) = default;
 };
 

@@ -230,16 +230,19 @@ void TurnDriver::runWaiting(int64_t untilMs) {
                 next = i;
             }
         }
-        const Waiting step = waiting_[static_cast<std::size_t>(next)];
-        if (step.atMs > untilMs) {
+        // Field by field: a copy of the whole entry would load more than `later` just stored in its
+        // step, which the processor cannot forward and waits for.
+        const int64_t atMs = waiting_[static_cast<std::size_t>(next)].atMs;
+        const Due due = waiting_[static_cast<std::size_t>(next)].due;
+        if (atMs > untilMs) {
             return;
         }
         for (int i = next; i + 1 < waitingCount_; ++i) {
             waiting_[static_cast<std::size_t>(i)] = waiting_[static_cast<std::size_t>(i + 1)];
         }
         --waitingCount_;
-        nowMs_ = step.atMs;
-        run(step.due);
+        nowMs_ = atMs;
+        run(due);
     }
 }
 
