@@ -75,7 +75,7 @@ public:
     void gameOverAction(float dt);
     // Opens the game-over screen 0.5 s later.
     void loadGameOverUI();
-    // Opens the game-over screen for the score now.
+    // Opens the game-over screen for the score now: the one built ahead for it, else a new one.
     void openGameOverScreen();
 
     // --- Presentation ----------------------------------------------------------------------------
@@ -102,6 +102,8 @@ public:
     const PerchBars& perchBars() const { return view_.perchBars(); }
     bool isCharacterTouchAllowed() const { return characterTouchAllowed_; }
     bool isVideoCompleted() const { return videoCompleted_; }
+    // The game-over screen being built ahead of its opening; null when none is.
+    const engine::Node* preparedGameOverScreen() const { return preparedGameOver_.get(); }
 
 private:
     // TurnScreen: what the rules report, and the driver's delays.
@@ -136,6 +138,10 @@ private:
     // Reads and parses the layouts of the overlays in the quiet frames of the fade-in, one a frame,
     // so that opening them at a game over or a pause costs no disk work.
     void prepareOverlays();
+    // Builds the game-over screen for the final score while the game-over sequence runs: its layout
+    // in one frame, then one text a frame, so that its opening renders nothing.
+    void prepareGameOverScreen();
+    void dropPreparedGameOver();
     void characterPeek();
     void playTimelineOnce(const std::string& animation);
     void setBubbleText(const std::string& textId, float fontSize = 0.0f);
@@ -167,6 +173,8 @@ private:
     std::vector<int> gameOverList_;
     int gameOverCount_ = 0;
     std::vector<std::string> overlaysToPrepare_;
+    std::shared_ptr<engine::Node> preparedGameOver_;
+    int preparedScore_ = 0;
 
     // Layout nodes (owned by the layout).
     engine::Node* root_ = nullptr;
