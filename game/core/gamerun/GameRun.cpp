@@ -578,6 +578,7 @@ void GameRun::gameOverAction(float) {
 }
 
 void GameRun::loadGameOverUI() {
+    prepareGameOverScreen();
     after(kGameOverScreenDelay, [this] {
         openGameOverScreen();
         view_.removeFailureMarks();
@@ -735,7 +736,6 @@ void GameRun::gameOver(const EmptyCellList& emptyCells) {
     gameOverList_.assign(emptyCells.begin(), emptyCells.end());
     gameOverCount_ = static_cast<int>(gameOverList_.size());
     schedule([this](float dt) { gameOverAction(dt); }, kGameOverMarkInterval, kGameOverKey);
-    prepareGameOverScreen();
 }
 
 void GameRun::stuckBoard() {

@@ -73,7 +73,7 @@ public:
     void movePanelAction();
     // Every 0.1 s after the game ends: marks the empty cells, then shows the game-over texts.
     void gameOverAction(float dt);
-    // Opens the game-over screen 0.5 s later.
+    // Opens the game-over screen 0.5 s later, built in the meantime.
     void loadGameOverUI();
     // Opens the game-over screen for the score now: the one built ahead for it, else a new one.
     void openGameOverScreen();
@@ -138,8 +138,9 @@ private:
     // Reads and parses the layouts of the overlays in the quiet frames of the fade-in, one a frame,
     // so that opening them at a game over or a pause costs no disk work.
     void prepareOverlays();
-    // Builds the game-over screen for the final score while the game-over sequence runs: its layout
-    // in one frame, then one text a frame, so that its opening renders nothing.
+    // Builds the game-over screen for the final score in the half second before it opens, when the
+    // last turn's effects are over: its layout in one frame, then one text a frame, so that its
+    // opening renders only the character's line.
     void prepareGameOverScreen();
     void dropPreparedGameOver();
     void characterPeek();

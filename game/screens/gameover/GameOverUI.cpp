@@ -137,15 +137,16 @@ bool GameOverUI::loadLayout() {
 
 void GameOverUI::queueTexts() {
     const bool english = !TextMgr::getInstance()->isChinese();
-    // The size first: set after the text, it would render the text twice.
+    // In the order and the steps a screen built at once takes, which places them in the text atlas
+    // where it would.
     const auto setText = [this](engine::ui::Text* label, const std::string& text, float englishSize) {
         if (label == nullptr) {
             return;
         }
+        textSteps_.emplace_back([label, text] { label->setString(text); });
         if (englishSize > 0.0f) {
             textSteps_.emplace_back([label, englishSize] { label->setFontSize(englishSize); });
         }
-        textSteps_.emplace_back([label, text] { label->setString(text); });
     };
     setText(nodes_.returnLabel, TextMgr::VALUE("TID_SCORE_RETURN"), english ? kEnglishButtonFontSize : 0.0f);
     setText(nodes_.playAgainLabel, TextMgr::VALUE("TID_SCORE_CONTINUE"),
@@ -158,20 +159,6 @@ void GameOverUI::queueTexts() {
     setText(nodes_.livesCount, std::to_string(UserData::getInstance()->getHP()), 0.0f);
     // The best score before this game can change it.
     setText(nodes_.best, bestText(), 0.0f);
-
-    const GameHerlper* themes = GameHerlper::getInstance();
-    const bool beaten = beatsBest();
-    setText(nodes_.characterLine, themes->getScoreDialogue(beaten ? 1 : 2),
-            english ? kEnglishDialogueFontSize : 0.0f);
-    if (!beaten && nodes_.characterLine != nullptr) {
-        textSteps_.emplace_back([this, other = themes->getScoreDialogue(3)] {
-            auto copy = std::dynamic_pointer_cast<engine::ui::Text>(nodes_.characterLine->clone());
-            if (copy) {
-                copy->setString(other);
-                otherLine_ = copy;
-            }
-        });
-    }
 }
 
 std::string GameOverUI::bestText() const {
@@ -183,11 +170,15 @@ bool GameOverUI::beatsBest() const {
 }
 
 void GameOverUI::showCharacterLine() {
-    const int line = beatsBest() ? 1 : 2 + static_cast<int>(engine::random().below(2));
-    if (nodes_.characterLine != nullptr) {
-        nodes_.characterLine->setString(GameHerlper::getInstance()->getScoreDialogue(line));
+    engine::ui::Text* label = nodes_.characterLine;
+    if (label == nullptr) {
+        return;
     }
-    otherLine_.reset();
+    const int line = beatsBest() ? 1 : 2 + static_cast<int>(engine::random().below(2));
+    label->setString(GameHerlper::getInstance()->getScoreDialogue(line));
+    if (!TextMgr::getInstance()->isChinese()) {
+        label->setFontSize(kEnglishDialogueFontSize);
+    }
 }
 
 void GameOverUI::recolour() {

@@ -49,7 +49,7 @@ public:
     bool prepareNextText();
     // Opens a prepared screen as initWithScore opens one built at once: the texts not yet rendered
     // are rendered, what may have changed since (the lives, the colours) is read again, the
-    // character's line is drawn, the score reported and the opening played.
+    // character's line is drawn at random and rendered, the score reported and the opening played.
     void open();
 
     // The game-over check: the achievement levels this game reached, kind 1 with the game's score
@@ -97,9 +97,6 @@ private:
     std::vector<Achievement> achievements_;
     std::vector<std::function<void()>> textSteps_;
     size_t textStepsDone_ = 0;
-    // The character's other possible line, rendered ahead by a copy of its label: the line is
-    // drawn at the opening, and either one then shows without rendering.
-    std::shared_ptr<engine::ui::Widget> otherLine_;
 
     ScoreLayout nodes_;
     ImageViewToButton* returnButton_ = nullptr;

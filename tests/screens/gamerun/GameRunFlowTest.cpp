@@ -303,9 +303,12 @@ TEST_F(GameRunTest, TheLastMoveStartsTheGameOverSequence) {
     EXPECT_EQ(Navigator::instance().gamesBegun(), games + 1);
 }
 
-// How many times the labels under `node` rendered their glyphs.
-int labelRenders(const engine::Node& node) {
+// How many times the labels under `node` rendered their glyphs, but for `except`'s.
+int labelRenders(const engine::Node& node, const engine::Node* except) {
     int renders = 0;
+    if (&node == except) {
+        return 0;
+    }
     if (const auto* text = dynamic_cast<const engine::ui::Text*>(&node)) {
         renders += text->label().renderCount();
     }
@@ -313,14 +316,15 @@ int labelRenders(const engine::Node& node) {
         renders += label->renderCount();
     }
     for (const auto& child : node.getChildren()) {
-        renders += labelRenders(*child);
+        renders += labelRenders(*child, except);
     }
     return renders;
 }
 
-// The game-over screen is built and its texts rendered during the game-over sequence, so that the
-// frame that opens it renders none; it opens showing what a screen built at once would show.
-TEST_F(GameRunTest, TheGameOverScreenIsBuiltAheadAndOpensWithoutRendering) {
+// The game-over screen is built and its texts rendered before it opens, so that the frame that
+// opens it renders only the character's line, which it draws at random; it shows what a screen
+// built at once would show.
+TEST_F(GameRunTest, TheGameOverScreenIsBuiltAheadAndOpensRenderingOnlyTheLine) {
     struct Case {
         int best;
         int lives;
@@ -337,19 +341,24 @@ TEST_F(GameRunTest, TheGameOverScreenIsBuiltAheadAndOpensWithoutRendering) {
         tapCell(6);
         driver->step(0.3);
         ASSERT_TRUE(state().gameOver);
-        driver->advance(0.5);
+        // The marks, the texts, the panel's coming and stay; the screen opens 0.5 s later.
+        driver->advance(0.3 + 0.2 + 2.0 + 0.35);
         const engine::Node* prepared = game->preparedGameOverScreen();
         ASSERT_NE(prepared, nullptr);
         EXPECT_EQ(prepared->getParent(), nullptr);
-        const int rendered = labelRenders(*prepared);
+        EXPECT_EQ(childOfType<GameOverUI>(game), nullptr);
+        const auto* line = dynamic_cast<const engine::ui::Text*>(
+            prepared->findByPath(std::string("Score/") + ScoreLayout::kCharacterLine));
+        ASSERT_NE(line, nullptr);
+        const int rendered = labelRenders(*prepared, line);
         EXPECT_GT(rendered, 0);
 
-        for (int frame = 0; frame < 300 && childOfType<GameOverUI>(game) == nullptr; ++frame) {
+        for (int frame = 0; frame < 60 && childOfType<GameOverUI>(game) == nullptr; ++frame) {
             driver->step();
         }
         GameOverUI* over = childOfType<GameOverUI>(game);
         ASSERT_EQ(over, prepared);
-        EXPECT_EQ(labelRenders(*over), rendered);
+        EXPECT_EQ(labelRenders(*over, line), rendered);
         EXPECT_EQ(game->preparedGameOverScreen(), nullptr);
         const auto shown = [this](const char* role) {
             return driver->textOf(std::string("Score/") + role);
@@ -357,6 +366,7 @@ TEST_F(GameRunTest, TheGameOverScreenIsBuiltAheadAndOpensWithoutRendering) {
         EXPECT_EQ(shown(ScoreLayout::kScore), std::to_string(state().score));
         EXPECT_EQ(shown(ScoreLayout::kBest), "Best: " + std::to_string(c.best));
         EXPECT_EQ(shown(ScoreLayout::kLivesCount), std::to_string(c.lives));
+        EXPECT_FLOAT_EQ(line->getFontSize(), 38.0f);
         if (c.best > 0) {
             lines.insert(shown(ScoreLayout::kCharacterLine).value_or(""));
         }
