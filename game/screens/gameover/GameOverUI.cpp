@@ -170,11 +170,11 @@ bool GameOverUI::beatsBest() const {
 }
 
 void GameOverUI::showCharacterLine() {
+    const int line = beatsBest() ? 1 : 2 + static_cast<int>(engine::random().below(2));
     engine::ui::Text* label = nodes_.characterLine;
     if (label == nullptr) {
         return;
     }
-    const int line = beatsBest() ? 1 : 2 + static_cast<int>(engine::random().below(2));
     label->setString(GameHerlper::getInstance()->getScoreDialogue(line));
     if (!TextMgr::getInstance()->isChinese()) {
         label->setFontSize(kEnglishDialogueFontSize);
