@@ -60,6 +60,7 @@ constexpr const char* kRevealKey = "initGameAction";
 constexpr const char* kShowBlockKey = "playShowBlockEffects";
 constexpr const char* kGameOverKey = "gameOverAction";
 constexpr const char* kPrepareOverlaysKey = "prepareOverlays";
+constexpr const char* kPrepareGameOverKey = "prepareGameOver";
 
 void playEffect(const std::string& path) {
     SoundMgr::getInstance()->playEffect(path, false);
@@ -111,6 +112,8 @@ void GameRun::onVisibleSizeChanged(engine::Size visible) {
         std::fabs(board_->getScale() - previousScale) < 1e-3f) {
         board_->setScale(boardScale());
     }
+    // A game-over screen built ahead for the old size is built again at its opening.
+    dropPreparedGameOver();
     // The game-over panel keeps its place across the width: at rest off the right edge, centred, or
     // gone to the left.
     if (movePanel_ != nullptr && previousWidth > 0.0f) {
@@ -332,6 +335,7 @@ void GameRun::stopTurnEffects() {
     turnUnderWay_ = false;
     turnClock_->stopAllActions();
     unschedule(kGameOverKey);
+    dropPreparedGameOver();
     view_.removeFailureMarks();
     view_.stopEffects();
     if (movePanel_ != nullptr && movePanel_->getActionByTag(kGameOverPanelActionTag) != nullptr) {
@@ -574,6 +578,7 @@ void GameRun::gameOverAction(float) {
 }
 
 void GameRun::loadGameOverUI() {
+    prepareGameOverScreen();
     after(kGameOverScreenDelay, [this] {
         openGameOverScreen();
         view_.removeFailureMarks();
@@ -581,10 +586,38 @@ void GameRun::loadGameOverUI() {
 }
 
 void GameRun::openGameOverScreen() {
+    const int score = driver_.state().score;
     // The score goes to the leaderboard with the game's record, so that a server can replay it.
-    CommunityService::instance().keepGameRecord(driver_.state().score, writeGameRecord(driver_.record()));
+    CommunityService::instance().keepGameRecord(score, writeGameRecord(driver_.record()));
+    std::shared_ptr<engine::Node> prepared = preparedScore_ == score ? preparedGameOver_ : nullptr;
+    dropPreparedGameOver();
     overlay_ = Navigator::instance().openGameOver(
-        *this, kOverlayZ, driver_.state().score, [this](GameOverChoice choice) { onGameOverChoice(choice); });
+        *this, kOverlayZ, score, [this](GameOverChoice choice) { onGameOverChoice(choice); },
+        std::move(prepared));
+}
+
+void GameRun::prepareGameOverScreen() {
+    dropPreparedGameOver();
+    preparedScore_ = driver_.state().score;
+    schedule(
+        [this](float) {
+            bool more = false;
+            if (preparedGameOver_) {
+                more = Navigator::instance().prepareGameOverText(*preparedGameOver_);
+            } else {
+                preparedGameOver_ = Navigator::instance().prepareGameOver(preparedScore_);
+                more = preparedGameOver_ != nullptr;
+            }
+            if (!more) {
+                unschedule(kPrepareGameOverKey);
+            }
+        },
+        kPrepareGameOverKey);
+}
+
+void GameRun::dropPreparedGameOver() {
+    unschedule(kPrepareGameOverKey);
+    preparedGameOver_.reset();
 }
 
 void GameRun::prepareOverlays() {

@@ -73,9 +73,9 @@ public:
     void movePanelAction();
     // Every 0.1 s after the game ends: marks the empty cells, then shows the game-over texts.
     void gameOverAction(float dt);
-    // Opens the game-over screen 0.5 s later.
+    // Opens the game-over screen 0.5 s later, built in the meantime.
     void loadGameOverUI();
-    // Opens the game-over screen for the score now.
+    // Opens the game-over screen for the score now: the one built ahead for it, else a new one.
     void openGameOverScreen();
 
     // --- Presentation ----------------------------------------------------------------------------
@@ -102,6 +102,8 @@ public:
     const PerchBars& perchBars() const { return view_.perchBars(); }
     bool isCharacterTouchAllowed() const { return characterTouchAllowed_; }
     bool isVideoCompleted() const { return videoCompleted_; }
+    // The game-over screen being built ahead of its opening; null when none is.
+    const engine::Node* preparedGameOverScreen() const { return preparedGameOver_.get(); }
 
 private:
     // TurnScreen: what the rules report, and the driver's delays.
@@ -136,6 +138,11 @@ private:
     // Reads and parses the layouts of the overlays in the quiet frames of the fade-in, one a frame,
     // so that opening them at a game over or a pause costs no disk work.
     void prepareOverlays();
+    // Builds the game-over screen for the final score in the half second before it opens, when the
+    // last turn's effects are over: its layout in one frame, then one text a frame, so that its
+    // opening renders only the character's line.
+    void prepareGameOverScreen();
+    void dropPreparedGameOver();
     void characterPeek();
     void playTimelineOnce(const std::string& animation);
     void setBubbleText(const std::string& textId, float fontSize = 0.0f);
@@ -167,6 +174,8 @@ private:
     std::vector<int> gameOverList_;
     int gameOverCount_ = 0;
     std::vector<std::string> overlaysToPrepare_;
+    std::shared_ptr<engine::Node> preparedGameOver_;
+    int preparedScore_ = 0;
 
     // Layout nodes (owned by the layout).
     engine::Node* root_ = nullptr;

@@ -145,13 +145,28 @@ std::shared_ptr<engine::Node> Navigator::openPause(engine::Node& game, int z, in
 }
 
 std::shared_ptr<engine::Node> Navigator::openGameOver(engine::Node& game, int z, int score,
-                                                      std::function<void(GameOverChoice)> onChoice) {
-    auto over = GameOverUI::create(score);
+                                                      std::function<void(GameOverChoice)> onChoice,
+                                                      std::shared_ptr<engine::Node> prepared) {
+    auto over = std::dynamic_pointer_cast<GameOverUI>(std::move(prepared));
+    if (over) {
+        over->open();
+    } else {
+        over = GameOverUI::create(score);
+    }
     if (over) {
         over->setChoiceHandler(std::move(onChoice));
         game.addChild(over, z);
     }
     return over;
+}
+
+std::shared_ptr<engine::Node> Navigator::prepareGameOver(int score) {
+    return GameOverUI::createPrepared(score);
+}
+
+bool Navigator::prepareGameOverText(engine::Node& prepared) {
+    auto* over = dynamic_cast<GameOverUI*>(&prepared);
+    return over != nullptr && over->prepareNextText();
 }
 
 std::vector<std::string> Navigator::gameOverlayLayouts() const {

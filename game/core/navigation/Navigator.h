@@ -68,8 +68,15 @@ public:
     // Both are added to `game` at `z`; the returned overlay is for the opener to close.
     std::shared_ptr<engine::Node> openPause(engine::Node& game, int z, int score,
                                             std::function<void(PauseChoice)> onChoice);
+    // `prepared`: the screen prepareGameOver built for this score, or null to build one now.
     std::shared_ptr<engine::Node> openGameOver(engine::Node& game, int z, int score,
-                                               std::function<void(GameOverChoice)> onChoice);
+                                               std::function<void(GameOverChoice)> onChoice,
+                                               std::shared_ptr<engine::Node> prepared = nullptr);
+    // The game-over screen for `score` built ahead of its opening and not shown; null when it
+    // cannot be built. Each call of prepareGameOverText renders one more of its texts, false once
+    // none is left, so that the game screen spreads them over quiet frames.
+    std::shared_ptr<engine::Node> prepareGameOver(int score);
+    bool prepareGameOverText(engine::Node& prepared);
 
     // The layout files of those overlays and of the unlock popup over the game-over screen, for the
     // game screen to prepare ahead (engine::LayoutLoader::prepare).

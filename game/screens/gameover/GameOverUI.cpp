@@ -57,20 +57,60 @@ std::string characterPicture() {
 } // namespace
 
 bool GameOverUI::initWithScore(int score) {
+    if (!prepare(score)) {
+        return false;
+    }
+    open();
+    return true;
+}
+
+std::shared_ptr<GameOverUI> GameOverUI::createPrepared(int score) {
+    auto screen = std::make_shared<GameOverUI>();
+    return screen->prepare(score) ? screen : nullptr;
+}
+
+bool GameOverUI::prepare(int score) {
     if (!BaseLayer::init()) {
         return false;
     }
     score_ = static_cast<unsigned>(std::max(score, 0));
+    if (!loadLayout()) {
+        return false;
+    }
+    queueTexts();
+    recolour();
+    bindButtons();
+    return true;
+}
+
+bool GameOverUI::prepareNextText() {
+    if (textStepsDone_ >= textSteps_.size()) {
+        return false;
+    }
+    textSteps_[textStepsDone_++]();
+    return true;
+}
+
+void GameOverUI::open() {
+    while (prepareNextText()) {
+    }
+    textSteps_.clear();
     GameHerlper::getInstance()->setInGame(false);
     if (GameSettings::read(GameSettings::kIsMusicOn)) {
         SoundMgr::getInstance()->resumeAll();
     }
-    if (!loadLayout()) {
-        return false;
+    showLives(UserData::getInstance()->getHP());
+    if (nodes_.best != nullptr) {
+        nodes_.best->setString(bestText());
     }
-    fill();
+    showCharacterLine();
     recolour();
-    bindButtons();
+    if (nodes_.leaderboardButton != nullptr) {
+        nodes_.leaderboardButton->runAction(engine::RepeatForever::create(
+            engine::Sequence::create(engine::ScaleTo::create(0.1, 1.1f), engine::ScaleTo::create(0.1, 0.9f),
+                                     engine::ScaleTo::create(0.1, 1.1f), engine::ScaleTo::create(0.1, 1.0f),
+                                     engine::DelayTime::create(0.8))));
+    }
     LBMgr::getInstance()->reportScore(score_, kLeaderboardId);
     SoundMgr::getInstance()->playEffect(kOpeningSound);
     if (timeline_) {
@@ -78,7 +118,6 @@ bool GameOverUI::initWithScore(int score) {
         timeline_->play("LineOnce", false);
     }
     listen();
-    return true;
 }
 
 bool GameOverUI::loadLayout() {
@@ -96,14 +135,17 @@ bool GameOverUI::loadLayout() {
     return true;
 }
 
-void GameOverUI::fill() {
+void GameOverUI::queueTexts() {
     const bool english = !TextMgr::getInstance()->isChinese();
-    const auto setText = [](engine::ui::Text* label, const std::string& text, float englishSize) {
-        if (label != nullptr) {
-            label->setString(text);
-            if (englishSize > 0.0f) {
-                label->setFontSize(englishSize);
-            }
+    // In the order and the steps a screen built at once takes, which places them in the text atlas
+    // where it would.
+    const auto setText = [this](engine::ui::Text* label, const std::string& text, float englishSize) {
+        if (label == nullptr) {
+            return;
+        }
+        textSteps_.emplace_back([label, text] { label->setString(text); });
+        if (englishSize > 0.0f) {
+            textSteps_.emplace_back([label, englishSize] { label->setFontSize(englishSize); });
         }
     };
     setText(nodes_.returnLabel, TextMgr::VALUE("TID_SCORE_RETURN"), english ? kEnglishButtonFontSize : 0.0f);
@@ -112,26 +154,30 @@ void GameOverUI::fill() {
     setText(nodes_.videoLabel, TextMgr::VALUE("TID_SCORE_ADS"), 0.0f);
     setText(nodes_.score, std::to_string(score_), 0.0f);
     if (english && nodes_.newRecordText != nullptr) {
-        nodes_.newRecordText->setFontSize(kEnglishRecordFontSize);
+        textSteps_.emplace_back([this] { nodes_.newRecordText->setFontSize(kEnglishRecordFontSize); });
     }
-    showLives(UserData::getInstance()->getHP());
-
+    setText(nodes_.livesCount, std::to_string(UserData::getInstance()->getHP()), 0.0f);
     // The best score before this game can change it.
-    const int best = UserData::getInstance()->getHighScore(1);
-    if (nodes_.best != nullptr) {
-        nodes_.best->setString(TextMgr::VALUE("TID_SCORE_BEST") + std::to_string(best));
-    }
-    const GameHerlper* themes = GameHerlper::getInstance();
-    const bool beaten = static_cast<long long>(best) < static_cast<long long>(score_);
-    const int line = beaten ? 1 : 2 + static_cast<int>(engine::random().below(2));
-    setText(nodes_.characterLine, themes->getScoreDialogue(line), english ? kEnglishDialogueFontSize : 0.0f);
+    setText(nodes_.best, bestText(), 0.0f);
+}
 
-    if (nodes_.leaderboardButton != nullptr) {
-        nodes_.leaderboardButton->addClickEventListener([this](engine::ui::Widget*) { openLeaderboard(); });
-        nodes_.leaderboardButton->runAction(engine::RepeatForever::create(
-            engine::Sequence::create(engine::ScaleTo::create(0.1, 1.1f), engine::ScaleTo::create(0.1, 0.9f),
-                                     engine::ScaleTo::create(0.1, 1.1f), engine::ScaleTo::create(0.1, 1.0f),
-                                     engine::DelayTime::create(0.8))));
+std::string GameOverUI::bestText() const {
+    return TextMgr::VALUE("TID_SCORE_BEST") + std::to_string(UserData::getInstance()->getHighScore(1));
+}
+
+bool GameOverUI::beatsBest() const {
+    return static_cast<long long>(UserData::getInstance()->getHighScore(1)) < static_cast<long long>(score_);
+}
+
+void GameOverUI::showCharacterLine() {
+    const int line = beatsBest() ? 1 : 2 + static_cast<int>(engine::random().below(2));
+    engine::ui::Text* label = nodes_.characterLine;
+    if (label == nullptr) {
+        return;
+    }
+    label->setString(GameHerlper::getInstance()->getScoreDialogue(line));
+    if (!TextMgr::getInstance()->isChinese()) {
+        label->setFontSize(kEnglishDialogueFontSize);
     }
 }
 
@@ -191,6 +237,9 @@ void GameOverUI::bindButtons() {
             oneShot->setButtonIsMayTouch(false);
             oneShot->setButtonStart(false);
         }
+    }
+    if (nodes_.leaderboardButton != nullptr) {
+        nodes_.leaderboardButton->addClickEventListener([this](engine::ui::Widget*) { openLeaderboard(); });
     }
     if (nodes_.videoButton != nullptr) {
         nodes_.videoButton->setTouchEnabled(true);

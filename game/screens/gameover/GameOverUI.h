@@ -5,6 +5,7 @@
 #include "game/progress/Achievement.h"
 #include "game/screens/gameover/ScoreLayout.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,7 +38,19 @@ public:
     // The tag of the leaderboard screen while it lies on "Panel_1".
     static constexpr int kTagLeaderboard = 123;
 
+    // Builds the screen for `score` and opens it at once.
     bool initWithScore(int score);
+
+    // The screen for `score` built but not opened: its layout now, its texts one a call of
+    // prepareNextText, so that the game screen spreads them over the frames of its game-over
+    // sequence. Null when its layout cannot be loaded.
+    static std::shared_ptr<GameOverUI> createPrepared(int score);
+    // Renders the next of the screen's texts; false once none is left.
+    bool prepareNextText();
+    // Opens a prepared screen as initWithScore opens one built at once: the texts not yet rendered
+    // are rendered, what may have changed since (the lives, the colours) is read again, the
+    // character's line is drawn at random and rendered, the score reported and the opening played.
+    void open();
 
     // The game-over check: the achievement levels this game reached, kind 1 with the game's score
     // and kinds 2 to 5 with their stored counts, each chain from its progress tag.
@@ -49,8 +62,13 @@ public:
     bool areButtonsEnabled() const { return buttonsEnabled_; }
 
 private:
+    bool prepare(int score);
     bool loadLayout();
-    void fill();
+    // Queues the texts that do not depend on the moment of opening, one render each.
+    void queueTexts();
+    std::string bestText() const;
+    bool beatsBest() const;
+    void showCharacterLine();
     void bindButtons();
     void listen();
     void recolour();
@@ -77,6 +95,8 @@ private:
     bool buttonsEnabled_ = false;
     bool videoCompleted_ = false;
     std::vector<Achievement> achievements_;
+    std::vector<std::function<void()>> textSteps_;
+    size_t textStepsDone_ = 0;
 
     ScoreLayout nodes_;
     ImageViewToButton* returnButton_ = nullptr;

@@ -3,6 +3,7 @@
 #include "engine/events/CustomEventDispatcher.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/layout/LayoutLoader.h"
+#include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -14,6 +15,7 @@
 #include "game/core/theme/GameHerlper.h"
 #include "game/progress/UserData.h"
 #include "game/screens/gameover/GameOverUI.h"
+#include "game/screens/gameover/ScoreLayout.h"
 #include "game/screens/mainmenu/GameStart.h"
 #include "game/screens/messagebox/MessageBoxUI.h"
 #include "game/screens/pause/GamePauseUI.h"
@@ -22,6 +24,7 @@
 #include "tests/support/FakeAds.h"
 
 #include <algorithm>
+#include <set>
 
 namespace gameruntest {
 namespace {
@@ -298,6 +301,79 @@ TEST_F(GameRunTest, TheLastMoveStartsTheGameOverSequence) {
     EXPECT_EQ(state().score, 0);
     EXPECT_EQ(blocksOnBoard(), 14);
     EXPECT_EQ(Navigator::instance().gamesBegun(), games + 1);
+}
+
+// How many times the labels under `node` rendered their glyphs, but for `except`'s.
+int labelRenders(const engine::Node& node, const engine::Node* except) {
+    int renders = 0;
+    if (&node == except) {
+        return 0;
+    }
+    if (const auto* text = dynamic_cast<const engine::ui::Text*>(&node)) {
+        renders += text->label().renderCount();
+    }
+    if (const auto* label = dynamic_cast<const engine::Label*>(&node)) {
+        renders += label->renderCount();
+    }
+    for (const auto& child : node.getChildren()) {
+        renders += labelRenders(*child, except);
+    }
+    return renders;
+}
+
+// The game-over screen is built and its texts rendered before it opens, so that the frame that
+// opens it renders only the character's line, which it draws at random; it shows what a screen
+// built at once would show.
+TEST_F(GameRunTest, TheGameOverScreenIsBuiltAheadAndOpensRenderingOnlyTheLine) {
+    struct Case {
+        int best;
+        int lives;
+    };
+    // A record, then games under the best score, whose line the opening draws from two.
+    const Case cases[] = {{0, 5}, {1'000'000, 4}, {1'000'000, 3}, {1'000'000, 2}, {1'000'000, 1}};
+    open();
+    std::set<std::string> lines;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.best);
+        UserData::getInstance()->setHighScore(1, c.best);
+        UserData::getInstance()->setHP(c.lives);
+        load(kLastMoveBoard);
+        tapCell(6);
+        driver->step(0.3);
+        ASSERT_TRUE(state().gameOver);
+        // The marks, the texts, the panel's coming and stay; the screen opens 0.5 s later.
+        driver->advance(0.3 + 0.2 + 2.0 + 0.35);
+        const engine::Node* prepared = game->preparedGameOverScreen();
+        ASSERT_NE(prepared, nullptr);
+        EXPECT_EQ(prepared->getParent(), nullptr);
+        EXPECT_EQ(childOfType<GameOverUI>(game), nullptr);
+        const auto* line = dynamic_cast<const engine::ui::Text*>(
+            prepared->findByPath(std::string("Score/") + ScoreLayout::kCharacterLine));
+        ASSERT_NE(line, nullptr);
+        const int rendered = labelRenders(*prepared, line);
+        EXPECT_GT(rendered, 0);
+
+        for (int frame = 0; frame < 60 && childOfType<GameOverUI>(game) == nullptr; ++frame) {
+            driver->step();
+        }
+        GameOverUI* over = childOfType<GameOverUI>(game);
+        ASSERT_EQ(over, prepared);
+        EXPECT_EQ(labelRenders(*over, line), rendered);
+        EXPECT_EQ(game->preparedGameOverScreen(), nullptr);
+        const auto shown = [this](const char* role) {
+            return driver->textOf(std::string("Score/") + role);
+        };
+        EXPECT_EQ(shown(ScoreLayout::kScore), std::to_string(state().score));
+        EXPECT_EQ(shown(ScoreLayout::kBest), "Best: " + std::to_string(c.best));
+        EXPECT_EQ(shown(ScoreLayout::kLivesCount), std::to_string(c.lives));
+        EXPECT_FLOAT_EQ(line->getFontSize(), 38.0f);
+        if (c.best > 0) {
+            lines.insert(shown(ScoreLayout::kCharacterLine).value_or(""));
+        }
+        game->onGameOverChoice(GameOverChoice::PlayAgain);
+        driver->step(0.0);
+    }
+    EXPECT_EQ(lines.size(), 2U) << "both lines under the best score came up";
 }
 
 // The layouts of the pause and game-over screens are read and parsed while the board fades in, so
