@@ -8,9 +8,12 @@
 #include "game/data/ProtectedFileKey.h"
 #include "game/data/StringUtil.h"
 
-#include <climits>
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <gcrypt.h>
 #include <memory>
-#include <openssl/evp.h>
+#include <type_traits>
 
 namespace {
 
@@ -29,47 +32,83 @@ size_t roundUpToBlock(size_t length) {
     return (length + kBlock - 1) / kBlock * kBlock;
 }
 
-unsigned char* bytesOf(std::string& text) {
-    return reinterpret_cast<unsigned char*>(text.data());
-}
-const unsigned char* bytesOf(std::string_view text) {
-    return reinterpret_cast<const unsigned char*>(text.data());
+// libgcrypt rather than OpenSSL: the desktop's sound stack has it loaded in every game process
+// already, so the cipher adds no library of its own to the game's memory.
+bool cipherLibraryReady() {
+    static const bool ready = [] {
+        if (gcry_control(GCRYCTL_INITIALIZATION_FINISHED_P) != 0) {
+            return true;
+        }
+        if (gcry_check_version(GCRYPT_VERSION) == nullptr) {
+            return false;
+        }
+        // The key is compiled in: locked memory would protect nothing.
+        gcry_control(GCRYCTL_DISABLE_SECMEM, 0);
+        gcry_control(GCRYCTL_INITIALIZATION_FINISHED, 0);
+        return true;
+    }();
+    return ready;
 }
 
-using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
+struct CipherCloser {
+    void operator()(gcry_cipher_hd_t handle) const { gcry_cipher_close(handle); }
+};
+using CipherHandle = std::unique_ptr<std::remove_pointer_t<gcry_cipher_hd_t>, CipherCloser>;
 
 // AES-128-CBC without padding over whole blocks; empty on any failure.
 std::string runCipher(std::string_view input, bool encrypting) {
-    if (input.size() % kBlock != 0 || input.size() > INT_MAX - kBlock) {
+    if (input.size() % kBlock != 0 || !cipherLibraryReady()) {
         return {};
     }
-    CipherContext context(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
-    if (!context || EVP_CipherInit_ex(context.get(), EVP_aes_128_cbc(), nullptr, cipherKey(), cipherVector(),
-                                      encrypting ? 1 : 0) != 1) {
+    gcry_cipher_hd_t opened = nullptr;
+    if (gcry_cipher_open(&opened, GCRY_CIPHER_AES128, GCRY_CIPHER_MODE_CBC, 0) != 0) {
         return {};
     }
-    EVP_CIPHER_CTX_set_padding(context.get(), 0);
-    std::string output(input.size() + kBlock, '\0');
-    int written = 0;
-    int finalWritten = 0;
-    if (EVP_CipherUpdate(context.get(), bytesOf(output), &written, bytesOf(input),
-                         static_cast<int>(input.size())) != 1 ||
-        EVP_CipherFinal_ex(context.get(), bytesOf(output) + written, &finalWritten) != 1) {
+    const CipherHandle cipher(opened);
+    if (gcry_cipher_setkey(cipher.get(), cipherKey(), kBlock) != 0 ||
+        gcry_cipher_setiv(cipher.get(), cipherVector(), kBlock) != 0) {
         return {};
     }
-    output.resize(static_cast<size_t>(written) + static_cast<size_t>(finalWritten));
-    return output;
+    std::string output(input.size(), '\0');
+    const gcry_error_t failed =
+        encrypting
+            ? gcry_cipher_encrypt(cipher.get(), output.data(), output.size(), input.data(), input.size())
+            : gcry_cipher_decrypt(cipher.get(), output.data(), output.size(), input.data(), input.size());
+    return failed != 0 ? std::string() : output;
+}
+
+constexpr std::string_view kBase64Alphabet =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr uint8_t kNotBase64 = 0xff;
+
+constexpr std::array<uint8_t, 256> base64Values() {
+    std::array<uint8_t, 256> values{};
+    values.fill(kNotBase64);
+    for (size_t i = 0; i < kBase64Alphabet.size(); ++i) {
+        values[static_cast<unsigned char>(kBase64Alphabet[i])] = static_cast<uint8_t>(i);
+    }
+    return values;
+}
+constexpr std::array<uint8_t, 256> kBase64Values = base64Values();
+
+uint8_t base64Value(char c) {
+    return kBase64Values[static_cast<unsigned char>(c)];
 }
 
 std::string encodeBase64(std::string_view bytes) {
-    std::string text(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-    const int length = EVP_EncodeBlock(bytesOf(text), bytesOf(bytes), static_cast<int>(bytes.size()));
-    text.resize(static_cast<size_t>(length));
+    std::string text;
+    text.reserve(4 * ((bytes.size() + 2) / 3));
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        const size_t count = std::min<size_t>(3, bytes.size() - i);
+        uint32_t group = 0;
+        for (size_t k = 0; k < 3; ++k) {
+            group = (group << 8) | (k < count ? static_cast<unsigned char>(bytes[i + k]) : 0u);
+        }
+        for (size_t k = 0; k < 4; ++k) {
+            text += k <= count ? kBase64Alphabet[(group >> (18 - 6 * k)) & 0x3f] : '=';
+        }
+    }
     return text;
-}
-
-bool isBase64Character(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
 }
 
 // Strict standard Base64: whole quartets, only the alphabet, at most two "=" at the very end. A
@@ -78,25 +117,30 @@ std::string decodeBase64(std::string_view text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
         text.remove_suffix(1);
     }
-    if (text.size() % 4 != 0 || text.size() > INT_MAX) {
+    if (text.size() % 4 != 0) {
         return {};
     }
     size_t padding = 0;
     while (padding < 2 && padding < text.size() && text[text.size() - 1 - padding] == '=') {
         ++padding;
     }
-    for (size_t i = 0; i < text.size() - padding; ++i) {
-        if (!isBase64Character(text[i])) {
+    const std::string_view digits = text.substr(0, text.size() - padding);
+    std::string bytes;
+    bytes.reserve(digits.size() * 3 / 4);
+    uint32_t group = 0;
+    size_t bits = 0;
+    for (const char c : digits) {
+        const uint8_t value = base64Value(c);
+        if (value == kNotBase64) {
             return {};
         }
+        group = (group << 6) | value;
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            bytes += static_cast<char>((group >> bits) & 0xff);
+        }
     }
-    std::string bytes(text.size() / 4 * 3, '\0');
-    const int length = EVP_DecodeBlock(bytesOf(bytes), bytesOf(text), static_cast<int>(text.size()));
-    if (length < 0 || static_cast<size_t>(length) < padding) {
-        return {};
-    }
-    // EVP_DecodeBlock counts the bytes that the "=" padding stands in for.
-    bytes.resize(static_cast<size_t>(length) - padding);
     return bytes;
 }
 
