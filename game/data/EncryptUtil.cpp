@@ -11,9 +11,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <gcrypt.h>
-#include <memory>
-#include <type_traits>
+#include <nettle/aes.h>
+#include <nettle/cbc.h>
 
 namespace {
 
@@ -32,49 +31,35 @@ size_t roundUpToBlock(size_t length) {
     return (length + kBlock - 1) / kBlock * kBlock;
 }
 
-// libgcrypt rather than OpenSSL: the desktop's sound stack has it loaded in every game process
-// already, so the cipher adds no library of its own to the game's memory.
-bool cipherLibraryReady() {
-    static const bool ready = [] {
-        if (gcry_control(GCRYCTL_INITIALIZATION_FINISHED_P) != 0) {
-            return true;
-        }
-        if (gcry_check_version(GCRYPT_VERSION) == nullptr) {
-            return false;
-        }
-        // The key is compiled in: locked memory would protect nothing.
-        gcry_control(GCRYCTL_DISABLE_SECMEM, 0);
-        gcry_control(GCRYCTL_INITIALIZATION_FINISHED, 0);
-        return true;
-    }();
-    return ready;
+void encryptBlocks(const void* key, size_t length, uint8_t* to, const uint8_t* from) {
+    aes128_encrypt(static_cast<const aes128_ctx*>(key), length, to, from);
+}
+void decryptBlocks(const void* key, size_t length, uint8_t* to, const uint8_t* from) {
+    aes128_decrypt(static_cast<const aes128_ctx*>(key), length, to, from);
 }
 
-struct CipherCloser {
-    void operator()(gcry_cipher_hd_t handle) const { gcry_cipher_close(handle); }
-};
-using CipherHandle = std::unique_ptr<std::remove_pointer_t<gcry_cipher_hd_t>, CipherCloser>;
-
-// AES-128-CBC without padding over whole blocks; empty on any failure.
+// AES-128-CBC without padding over whole blocks; empty when the input is not whole blocks. Nettle
+// rather than OpenSSL: it keeps no state of its own, and the little of it that the cipher touches
+// is all it adds to the game's memory.
 std::string runCipher(std::string_view input, bool encrypting) {
-    if (input.size() % kBlock != 0 || !cipherLibraryReady()) {
+    if (input.size() % kBlock != 0) {
         return {};
     }
-    gcry_cipher_hd_t opened = nullptr;
-    if (gcry_cipher_open(&opened, GCRY_CIPHER_AES128, GCRY_CIPHER_MODE_CBC, 0) != 0) {
-        return {};
-    }
-    const CipherHandle cipher(opened);
-    if (gcry_cipher_setkey(cipher.get(), cipherKey(), kBlock) != 0 ||
-        gcry_cipher_setiv(cipher.get(), cipherVector(), kBlock) != 0) {
-        return {};
-    }
+    static_assert(AES_BLOCK_SIZE == kBlock && AES128_KEY_SIZE == kBlock);
+    std::array<uint8_t, kBlock> chain{};
+    std::copy_n(cipherVector(), kBlock, chain.begin());
     std::string output(input.size(), '\0');
-    const gcry_error_t failed =
-        encrypting
-            ? gcry_cipher_encrypt(cipher.get(), output.data(), output.size(), input.data(), input.size())
-            : gcry_cipher_decrypt(cipher.get(), output.data(), output.size(), input.data(), input.size());
-    return failed != 0 ? std::string() : output;
+    auto* to = reinterpret_cast<uint8_t*>(output.data());
+    const auto* from = reinterpret_cast<const uint8_t*>(input.data());
+    aes128_ctx key{};
+    if (encrypting) {
+        aes128_set_encrypt_key(&key, cipherKey());
+        cbc_encrypt(&key, encryptBlocks, kBlock, chain.data(), input.size(), to, from);
+    } else {
+        aes128_set_decrypt_key(&key, cipherKey());
+        cbc_decrypt(&key, decryptBlocks, kBlock, chain.data(), input.size(), to, from);
+    }
+    return output;
 }
 
 constexpr std::string_view kBase64Alphabet =
