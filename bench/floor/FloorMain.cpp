@@ -1,8 +1,10 @@
 // The floor the game screen is measured against: the least a program can do to show the same frame
 // with the same renderer. SDL's offscreen OpenGL renderer, as the headless backend makes it; both
-// atlas pages decoded one at a time and uploaded; every frame the game screen's picture (the top bar,
-// the board, four characters, a board of blocks) with the block numbers drawn from one texture of
-// outlined digits, so each texture is one draw call. Prints one line of figures and exits.
+// atlas pages decoded one at a time and uploaded; every frame the game screen's picture, layer by
+// layer in the order the picture needs (the ripples and sparkles behind the board, the board, the
+// cursor's bands and the top bar, the vacancy marks, the board's rim, the blocks, characters and
+// pause button, the numbers and the score), with every number drawn from one texture of outlined
+// digits, so each layer is one draw call. Prints one line of figures and exits.
 #include "engine/render/AtlasPlist.h"
 #include "engine/render/ImageFile.h"
 
@@ -30,7 +32,7 @@ constexpr int kWidth = 640;
 constexpr int kHeight = 1136;
 constexpr int kSide = 6;
 constexpr float kPitch = 91.0f;
-constexpr float kBoardLeft = 47.0f;
+constexpr float kBoardLeft = 44.0f;
 constexpr float kBoardTop = 420.0f;
 constexpr int kDigitPixels = 48;
 constexpr int kOutline = 2;
@@ -107,6 +109,18 @@ public:
             indices_.push_back(base + corner);
         }
     }
+    // A plain colour over an output rectangle (a batch made without a texture).
+    void addBox(SDL_FRect box, SDL_Color color) {
+        const auto base = static_cast<int>(vertices_.size());
+        vertices_.push_back(SDL_Vertex{SDL_FPoint{box.x, box.y}, color, SDL_FPoint{0.0f, 0.0f}});
+        vertices_.push_back(SDL_Vertex{SDL_FPoint{box.x + box.w, box.y}, color, SDL_FPoint{0.0f, 0.0f}});
+        vertices_.push_back(
+            SDL_Vertex{SDL_FPoint{box.x + box.w, box.y + box.h}, color, SDL_FPoint{0.0f, 0.0f}});
+        vertices_.push_back(SDL_Vertex{SDL_FPoint{box.x, box.y + box.h}, color, SDL_FPoint{0.0f, 0.0f}});
+        for (const int corner : {0, 1, 2, 0, 2, 3}) {
+            indices_.push_back(base + corner);
+        }
+    }
     int quads() const { return static_cast<int>(vertices_.size() / 4); }
     // One draw call; false when there was nothing to draw.
     bool submit(SDL_Renderer* renderer) {
@@ -128,7 +142,7 @@ private:
     std::vector<int> indices_;
 };
 
-// The digits 1 to 9 side by side, each with its outline baked in once.
+// The digits 0 to 9 side by side, each with its outline baked in once.
 struct DigitStrip {
     SDL_Texture* texture = nullptr;
     int width = 0;
@@ -145,7 +159,7 @@ DigitStrip makeDigits(SDL_Renderer* renderer, const std::string& fontPath) {
     SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, 10 * (kDigitPixels + 2 * kOutline),
                                                         kDigitPixels * 2, 32, SDL_PIXELFORMAT_RGBA32);
     int x = 0;
-    for (int digit = 1; digit <= 9; ++digit) {
+    for (int digit = 0; digit <= 9; ++digit) {
         const char text[2] = {static_cast<char>('0' + digit), '\0'};
         TTF_SetFontOutline(font, kOutline);
         SDL_Surface* rim = TTF_RenderUTF8_Blended(font, text, SDL_Color{90, 60, 50, 255});
@@ -180,30 +194,26 @@ SDL_Rect sourceOf(const Page& page, const std::string& name) {
                     frame.rotated ? frame.width : frame.height};
 }
 
-std::string assetDir(int argc, char** argv) {
+// The value after `name` among the arguments, or nullptr.
+const char* flagValue(int argc, char** argv, const char* name) {
     for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--assets") == 0) {
+        if (std::strcmp(argv[i], name) == 0) {
             return argv[i + 1];
         }
     }
-    return SIXFOLD_FLOOR_ASSET_DIR;
-}
-
-int framesToDraw(int argc, char** argv) {
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--frames") == 0) {
-            return std::max(1, std::atoi(argv[i + 1]));
-        }
-    }
-    return 600;
+    return nullptr;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     const SteadyClock::time_point processStart = SteadyClock::now();
-    const std::string assets = assetDir(argc, argv);
-    const int frames = framesToDraw(argc, argv);
+    const char* assetFlag = flagValue(argc, argv, "--assets");
+    const std::string assets = assetFlag != nullptr ? assetFlag : SIXFOLD_FLOOR_ASSET_DIR;
+    const char* framesFlag = flagValue(argc, argv, "--frames");
+    const int frames = framesFlag != nullptr ? std::max(1, std::atoi(framesFlag)) : 600;
+    // --shot PATH saves the first frame, to look at.
+    const char* shotPath = flagValue(argc, argv, "--shot");
     if (std::getenv("SDL_VIDEODRIVER") == nullptr) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     }
@@ -222,6 +232,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "floor: no OpenGL renderer (%s)\n", SDL_GetError());
         return 1;
     }
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     using GlFinish = void (*)();
     const auto glFinish = reinterpret_cast<GlFinish>(SDL_GL_GetProcAddress("glFinish"));
 
@@ -239,10 +250,25 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "floor: no font for the digits\n");
         return 1;
     }
-    const SDL_Rect block = sourceOf(pages[0], "color_01.png");
+    const SDL_Rect block = sourceOf(pages[0], "color_02.png");
+    const SDL_Rect ripple = sourceOf(pages[0], "ripple.png");
+    const SDL_Rect sparkle = sourceOf(pages[0], "sparkle.png");
+    const SDL_Rect pause = sourceOf(pages[0], "icon_pause.png");
+    const SDL_Rect boardPicture = sourceOf(pages[1], "board_bg.png");
+    const SDL_Rect boardRim = sourceOf(pages[1], "board_backdrop.png");
     const std::array<SDL_Rect, 4> characters{
         sourceOf(pages[0], "MainRed_0.png"), sourceOf(pages[0], "MainYellow_0.png"),
         sourceOf(pages[0], "MainBlue_0.png"), sourceOf(pages[0], "MainPurple_0.png")};
+    Page mark;
+    if (engine::SurfacePtr pixels = engine::loadRgba(assets + "/res/common/black_box.png")) {
+        mark.texture = SDL_CreateTextureFromSurface(renderer, pixels.get());
+        mark.width = pixels->w;
+        mark.height = pixels->h;
+    }
+    if (mark.texture == nullptr) {
+        std::fprintf(stderr, "floor: cannot load the vacancy mark from %s\n", assets.c_str());
+        return 1;
+    }
 
     // A fixed board: levels 1 to 3 on about two cells in three, a few changing each frame as
     // taps would.
@@ -255,6 +281,14 @@ int main(int argc, char** argv) {
     for (int& level : board) {
         level = next() % 3 == 0 ? 0 : static_cast<int>(next() % 3) + 1;
     }
+    const auto cellCentre = [](int n) {
+        return SDL_FPoint{kBoardLeft + kPitch * (static_cast<float>(n % kSide) + 0.5f),
+                          kBoardTop + kPitch * (static_cast<float>(n / kSide) + 0.5f)};
+    };
+    const SDL_Color white{255, 255, 255, 255};
+    const SDL_Color theme{249, 108, 81, 255};
+    const float boardSide = kPitch * kSide + 6.0f;
+    const SDL_FPoint boardCentre{kBoardLeft + boardSide * 0.5f, kBoardTop + boardSide * 0.5f};
 
     std::vector<double> submissions;
     std::vector<double> updates;
@@ -262,8 +296,14 @@ int main(int argc, char** argv) {
     double firstFrameMs = -1.0;
     int drawCalls = 0;
     int quads = 0;
-    Batch atlas(pages[0].texture, pages[0].width, pages[0].height);
+    Batch behindBoard(pages[0].texture, pages[0].width, pages[0].height);
+    Batch boardLayer(pages[1].texture, pages[1].width, pages[1].height);
+    Batch plain(nullptr, 1, 1);
+    Batch marks(mark.texture, mark.width, mark.height);
+    Batch rimLayer(pages[1].texture, pages[1].width, pages[1].height);
+    Batch onBoard(pages[0].texture, pages[0].width, pages[0].height);
     Batch numbers(digits.texture, digits.width, digits.height);
+    std::array<Batch*, 7> layers{&behindBoard, &boardLayer, &plain, &marks, &rimLayer, &onBoard, &numbers};
     for (int frame = 0; frame < frames; ++frame) {
         const SteadyClock::time_point start = SteadyClock::now();
         if (frame % 30 == 0) {
@@ -272,34 +312,63 @@ int main(int argc, char** argv) {
         const float breath = 1.0f + 0.02f * static_cast<float>((frame % 60) - 30) / 30.0f;
         const SteadyClock::time_point updated = SteadyClock::now();
 
-        SDL_SetRenderDrawColor(renderer, 240, 240, 235, 255);
+        SDL_SetRenderDrawColor(renderer, 241, 242, 237, 255);
+        // The clear is not a draw call, as the game's renderer counts them.
         SDL_RenderClear(renderer);
-        SDL_SetRenderDrawColor(renderer, 250, 110, 80, 255);
-        const SDL_FRect bar{0.0f, 0.0f, static_cast<float>(kWidth), 140.0f};
-        SDL_RenderFillRectF(renderer, &bar);
-        SDL_SetRenderDrawColor(renderer, 250, 215, 205, 255);
-        const SDL_FRect well{kBoardLeft - 12.0f, kBoardTop - 12.0f, kPitch * kSide + 24.0f,
-                             kPitch * kSide + 24.0f};
-        SDL_RenderFillRectF(renderer, &well);
-        drawCalls = 3;
-        quads = 3;
-        for (size_t i = 0; i < characters.size(); ++i) {
-            atlas.add(characters[i], 90.0f + 150.0f * static_cast<float>(i), 350.0f, 0.9f,
-                      SDL_Color{255, 255, 255, 255});
+        drawCalls = 0;
+        // Three rings spreading from the board and fading, a third of a period apart.
+        for (int ring = 0; ring < 3; ++ring) {
+            const float phase = static_cast<float>((frame + ring * 60) % 180) / 180.0f;
+            behindBoard.add(
+                ripple, boardCentre.x, boardCentre.y, 0.7f + 1.5f * phase,
+                SDL_Color{theme.r, theme.g, theme.b, static_cast<Uint8>(110.0f * (1.0f - phase))});
         }
+        struct Sparkle {
+            SDL_FPoint at;
+            SDL_Color color;
+        };
+        const std::array<Sparkle, 3> sparkles{Sparkle{{595.0f, 436.0f}, {235, 71, 108, 171}},
+                                              Sparkle{{32.0f, 836.0f}, {89, 187, 233, 138}},
+                                              Sparkle{{115.0f, 206.0f}, {160, 212, 104, 217}}};
+        for (const Sparkle& star : sparkles) {
+            behindBoard.add(sparkle, star.at.x, star.at.y, 1.1f, star.color);
+        }
+        boardLayer.add(boardPicture, boardCentre.x, boardCentre.y, 1.0f, white);
+        plain.addBox(SDL_FRect{kBoardLeft, kBoardTop + 2.0f * kPitch, boardSide, kPitch},
+                     SDL_Color{231, 85, 62, 20});
+        plain.addBox(SDL_FRect{kBoardLeft + 3.0f * kPitch, kBoardTop, kPitch, boardSide},
+                     SDL_Color{231, 85, 62, 20});
+        plain.addBox(SDL_FRect{0.0f, 0.0f, static_cast<float>(kWidth), 140.0f}, theme);
+        const auto markGlow = static_cast<Uint8>(std::abs((frame % 240) - 120) * 2);
+        for (const int cell : {0, 16, 24}) {
+            const SDL_FPoint at = cellCentre(cell);
+            marks.add(SDL_Rect{0, 0, mark.width, mark.height}, at.x, at.y, 0.7f,
+                      SDL_Color{255, 255, 255, markGlow});
+        }
+        rimLayer.add(boardRim, boardCentre.x, boardCentre.y, 1.0f, SDL_Color{theme.r, theme.g, theme.b, 60});
         for (int n = 0; n < kSide * kSide; ++n) {
             const int level = board[static_cast<size_t>(n)];
             if (level == 0) {
                 continue;
             }
-            const float cx = kBoardLeft + kPitch * (static_cast<float>(n % kSide) + 0.5f);
-            const float cy = kBoardTop + kPitch * (static_cast<float>(n / kSide) + 0.5f);
-            atlas.add(block, cx, cy, 0.95f * breath, SDL_Color{255, 255, 255, 255});
-            numbers.add(digits.cells[static_cast<size_t>(level)], cx, cy, 1.0f,
-                        SDL_Color{255, 255, 255, 255});
+            const SDL_FPoint at = cellCentre(n);
+            onBoard.add(block, at.x, at.y, breath, white);
+            numbers.add(digits.cells[static_cast<size_t>(level)], at.x, at.y, 1.0f, white);
         }
-        quads += atlas.quads() + numbers.quads();
-        drawCalls += (atlas.submit(renderer) ? 1 : 0) + (numbers.submit(renderer) ? 1 : 0);
+        for (size_t i = 0; i < characters.size(); ++i) {
+            onBoard.add(characters[i], 90.0f + 133.0f * static_cast<float>(i), 355.0f, 0.55f, white);
+        }
+        onBoard.add(pause, 70.0f, 70.0f, 1.0f, white);
+        const char* score = "400";
+        for (int i = 0; score[i] != '\0'; ++i) {
+            numbers.add(digits.cells[static_cast<size_t>(score[i] - '0')],
+                        280.0f + 40.0f * static_cast<float>(i), 70.0f, 1.5f, white);
+        }
+        quads = 0;
+        for (Batch* layer : layers) {
+            quads += layer->quads();
+            drawCalls += layer->submit(renderer) ? 1 : 0;
+        }
         const SteadyClock::time_point end = SteadyClock::now();
         // Outside the measure, as in the game's headless run: the driver draws what was submitted.
         SDL_RenderFlush(renderer);
@@ -311,6 +380,10 @@ int main(int argc, char** argv) {
         }
         updates.push_back(milliseconds(updated - start));
         submissions.push_back(milliseconds(end - updated));
+        if (frame == 0 && shotPath != nullptr) {
+            const engine::SurfacePtr shot = engine::readPixels(renderer);
+            engine::savePng(shot.get(), shotPath);
+        }
     }
     std::printf("floor: frames %d, draw calls %d, quads %d, submission median %.3f ms, p99 %.3f ms, "
                 "update max %.3f ms, first frame %.0f ms, peak memory %.1f MB\n",
@@ -320,6 +393,7 @@ int main(int argc, char** argv) {
         SDL_DestroyTexture(page.texture);
     }
     SDL_DestroyTexture(digits.texture);
+    SDL_DestroyTexture(mark.texture);
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
     TTF_Quit();

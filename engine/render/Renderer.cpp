@@ -69,6 +69,7 @@ void Renderer::updateMapping() {
 void Renderer::beginFrame() {
     flush();
     stats_ = Stats{};
+    onlyCleared_ = false;
     // A frame always starts on the window with nothing clipped, whatever the last one left behind.
     if (targets_.size() > 1 && sdl_ != nullptr) {
         SDL_SetRenderTarget(sdl_, nullptr);
@@ -83,11 +84,35 @@ void Renderer::beginFrame() {
 }
 
 void Renderer::clear(SDL_Color color) {
-    flush();
-    if (sdl_ != nullptr) {
-        SDL_SetRenderDrawColor(sdl_, color.r, color.g, color.b, color.a);
-        SDL_RenderClear(sdl_);
+    // Sent with the next batch, so that a backdrop drawn next replaces it rather than clearing twice.
+    if (batchesInUse_ > 0) {
+        flush();
     }
+    pendingClear_ = color;
+    onlyCleared_ = true;
+}
+
+SDL_FRect Renderer::visibleBox() const {
+    const std::vector<SDL_Rect>& clips = targets_.back().clips;
+    if (clips.empty()) {
+        return SDL_FRect{0.0f, 0.0f, outputWidth_, outputHeight_};
+    }
+    const SDL_Rect& clip = clips.back();
+    return SDL_FRect{static_cast<float>(clip.x), static_cast<float>(clip.y), static_cast<float>(clip.w),
+                     static_cast<float>(clip.h)};
+}
+
+bool Renderer::coversOutput(const std::array<SDL_FPoint, 4>& points, const SDL_FRect& box) const {
+    if (!targets_.back().clips.empty() || box.x > 0.0f || box.y > 0.0f || box.x + box.w < outputWidth_ ||
+        box.y + box.h < outputHeight_) {
+        return false;
+    }
+    // Upright: every corner on the box's edges, so the quad is the box itself and not a turned quad
+    // whose box merely covers the output.
+    return std::all_of(points.begin(), points.end(), [&box](const SDL_FPoint& point) {
+        return (point.x == box.x || point.x == box.x + box.w) &&
+               (point.y == box.y || point.y == box.y + box.h);
+    });
 }
 
 void Renderer::drawQuad(const Texture* texture, const Quad& corners, const Quad& uv, SDL_Color color) {
@@ -101,9 +126,14 @@ void Renderer::drawQuad(const Texture* texture, const Quad& corners, const Quad&
     const auto [minX, maxX] = std::minmax({points[0].x, points[1].x, points[2].x, points[3].x});
     const auto [minY, maxY] = std::minmax({points[0].y, points[1].y, points[2].y, points[3].y});
     const SDL_FRect box{minX, minY, maxX - minX, maxY - minY};
-    if (box.w <= 0.0f || box.h <= 0.0f) {
+    if (box.w <= 0.0f || box.h <= 0.0f || !intersect(box, visibleBox())) {
         return;
     }
+    if (onlyCleared_ && texture == nullptr && color.a == 255 && coversOutput(points, box)) {
+        clear(color);
+        return;
+    }
+    onlyCleared_ = false;
     // The latest batch of this texture, unless a later batch overlaps the quad.
     Batch* batch = nullptr;
     for (size_t back = 0; back < std::min(batchesInUse_, kBatchesLookedBack); ++back) {
@@ -139,6 +169,15 @@ void Renderer::drawQuad(const Texture* texture, const Quad& corners, const Quad&
 }
 
 void Renderer::flush() {
+    if (pendingClear_) {
+        if (sdl_ != nullptr) {
+            SDL_SetRenderDrawColor(sdl_, pendingClear_->r, pendingClear_->g, pendingClear_->b,
+                                   pendingClear_->a);
+            SDL_RenderClear(sdl_);
+        }
+        pendingClear_.reset();
+        ++stats_.clears;
+    }
     for (size_t i = 0; i < batchesInUse_; ++i) {
         Batch& batch = batches_[i];
         ++stats_.drawCalls;
@@ -202,6 +241,7 @@ void Renderer::applyClip() {
 
 void Renderer::pushTarget(const TexturePtr& target) {
     flush();
+    onlyCleared_ = false;
     targets_.push_back(Target{target, {}});
     if (sdl_ != nullptr) {
         SDL_SetRenderTarget(sdl_, target ? target->handle() : nullptr);
@@ -213,6 +253,7 @@ void Renderer::pushTarget(const TexturePtr& target) {
 
 void Renderer::popTarget() {
     flush();
+    onlyCleared_ = false;
     if (targets_.size() > 1) {
         targets_.pop_back();
     }

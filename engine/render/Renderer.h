@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -16,7 +17,9 @@ namespace engine {
 // A quad joins the latest batch of its texture when nothing drawn after that batch overlaps it, so
 // the picture is the one drawing in order would give: the blocks of a board and their numbers,
 // drawn block, number, block, number, make one batch of blocks and one of numbers. Quads without
-// area draw nothing and are dropped.
+// area, or wholly outside the output and its clip, draw nothing and are dropped. An opaque plain
+// quad that covers the whole output before anything else is drawn on it becomes the clear: a
+// screen's backdrop costs no fill.
 //
 // Made without an SDL renderer it builds every batch and then discards it: benchmarks measure the
 // engine's own work that way.
@@ -27,6 +30,7 @@ public:
     struct Stats {
         int quads = 0;
         int drawCalls = 0;
+        int clears = 0;
     };
 
     explicit Renderer(SDL_Renderer* target, float designHeight = 1136.0f);
@@ -38,8 +42,8 @@ public:
     // Starts a frame on the current output: the whole design height is visible and the visible
     // width follows the output's aspect ratio. Resets the statistics.
     void beginFrame();
-    // Sends what is batched, in order. Called by endFrame and before anything that changes the GPU
-    // state.
+    // Sends what is batched (a clear first), in order. Called by endFrame and before anything that
+    // changes the GPU state.
     void flush();
     void endFrame() { flush(); }
     void clear(SDL_Color color);
@@ -87,6 +91,9 @@ private:
 
     void updateMapping();
     void applyClip();
+    // What the current output shows of its pixels: the clip in force or the whole output.
+    SDL_FRect visibleBox() const;
+    bool coversOutput(const std::array<SDL_FPoint, 4>& points, const SDL_FRect& box) const;
     SDL_FPoint toOutput(SDL_FPoint design) const {
         return {design.x * scale_, outputHeight_ - design.y * scale_};
     }
@@ -103,6 +110,10 @@ private:
     // memory for the next ones.
     std::vector<Batch> batches_;
     size_t batchesInUse_ = 0;
+    // Nothing has been drawn on the output since it was cleared.
+    bool onlyCleared_ = false;
+    // A clear not sent yet: it goes first at the next flush.
+    std::optional<SDL_Color> pendingClear_;
     Stats stats_;
 };
 

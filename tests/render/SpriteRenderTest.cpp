@@ -133,6 +133,64 @@ TEST_F(SpriteRender, ClippingKeepsChildrenInsideNestedRectangles) {
     EXPECT_TRUE(near(at(frame, 90, 120), rendertest::kBackground)); // still the inner clip
 }
 
+TEST_F(SpriteRender, WhatCannotShowCostsNoQuad) {
+    writeSolidPicture("dot.png", 8, 8, kWhite);
+    const auto spriteAt = [this](float x, float y) {
+        auto sprite = Sprite::create("dot.png");
+        sprite->setPosition(x, y);
+        return sprite;
+    };
+    scene->addChild(spriteAt(-50.0f, 300.0f));  // left of the window
+    scene->addChild(spriteAt(300.0f, 1500.0f)); // above it
+    scene->addChild(spriteAt(2.0f, 300.0f));    // half in: drawn
+    auto clip = engine::ClippingNode::create(engine::Size{100.0f, 100.0f});
+    clip->setPosition(400.0f, 400.0f);
+    clip->addChild(spriteAt(300.0f, 50.0f)); // outside its clip
+    clip->addChild(spriteAt(50.0f, 50.0f));  // inside: drawn
+    scene->addChild(clip);
+
+    const auto frame = renderFrame();
+    EXPECT_EQ(offscreen->renderer().stats().quads, 2);
+    EXPECT_TRUE(near(at(frame, 1.0f, 300.0f), kWhite));
+    EXPECT_TRUE(near(at(frame, 450.0f, 450.0f), kWhite));
+}
+
+TEST_F(SpriteRender, AnOpaqueBackdropDrawnFirstBecomesTheClear) {
+    struct Case {
+        const char* name;
+        Color4B color;
+        float turned;
+        bool spriteFirst;
+        int quads;
+    };
+    const Case cases[] = {
+        {"opaque, first", Color4B{0, 0, 255, 255}, 0.0f, false, 1},
+        {"translucent", Color4B{0, 0, 255, 128}, 0.0f, false, 2},
+        {"turned", Color4B{0, 0, 255, 255}, 30.0f, false, 2},
+        {"after a sprite", Color4B{0, 0, 255, 255}, 0.0f, true, 2},
+    };
+    writeSolidPicture("dot.png", 8, 8, kRed);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene->removeAllChildren();
+        auto dot = Sprite::create("dot.png");
+        dot->setPosition(100.0f, 100.0f);
+        auto backdrop = engine::ColorLayer::create(c.color, 3000.0f, 3000.0f);
+        backdrop->setAnchorPoint(Vec2{0.5f, 0.5f});
+        backdrop->setPosition(320.0f, 568.0f);
+        backdrop->setRotation(c.turned);
+        scene->addChild(dot, c.spriteFirst ? 0 : 1);
+        scene->addChild(backdrop, c.spriteFirst ? 1 : 0);
+
+        const auto frame = renderFrame();
+        EXPECT_EQ(offscreen->renderer().stats().quads, c.quads);
+        EXPECT_EQ(offscreen->renderer().stats().clears, 1);
+        const SDL_Color blue{0, 0, c.color.a == 255 ? Uint8{255} : Uint8{128}, 255};
+        EXPECT_TRUE(near(at(frame, 500.0f, 1000.0f), blue));
+        EXPECT_TRUE(near(at(frame, 100.0f, 100.0f), c.spriteFirst ? blue : kRed));
+    }
+}
+
 // An atlas page with a frame stored upright and the same picture stored turned clockwise. The
 // picture is 20 x 10: red top-left, green top-right, blue bottom-left, yellow bottom-right.
 class AtlasRender : public rendertest::RenderTest {
