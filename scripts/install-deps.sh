@@ -8,7 +8,7 @@ build_packages=(
     cmake ninja-build g++ pkg-config
     libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libpng-dev libfontconfig-dev
     libgl1-mesa-dri libegl1 libgles2
-    libjsoncpp-dev libssl-dev openssl libsqlite3-dev
+    libjsoncpp-dev nettle-dev libssl-dev openssl libsqlite3-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     desktop-file-utils appstream file man-db binutils
     libcpp-httplib-dev libhiredis-dev redis-server

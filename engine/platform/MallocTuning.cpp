@@ -14,6 +14,10 @@ void tuneMallocForFrames() {
     constexpr int kTrimAbove = 16 * 1024 * 1024;
     mallopt(M_MMAP_THRESHOLD, kMapAbove);
     mallopt(M_TRIM_THRESHOLD, kTrimAbove);
+    // The driver's rasterizer threads and the workers allocate little and seldom: an arena of their
+    // own each would keep its pages for nothing.
+    constexpr int kArenas = 2;
+    mallopt(M_ARENA_MAX, kArenas);
 #endif
 }
 

@@ -7,7 +7,8 @@ namespace engine {
 // given back to the kernel after each of them and faulted in again on the next. With fixed
 // thresholds a buffer of a few megabytes is reused from the heap, blocks of 16 MB and more (decoded
 // atlas pages) are mapped on their own and returned when freed, and the heap is trimmed only once
-// more than 16 MB lies free at its top. Does nothing with another allocator. Call it once at start.
+// more than 16 MB lies free at its top. All threads share at most two arenas. Does nothing with
+// another allocator. Call it once at start.
 void tuneMallocForFrames();
 
 } // namespace engine

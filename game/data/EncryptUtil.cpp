@@ -8,9 +8,11 @@
 #include "game/data/ProtectedFileKey.h"
 #include "game/data/StringUtil.h"
 
-#include <climits>
-#include <memory>
-#include <openssl/evp.h>
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <nettle/aes.h>
+#include <nettle/cbc.h>
 
 namespace {
 
@@ -29,47 +31,69 @@ size_t roundUpToBlock(size_t length) {
     return (length + kBlock - 1) / kBlock * kBlock;
 }
 
-unsigned char* bytesOf(std::string& text) {
-    return reinterpret_cast<unsigned char*>(text.data());
+void encryptBlocks(const void* key, size_t length, uint8_t* to, const uint8_t* from) {
+    aes128_encrypt(static_cast<const aes128_ctx*>(key), length, to, from);
 }
-const unsigned char* bytesOf(std::string_view text) {
-    return reinterpret_cast<const unsigned char*>(text.data());
+void decryptBlocks(const void* key, size_t length, uint8_t* to, const uint8_t* from) {
+    aes128_decrypt(static_cast<const aes128_ctx*>(key), length, to, from);
 }
 
-using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
-
-// AES-128-CBC without padding over whole blocks; empty on any failure.
+// AES-128-CBC without padding over whole blocks; empty when the input is not whole blocks. Nettle
+// rather than OpenSSL: it keeps no state of its own, and the little of it that the cipher touches
+// is all it adds to the game's memory.
 std::string runCipher(std::string_view input, bool encrypting) {
-    if (input.size() % kBlock != 0 || input.size() > INT_MAX - kBlock) {
+    if (input.size() % kBlock != 0) {
         return {};
     }
-    CipherContext context(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
-    if (!context || EVP_CipherInit_ex(context.get(), EVP_aes_128_cbc(), nullptr, cipherKey(), cipherVector(),
-                                      encrypting ? 1 : 0) != 1) {
-        return {};
+    static_assert(AES_BLOCK_SIZE == kBlock && AES128_KEY_SIZE == kBlock);
+    std::array<uint8_t, kBlock> chain{};
+    std::copy_n(cipherVector(), kBlock, chain.begin());
+    std::string output(input.size(), '\0');
+    auto* to = reinterpret_cast<uint8_t*>(output.data());
+    const auto* from = reinterpret_cast<const uint8_t*>(input.data());
+    aes128_ctx key{};
+    if (encrypting) {
+        aes128_set_encrypt_key(&key, cipherKey());
+        cbc_encrypt(&key, encryptBlocks, kBlock, chain.data(), input.size(), to, from);
+    } else {
+        aes128_set_decrypt_key(&key, cipherKey());
+        cbc_decrypt(&key, decryptBlocks, kBlock, chain.data(), input.size(), to, from);
     }
-    EVP_CIPHER_CTX_set_padding(context.get(), 0);
-    std::string output(input.size() + kBlock, '\0');
-    int written = 0;
-    int finalWritten = 0;
-    if (EVP_CipherUpdate(context.get(), bytesOf(output), &written, bytesOf(input),
-                         static_cast<int>(input.size())) != 1 ||
-        EVP_CipherFinal_ex(context.get(), bytesOf(output) + written, &finalWritten) != 1) {
-        return {};
-    }
-    output.resize(static_cast<size_t>(written) + static_cast<size_t>(finalWritten));
     return output;
 }
 
-std::string encodeBase64(std::string_view bytes) {
-    std::string text(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-    const int length = EVP_EncodeBlock(bytesOf(text), bytesOf(bytes), static_cast<int>(bytes.size()));
-    text.resize(static_cast<size_t>(length));
-    return text;
+constexpr std::string_view kBase64Alphabet =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr uint8_t kNotBase64 = 0xff;
+
+constexpr std::array<uint8_t, 256> base64Values() {
+    std::array<uint8_t, 256> values{};
+    values.fill(kNotBase64);
+    for (size_t i = 0; i < kBase64Alphabet.size(); ++i) {
+        values[static_cast<unsigned char>(kBase64Alphabet[i])] = static_cast<uint8_t>(i);
+    }
+    return values;
+}
+constexpr std::array<uint8_t, 256> kBase64Values = base64Values();
+
+uint8_t base64Value(char c) {
+    return kBase64Values[static_cast<unsigned char>(c)];
 }
 
-bool isBase64Character(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
+std::string encodeBase64(std::string_view bytes) {
+    std::string text;
+    text.reserve(4 * ((bytes.size() + 2) / 3));
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        const size_t count = std::min<size_t>(3, bytes.size() - i);
+        uint32_t group = 0;
+        for (size_t k = 0; k < 3; ++k) {
+            group = (group << 8) | (k < count ? static_cast<unsigned char>(bytes[i + k]) : 0u);
+        }
+        for (size_t k = 0; k < 4; ++k) {
+            text += k <= count ? kBase64Alphabet[(group >> (18 - 6 * k)) & 0x3f] : '=';
+        }
+    }
+    return text;
 }
 
 // Strict standard Base64: whole quartets, only the alphabet, at most two "=" at the very end. A
@@ -78,25 +102,30 @@ std::string decodeBase64(std::string_view text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
         text.remove_suffix(1);
     }
-    if (text.size() % 4 != 0 || text.size() > INT_MAX) {
+    if (text.size() % 4 != 0) {
         return {};
     }
     size_t padding = 0;
     while (padding < 2 && padding < text.size() && text[text.size() - 1 - padding] == '=') {
         ++padding;
     }
-    for (size_t i = 0; i < text.size() - padding; ++i) {
-        if (!isBase64Character(text[i])) {
+    const std::string_view digits = text.substr(0, text.size() - padding);
+    std::string bytes;
+    bytes.reserve(digits.size() * 3 / 4);
+    uint32_t group = 0;
+    size_t bits = 0;
+    for (const char c : digits) {
+        const uint8_t value = base64Value(c);
+        if (value == kNotBase64) {
             return {};
         }
+        group = (group << 6) | value;
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            bytes += static_cast<char>((group >> bits) & 0xff);
+        }
     }
-    std::string bytes(text.size() / 4 * 3, '\0');
-    const int length = EVP_DecodeBlock(bytesOf(bytes), bytesOf(text), static_cast<int>(text.size()));
-    if (length < 0 || static_cast<size_t>(length) < padding) {
-        return {};
-    }
-    // EVP_DecodeBlock counts the bytes that the "=" padding stands in for.
-    bytes.resize(static_cast<size_t>(length) - padding);
     return bytes;
 }
 

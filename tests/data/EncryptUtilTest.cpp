@@ -142,6 +142,29 @@ TEST_F(EncryptUtilTest, DamagedProtectedTextsReadAsNoData) {
     EXPECT_EQ(StringUtil::dataToString(EncryptUtil::decrypt(sound + "\n")), "{\"hp\": 1}");
 }
 
+// A progress file as the game has written it since its first release, under the default key.
+TEST_F(EncryptUtilTest, AStoredProgressFileReadsAndIsWrittenAgainByteForByte) {
+    if (std::string_view(SIXFOLD_PROTECTED_FILE_KEY) != "sixfold-aes-key!sixfold-aes-iv!!") {
+        GTEST_SKIP() << "the stored file is under the default key";
+    }
+    const std::string stored =
+        "l6bDO1yBD4dLazuii0zk/+3GY5f2zWWevsj/SUvUI0lWOCQV4VnWjYNcsGn1pb2UCWJsWpNMzmo97BwX770v4SiF"
+        "Fv8Z5bSwF56o72sYdVkXxVcQ1t22sU9k5NWUk+KHTD3xtqAcOLhj1fRDLva0/hpDRyDfpIwekTzcEKmJzhk=";
+    const std::string styled =
+        "{\n\t\"hp\" : 4,\n\t\"last_lost_hp_time\" : 1766678400.25,\n\t\"max_hp\" : 5,\n"
+        "\t\"player\" : \n\t{\n\t\t\"2\" : \n\t\t{\n\t\t\t\"is_unlocked\" : true\n\t\t}\n\t}\n}\n";
+    writeFile(env.writablePath("userdata.dt"), stored);
+    bool wellFormed = false;
+    const Json::Value document = EncryptUtil::loadJson("userdata.dt", false, true, &wellFormed);
+    EXPECT_TRUE(wellFormed);
+    EXPECT_EQ(document["last_lost_hp_time"].asDouble(), 1766678400.25);
+    EXPECT_TRUE(document["player"]["2"]["is_unlocked"].asBool());
+    EXPECT_EQ(document.toStyledString(), styled);
+
+    ASSERT_TRUE(EncryptUtil::writeJsonToFile(document, "userdata.dt", true));
+    EXPECT_EQ(engine::readWholeFile(env.writablePath("userdata.dt")), stored);
+}
+
 TEST_F(EncryptUtilTest, TextsTheJsonReaderCannotTakeReadAsNotWellFormed) {
     for (const std::string& text :
          {"{\"hp\": " + std::string(5000, '['), std::string("{\"hp\": 3"), std::string("]")}) {
