@@ -13,6 +13,7 @@
 
 #include <SDL.h>
 #include <cstdio>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <sys/resource.h>
@@ -28,6 +29,14 @@ constexpr double kLongestRun = 4.0 * 3600.0;
 
 double milliseconds(std::chrono::steady_clock::duration duration) {
     return std::chrono::duration<double, std::milli>(duration).count();
+}
+
+// The CPU time this thread has used: unlike the wall clock, it does not count the time other
+// processes of a busy machine took the core.
+double threadCpuMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 double peakMegabytes() {
@@ -94,6 +103,7 @@ int runHeadless(engine::Application& application, engine::Director& director,
     FrameStats all;
     FrameStats gameScreen;
     FrameStats gameUpdate;
+    FrameStats gameUpdateCpu;
     FrameStats gameDraw;
     FrameStats gameDrawCalls;
     FrameStats gameQuads;
@@ -123,7 +133,9 @@ int runHeadless(engine::Application& application, engine::Director& director,
                                                       : bot.topScreen();
         clock.advance(dt);
         const SteadyClock::time_point start = SteadyClock::now();
+        const double cpuAtStart = threadCpuMilliseconds();
         director.step(dt);
+        const double updateCpu = threadCpuMilliseconds() - cpuAtStart;
         const SteadyClock::time_point updated = SteadyClock::now();
         // The monkey's input goes through every frame, but only some are drawn: drawing offscreen
         // costs most of a frame, and the monkey's runs are long. A tour draws only the frames it
@@ -146,6 +158,7 @@ int runHeadless(engine::Application& application, engine::Director& director,
         if (topScreen == "GameRun") {
             gameScreen.add(milliseconds(end - start));
             gameUpdate.add(milliseconds(updated - start));
+            gameUpdateCpu.add(updateCpu);
             gameDraw.add(milliseconds(end - updated));
             if (drawn) {
                 gameDrawCalls.add(graphics.renderer().stats().drawCalls);
@@ -204,9 +217,10 @@ int runHeadless(engine::Application& application, engine::Director& director,
         gameScreen.percentile(0.99), gameScreen.max());
     std::printf(
         "autoplay: game screen: frames %zu, draw calls median %.0f, max %.0f; quads median %.0f, max %.0f; "
-        "update median %.3f ms; draw submission median %.3f ms\n",
+        "update median %.3f ms; draw submission median %.3f ms; update on the main thread's CPU max %.3f "
+        "ms\n",
         gameDraw.count(), gameDrawCalls.percentile(0.5), gameDrawCalls.max(), gameQuads.percentile(0.5),
-        gameQuads.max(), gameUpdate.percentile(0.5), gameDraw.percentile(0.5));
+        gameQuads.max(), gameUpdate.percentile(0.5), gameDraw.percentile(0.5), gameUpdateCpu.max());
     std::printf(
         "autoplay: taps %d, games %d, score %d, frames %zu, mean %.3f ms, p99 %.3f ms, first frame %.0f ms, "
         "peak memory %.1f MB\n",

@@ -18,6 +18,7 @@ struct Figures {
     double submissionMedian = 0.0;
     double submissionP99 = 0.0;
     double updateMax = 0.0;
+    double updateCpuMax = 0.0;
     double firstFrameMs = 0.0;
     double peakMegabytes = 0.0;
 };
@@ -60,7 +61,7 @@ std::optional<Figures> floorFigures(const std::string& output) {
     if (!calls || !quads || !median || !p99 || !update || !first || !peak) {
         return std::nullopt;
     }
-    return Figures{*calls, *quads, *median, *p99, *update, *first, *peak};
+    return Figures{*calls, *quads, *median, *p99, *update, *update, *first, *peak};
 }
 
 std::optional<Figures> gameFigures(const std::string& output) {
@@ -75,12 +76,13 @@ std::optional<Figures> gameFigures(const std::string& output) {
     const auto median = numberAfter(output, "draw submission median ", counts);
     const auto p99 = numberAfter(output, "draw submission p99 ", times);
     const auto update = numberAfter(output, "max ", times);
+    const auto updateCpu = numberAfter(output, "update on the main thread's CPU max ", counts);
     const auto first = numberAfter(output, "first frame ", run);
     const auto peak = numberAfter(output, "peak memory ", run);
-    if (!calls || !quads || !median || !p99 || !update || !first || !peak) {
+    if (!calls || !quads || !median || !p99 || !update || !updateCpu || !first || !peak) {
         return std::nullopt;
     }
-    return Figures{*calls, *quads, *median, *p99, *update, *first, *peak};
+    return Figures{*calls, *quads, *median, *p99, *update, *updateCpu, *first, *peak};
 }
 
 void printRow(const char* name, const char* unit, double game, double floor) {
@@ -128,6 +130,8 @@ int main(int argc, char** argv) {
     printRow("draw submission median", "ms", measured->submissionMedian, floor->submissionMedian);
     printRow("draw submission p99", "ms", measured->submissionP99, floor->submissionP99);
     printRow("update max", "ms", measured->updateMax, floor->updateMax);
+    // The floor's update is a few arithmetic steps; its CPU time is its wall time.
+    printRow("update max, main thread CPU", "ms", measured->updateCpuMax, floor->updateCpuMax);
     printRow("start-up to first frame", "ms", measured->firstFrameMs, floor->firstFrameMs);
     printRow("peak memory", "MB", measured->peakMegabytes, floor->peakMegabytes);
     return 0;
