@@ -29,7 +29,7 @@ test: build
 test-asan: deps
 	@test -f build-asan/build.ninja || cmake --preset asan
 	@cmake --build --preset asan -j $(JOBS)
-	ctest --preset asan -j $(JOBS) || bash scripts/rerun-leak-checker-crashes.sh build-asan
+	ctest --preset asan -j $(JOBS)
 
 # The long runs of the kill and monkey tests under ASan and UBSan (1,000 kills, 1,000,000 monkey
 # events unless SOAK_ARGS says otherwise, e.g. SOAK_ARGS="--kills 200 --monkey-events 100000");
