@@ -38,7 +38,7 @@ SOAK_ARGS ?=
 soak: deps
 	@test -f build-asan/build.ninja || cmake --preset asan
 	@cmake --build --preset asan -j $(JOBS) --target test-reliability sixfold
-	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		build-asan/bin/test-reliability --long $(SOAK_ARGS) --gtest_filter='KillTest.*:MonkeyTest.*' \
 		> build-asan/soak.log 2>&1; status=$$?; grep '^soak:' build-asan/soak.log; exit $$status
 
