@@ -69,7 +69,6 @@ void Renderer::updateMapping() {
 void Renderer::beginFrame() {
     flush();
     stats_ = Stats{};
-    onlyCleared_ = false;
     // A frame always starts on the window with nothing clipped, whatever the last one left behind.
     if (targets_.size() > 1 && sdl_ != nullptr) {
         SDL_SetRenderTarget(sdl_, nullptr);
@@ -89,7 +88,6 @@ void Renderer::clear(SDL_Color color) {
         flush();
     }
     pendingClear_ = color;
-    onlyCleared_ = true;
 }
 
 SDL_FRect Renderer::visibleBox() const {
@@ -129,11 +127,12 @@ void Renderer::drawQuad(const Texture* texture, const Quad& corners, const Quad&
     if (box.w <= 0.0f || box.h <= 0.0f || !intersect(box, visibleBox())) {
         return;
     }
-    if (onlyCleared_ && texture == nullptr && color.a == 255 && coversOutput(points, box)) {
+    // Nothing drawn since the clear: the clear is still waiting and no batch holds a quad.
+    if (pendingClear_ && batchesInUse_ == 0 && texture == nullptr && color.a == 255 &&
+        coversOutput(points, box)) {
         clear(color);
         return;
     }
-    onlyCleared_ = false;
     // The latest batch of this texture, unless a later batch overlaps the quad.
     Batch* batch = nullptr;
     for (size_t back = 0; back < std::min(batchesInUse_, kBatchesLookedBack); ++back) {
@@ -241,7 +240,6 @@ void Renderer::applyClip() {
 
 void Renderer::pushTarget(const TexturePtr& target) {
     flush();
-    onlyCleared_ = false;
     targets_.push_back(Target{target, {}});
     if (sdl_ != nullptr) {
         SDL_SetRenderTarget(sdl_, target ? target->handle() : nullptr);
@@ -253,7 +251,6 @@ void Renderer::pushTarget(const TexturePtr& target) {
 
 void Renderer::popTarget() {
     flush();
-    onlyCleared_ = false;
     if (targets_.size() > 1) {
         targets_.pop_back();
     }

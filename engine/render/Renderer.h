@@ -110,8 +110,6 @@ private:
     // memory for the next ones.
     std::vector<Batch> batches_;
     size_t batchesInUse_ = 0;
-    // Nothing has been drawn on the output since it was cleared.
-    bool onlyCleared_ = false;
     // A clear not sent yet: it goes first at the next flush.
     std::optional<SDL_Color> pendingClear_;
     Stats stats_;
