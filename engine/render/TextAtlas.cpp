@@ -58,19 +58,9 @@ SurfacePtr withBorder(SDL_Surface& source) {
 // back to the page.
 class TextAtlas::Page {
 public:
-    Page(SDL_Renderer* sdl, int width, int height, size_t index) : width_(width), height_(height) {
-        const std::string name = "text page " + std::to_string(index);
-        SDL_Texture* handle = nullptr;
-        if (sdl != nullptr) {
-            handle = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
-            if (handle == nullptr) {
-                errorLog("render: cannot create the %d x %d %s (%s)", width, height, name.c_str(),
-                         SDL_GetError());
-                return;
-            }
-        }
-        texture_ = std::make_shared<Texture>(handle, width, height, name);
-    }
+    Page(SDL_Renderer* sdl, int width, int height, size_t index)
+        : texture_(Texture::create(sdl, width, height, "text page " + std::to_string(index))), width_(width),
+          height_(height) {}
 
     bool usable() const { return texture_ != nullptr; }
     const Texture* texture() const { return texture_.get(); }
