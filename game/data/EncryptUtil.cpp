@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Services.h"
+#include "engine/device/Base64.h"
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/JsonText.h"
@@ -62,71 +63,17 @@ std::string runCipher(std::string_view input, bool encrypting) {
     return output;
 }
 
-constexpr std::string_view kBase64Alphabet =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-constexpr uint8_t kNotBase64 = 0xff;
-
-constexpr std::array<uint8_t, 256> base64Values() {
-    std::array<uint8_t, 256> values{};
-    values.fill(kNotBase64);
-    for (size_t i = 0; i < kBase64Alphabet.size(); ++i) {
-        values[static_cast<unsigned char>(kBase64Alphabet[i])] = static_cast<uint8_t>(i);
-    }
-    return values;
-}
-constexpr std::array<uint8_t, 256> kBase64Values = base64Values();
-
-uint8_t base64Value(char c) {
-    return kBase64Values[static_cast<unsigned char>(c)];
-}
-
-std::string encodeBase64(std::string_view bytes) {
-    std::string text;
-    text.reserve(4 * ((bytes.size() + 2) / 3));
-    for (size_t i = 0; i < bytes.size(); i += 3) {
-        const size_t count = std::min<size_t>(3, bytes.size() - i);
-        uint32_t group = 0;
-        for (size_t k = 0; k < 3; ++k) {
-            group = (group << 8) | (k < count ? static_cast<unsigned char>(bytes[i + k]) : 0u);
-        }
-        for (size_t k = 0; k < 4; ++k) {
-            text += k <= count ? kBase64Alphabet[(group >> (18 - 6 * k)) & 0x3f] : '=';
-        }
-    }
-    return text;
-}
-
 // Strict standard Base64: whole quartets, only the alphabet, at most two "=" at the very end. A
 // line end after the text (as other tools write one) is allowed. Empty on anything else.
 std::string decodeBase64(std::string_view text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
         text.remove_suffix(1);
     }
-    if (text.size() % 4 != 0) {
+    // The engine's decoder also skips spaces and line breaks anywhere, and takes unpadded quartets.
+    if (text.size() % 4 != 0 || text.find_first_of(" \t\r\n") != std::string_view::npos) {
         return {};
     }
-    size_t padding = 0;
-    while (padding < 2 && padding < text.size() && text[text.size() - 1 - padding] == '=') {
-        ++padding;
-    }
-    const std::string_view digits = text.substr(0, text.size() - padding);
-    std::string bytes;
-    bytes.reserve(digits.size() * 3 / 4);
-    uint32_t group = 0;
-    size_t bits = 0;
-    for (const char c : digits) {
-        const uint8_t value = base64Value(c);
-        if (value == kNotBase64) {
-            return {};
-        }
-        group = (group << 6) | value;
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            bytes += static_cast<char>((group >> bits) & 0xff);
-        }
-    }
-    return bytes;
+    return engine::base64Decode(text).value_or(std::string{});
 }
 
 } // namespace
@@ -134,7 +81,7 @@ std::string decodeBase64(std::string_view text) {
 std::string EncryptUtil::encrypt(std::string_view plain) {
     std::string padded(plain);
     padded.resize(roundUpToBlock(plain.size()), '\0');
-    return encodeBase64(runCipher(padded, true));
+    return engine::base64Encode(runCipher(padded, true));
 }
 
 std::string EncryptUtil::decrypt(std::string_view protectedText) {
