@@ -104,13 +104,7 @@ AppRoot::AppRoot(const CommandLine& options, std::chrono::steady_clock::time_poi
     engine::infoLog("sixfold: content from %s, progress in %s", files_->assetRoot().c_str(), dataDir.c_str());
     engine::removeStaleTemporaries(dataDir);
     // Saves are committed once a frame, at the start of the next one, and written off the main thread.
-    saves_ = std::make_unique<engine::SaveWorker>([this](std::function<void()> commit) {
-        if (director_) {
-            director_->mainThreadQueue().post(std::move(commit));
-        } else {
-            commit();
-        }
-    });
+    saves_ = std::make_unique<engine::SaveWorker>(&engine::Director::postToNextFrame);
     engine::installSaveWorker(saves_.get());
     settings_ = std::make_unique<engine::SettingsStore>(dataDir / kSettingsFile);
     if (options_.headless) {

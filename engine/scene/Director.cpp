@@ -64,6 +64,14 @@ Director* Director::current() {
     return installedDirector;
 }
 
+void Director::postToNextFrame(std::function<void()> call) {
+    if (installedDirector != nullptr) {
+        installedDirector->mainThreadQueue().post(std::move(call));
+    } else {
+        call();
+    }
+}
+
 void Director::setFrameSize(Size pixels) {
     if (pixels.width <= 0.0f || pixels.height <= 0.0f) {
         return;

@@ -3,6 +3,7 @@
 #include "engine/scene/Geometry.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -43,6 +44,9 @@ public:
     static Director& instance();
     // The installed director, or null.
     static Director* current();
+    // Runs `call` on the main thread at the start of the installed director's next frame, or at
+    // once while there is no director.
+    static void postToNextFrame(std::function<void()> call);
 
     // The window's size in pixels; sets the visible size by the fixed-height policy. When the visible
     // size changes under a running scene, the scene is laid out again for it: every node that

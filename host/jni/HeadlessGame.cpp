@@ -66,13 +66,7 @@ HeadlessGame::HeadlessGame(const Options& options) : options_(options) {
     files_ = std::make_unique<engine::FileUtils>(options_.assetDir, options_.dataDir);
     settings_ = std::make_unique<engine::SettingsStore>(options_.dataDir / kSettingsFile);
     // Saves are committed once a frame and written off the game's thread; stop() writes what is left.
-    saves_ = std::make_unique<engine::SaveWorker>([this](std::function<void()> commit) {
-        if (director_) {
-            director_->mainThreadQueue().post(std::move(commit));
-        } else {
-            commit();
-        }
-    });
+    saves_ = std::make_unique<engine::SaveWorker>(&engine::Director::postToNextFrame);
     engine::installSaveWorker(saves_.get());
     // Game time: every frame moves the wall clock on by one frame interval.
     clock_ = std::make_unique<engine::ManualClock>(engine::SystemClock().wallSeconds());
