@@ -1,4 +1,3 @@
-#include "engine/core/Log.h"
 #include "engine/render/AtlasPlist.h"
 #include "engine/render/GraphicsContext.h"
 #include "engine/render/SpriteFrameCache.h"
@@ -91,26 +90,9 @@ TEST(AtlasPlist, DeepNestingStopsWithAProblem) {
     EXPECT_FALSE(parsed.problems.empty());
 }
 
-class AtlasLoad : public rendertest::RenderTest {
+class AtlasLoad : public rendertest::LoggedRenderTest {
 protected:
-    void SetUp() override {
-        RenderTest::SetUp();
-        engine::setLogSink([this](const std::string& line) { log.push_back(line); });
-    }
-    void TearDown() override {
-        engine::setLogSink({});
-        RenderTest::TearDown();
-    }
-    bool logged(const std::string& part) const {
-        for (const std::string& line : log) {
-            if (line.find(part) != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
-    }
     engine::SpriteFrameCache& frames() { return engine::GraphicsContext::current().spriteFrames(); }
-    std::vector<std::string> log;
 };
 
 TEST_F(AtlasLoad, MissingPictureAddsNoFramesAndLogsIt) {
@@ -137,7 +119,8 @@ TEST_F(AtlasLoad, MissingNamesAreLoggedOnceEachUpToACap) {
         frameLines += line.find("frame") != std::string::npos ? 1 : 0;
         pictureLines += line.find("picture") != std::string::npos ? 1 : 0;
     }
-    EXPECT_EQ(frameLines, engine::LogOnce::kDefaultCapacity + 1) << "each name once, then one line for the rest";
+    EXPECT_EQ(frameLines, engine::LogOnce::kDefaultCapacity + 1)
+        << "each name once, then one line for the rest";
     EXPECT_EQ(pictureLines, engine::LogOnce::kDefaultCapacity + 1);
 }
 

@@ -1,7 +1,9 @@
 #include "tests/render/RenderFixture.h"
 
+#include "engine/core/Log.h"
 #include "tests/support/GraphicsDriverLoaded.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace rendertest {
@@ -81,6 +83,22 @@ void RenderTest::writePicture(const std::string& name, int width, int height,
            << "got (" << int(actual.r) << ", " << int(actual.g) << ", " << int(actual.b) << ", "
            << int(actual.a) << "), expected (" << int(expected.r) << ", " << int(expected.g) << ", "
            << int(expected.b) << ", " << int(expected.a) << ")";
+}
+
+void LoggedRenderTest::SetUp() {
+    RenderTest::SetUp();
+    engine::setLogSink([this](const std::string& line) { log.push_back(line); });
+}
+
+void LoggedRenderTest::TearDown() {
+    engine::setLogSink({});
+    RenderTest::TearDown();
+}
+
+size_t LoggedRenderTest::linesWith(const std::string& part) const {
+    return static_cast<size_t>(std::count_if(log.begin(), log.end(), [&part](const std::string& line) {
+        return line.find(part) != std::string::npos;
+    }));
 }
 
 } // namespace rendertest

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace rendertest {
 
@@ -44,6 +45,19 @@ protected:
     engine::Director director;
     std::unique_ptr<engine::OffscreenGraphics> offscreen;
     std::shared_ptr<engine::Scene> scene;
+};
+
+// A render test that keeps the log lines written while it runs.
+class LoggedRenderTest : public RenderTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // How many lines contain `part`; whether any does.
+    size_t linesWith(const std::string& part) const;
+    bool logged(const std::string& part) const { return linesWith(part) > 0; }
+
+    std::vector<std::string> log;
 };
 
 // Whether two colours are within `tolerance` on every channel (filtering and rounding differ by a

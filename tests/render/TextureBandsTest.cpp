@@ -1,7 +1,6 @@
 // Pictures read and uploaded a band of rows at a time: every kind of PNG (and other files) gives the
 // pixels SDL_image would, atlas frames on a page built from bands show the right rows, pages asked
 // for together are finished in order, and a damaged file is refused, logged once, without a crash.
-#include "engine/core/Log.h"
 #include "engine/render/GraphicsContext.h"
 #include "engine/render/ImageStripReader.h"
 #include "engine/render/Sprite.h"
@@ -10,7 +9,6 @@
 #include "tests/render/RenderFixture.h"
 
 #include <SDL_image.h>
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -98,21 +96,8 @@ bool writePng(const std::filesystem::path& path, int width, int height, const Pn
     return std::fclose(file) == 0;
 }
 
-class TextureBands : public rendertest::RenderTest {
+class TextureBands : public rendertest::LoggedRenderTest {
 protected:
-    void SetUp() override {
-        RenderTest::SetUp();
-        engine::setLogSink([this](const std::string& line) { log.push_back(line); });
-    }
-    void TearDown() override {
-        engine::setLogSink({});
-        RenderTest::TearDown();
-    }
-    size_t linesWith(const std::string& part) const {
-        return static_cast<size_t>(std::count_if(log.begin(), log.end(), [&part](const std::string& line) {
-            return line.find(part) != std::string::npos;
-        }));
-    }
     engine::TextureCache& textures() { return engine::GraphicsContext::current().textures(); }
     // Steps frames until `finished` or a few seconds pass (decoding runs on a worker).
     void stepUntil(const std::function<bool()>& finished) {
@@ -179,7 +164,6 @@ protected:
     }
 
     static constexpr int kStripedHeight = 3 * engine::TextureCache::kBandRows + 40;
-    std::vector<std::string> log;
 };
 
 TEST_F(TextureBands, EveryKindOfPictureReadsByBandsAsSdlImageReadsItWhole) {
