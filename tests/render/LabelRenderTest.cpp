@@ -2,8 +2,10 @@
 #include "engine/render/FontCache.h"
 #include "engine/render/GraphicsContext.h"
 #include "engine/render/Label.h"
+#include "engine/render/SystemFonts.h"
 #include "tests/render/RenderFixture.h"
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -344,6 +346,37 @@ TEST_F(FontResolution, AssetsThenAliasesThenTheDefaultFontLoggedOnce) {
         }
     }
     EXPECT_EQ(mentions, 1);
+}
+
+// Whether one of fontconfig's cache files is mapped into this process.
+bool mapsFontconfigCache() {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        if (line.find("fontconfig") != std::string::npos && line.find(".cache-") != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(FontResolution, FontconfigIsHandedBackOnceTheAliasFamiliesAreFound) {
+    ASSERT_TRUE(engine::findFontFamily("DejaVu Sans"));
+    if (!mapsFontconfigCache()) {
+        engine::releaseFontConfiguration();
+        GTEST_SKIP() << "fontconfig keeps no cache files on this machine";
+    }
+    testsupport::writeFile(assets / "fonts/aliases.json",
+                           R"({"Family.ttf": ["No Such Family Sans", "DejaVu Sans:Bold"]})");
+    engine::FontCache fonts(files);
+    EXPECT_FALSE(mapsFontconfigCache());
+    EXPECT_EQ(fonts.resolve("Family.ttf")->path, "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
+    EXPECT_NE(fonts.font("Family.ttf", 20), nullptr);
+    EXPECT_EQ(fonts.resolve("")->path, "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc");
+    EXPECT_FALSE(mapsFontconfigCache());
+    // A look-up after the release loads the configuration again.
+    EXPECT_TRUE(engine::findFontFamily("DejaVu Sans:Bold"));
+    engine::releaseFontConfiguration();
 }
 
 TEST_F(FontResolution, AMissingDefaultFamilyIsAnErrorThatNamesIt) {
