@@ -209,6 +209,7 @@ void Label::disableOutline() {
 
 void Label::forgetGridPicture() {
     gridPicture_.reset();
+    movingPicture_.reset();
     lastDrawnAt_ = DrawnAt{};
 }
 
@@ -287,6 +288,14 @@ uint8_t multiply(uint8_t a, uint8_t b) {
 
 } // namespace
 
+std::string Label::outlineKey() const {
+    const auto colour = [](Color4B color) {
+        return std::to_string(static_cast<uint32_t>(color.r << 24 | color.g << 16 | color.b << 8 | color.a));
+    };
+    return pictureKey_ + "\x1foutline " + std::to_string(outlineSize_) + ' ' + colour(textColor_) + ' ' +
+           colour(outlineColor_);
+}
+
 bool Label::drawOnGrid(Renderer& renderer, const Transform& world, const DrawState& state) {
     // The glyphs' corners on the output (y down there).
     const auto onOutput = [&](Vec2 local) {
@@ -333,14 +342,8 @@ bool Label::drawOnGrid(Renderer& renderer, const Transform& world, const DrawSta
     const DrawnAt withinPixel{drawnAt.scale, leftSteps, topSteps};
     if (!gridPicture_ || !(withinPixel == gridWithinPixel_)) {
         gridWithinPixel_ = withinPixel;
-        const auto colour = [](Color4B color) {
-            return std::to_string(
-                static_cast<uint32_t>(color.r << 24 | color.g << 16 | color.b << 8 | color.a));
-        };
-        const std::string key = pictureKey_ + "\x1foutline " + std::to_string(outlineSize_) + ' ' +
-                                colour(textColor_) + ' ' + colour(outlineColor_) + " at " +
-                                std::to_string(drawnAt.scale) + ' ' + std::to_string(leftSteps) + ' ' +
-                                std::to_string(topSteps);
+        const std::string key = outlineKey() + " at " + std::to_string(drawnAt.scale) + ' ' +
+                                std::to_string(leftSteps) + ' ' + std::to_string(topSteps);
         TextAtlas& atlas = GraphicsContext::current().textAtlas();
         gridPicture_ = atlas.find(key);
         // The bake's origin follows from its placement alone.
@@ -380,12 +383,54 @@ bool Label::drawOnGrid(Renderer& renderer, const Transform& world, const DrawSta
     return true;
 }
 
+bool Label::drawMoving(Renderer& renderer, const Transform& world, const DrawState& state) {
+    if (!movingPicture_) {
+        const GridPlacement ownSize{1.0f, 0.0f, 0.0f, static_cast<float>(outlineSize_) * pictureScale_};
+        const std::string key = outlineKey() + " moving";
+        TextAtlas& atlas = GraphicsContext::current().textAtlas();
+        movingPicture_ = atlas.find(key);
+        movingOrigin_ = SDL_Point{static_cast<int>(std::ceil(-ownSize.rim - 0.5f)),
+                                  static_cast<int>(std::ceil(-ownSize.rim - 0.5f))};
+        if (!movingPicture_) {
+            const int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize_ * pictureScale_)));
+            if (SurfacePtr glyphs = renderGlyphs(pixelSize, pictureScale_)) {
+                ++renderCount_;
+                if (SurfacePtr baked =
+                        bakeOutlineOnGrid(*glyphs, textColor_, outlineColor_, ownSize, movingOrigin_)) {
+                    movingPicture_ = atlas.add(key, *baked);
+                }
+            }
+        }
+    }
+    if (!movingPicture_) {
+        return false;
+    }
+    const float left = textOrigin_.x + static_cast<float>(movingOrigin_.x) / pictureScale_;
+    const float top = textOrigin_.y + textSize_.height - static_cast<float>(movingOrigin_.y) / pictureScale_;
+    const float right = left + static_cast<float>(movingPicture_->width()) / pictureScale_;
+    const float bottom = top - static_cast<float>(movingPicture_->height()) / pictureScale_;
+    const auto corner = [&world](float x, float y) {
+        const Vec2 design = world.apply(Vec2{x, y});
+        return SDL_FPoint{design.x, design.y};
+    };
+    const SDL_FPoint uv0 = movingPicture_->uvTopLeft();
+    const SDL_FPoint uv1 = movingPicture_->uvBottomRight();
+    renderer.drawQuad(
+        movingPicture_->texture(),
+        Renderer::Quad{corner(left, bottom), corner(right, bottom), corner(right, top), corner(left, top)},
+        Renderer::Quad{SDL_FPoint{uv0.x, uv1.y}, SDL_FPoint{uv1.x, uv1.y}, SDL_FPoint{uv1.x, uv0.y},
+                       SDL_FPoint{uv0.x, uv0.y}},
+        SDL_Color{state.color.r, state.color.g, state.color.b, state.opacity});
+    return true;
+}
+
 void Label::draw(Renderer& renderer, const Transform& world, const DrawState& state) {
     if (!picture_) {
         return;
     }
     const bool outlined = outlineSize_ > 0;
-    if (outlined && !shadow_ && state.opacity == 255 && drawOnGrid(renderer, world, state)) {
+    if (outlined && !shadow_ && state.opacity == 255 &&
+        (drawOnGrid(renderer, world, state) || drawMoving(renderer, world, state))) {
         return;
     }
     const SDL_FPoint uv0 = picture_->uvTopLeft();
@@ -410,7 +455,7 @@ void Label::draw(Renderer& renderer, const Transform& world, const DrawState& st
         drawAt(textOrigin_ + Vec2{shadowOffset_.width, shadowOffset_.height}, shadowColor_, state.opacity);
     }
     if (outlined) {
-        // Moving, turned or fading: the glyphs in the outline colour at the eight offsets of the rim.
+        // Fading: the glyphs in the outline colour at the eight offsets of the rim.
         static constexpr std::array<Vec2, 8> kDirections{Vec2{1, 0}, Vec2{-1, 0}, Vec2{0, 1},  Vec2{0, -1},
                                                          Vec2{1, 1}, Vec2{1, -1}, Vec2{-1, 1}, Vec2{-1, -1}};
         const Color4B rim = tinted(outlineColor_);

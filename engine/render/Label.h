@@ -64,8 +64,9 @@ public:
     // A rim of `size` design units around the glyphs, in `color`: the glyphs in `color` at the eight
     // offsets of the rim, under the text. At rest (drawn where it was drawn last, upright and opaque)
     // the label draws one quad of a picture baked once on the output's pixels where it stands, which
-    // looks exactly as the nine copies drawn one after the other; while it moves, scales, turns or
-    // fades it draws the nine copies.
+    // looks exactly as the nine copies drawn one after the other. While it moves, scales or turns it
+    // draws one quad of the picture baked at the glyphs' own size, shared by every label of the same
+    // text and style; a fading label draws the nine copies, so that its rim does not show through.
     void enableOutline(Color4B color, int size);
     void disableOutline();
     Color4B getOutlineColor() const { return outlineColor_; }
@@ -92,6 +93,11 @@ private:
     // Draws the outlined picture baked on the output's pixels where the label stands; false when it
     // is not at rest or not drawn upright.
     bool drawOnGrid(Renderer& renderer, const Transform& world, const DrawState& state);
+    // Draws the outlined picture baked at the glyphs' own size, however the label stands; false when
+    // it cannot be baked.
+    bool drawMoving(Renderer& renderer, const Transform& world, const DrawState& state);
+    // What sets an outlined picture apart from the text's own: the rim and the colours.
+    std::string outlineKey() const;
     void forgetGridPicture();
 
     std::string text_;
@@ -123,6 +129,8 @@ private:
     TextAtlas::PicturePtr gridPicture_;
     DrawnAt gridWithinPixel_; // the scale and the corner's place within its pixel it was baked for
     SDL_Point gridOrigin_{};
+    TextAtlas::PicturePtr movingPicture_;
+    SDL_Point movingOrigin_{}; // its top-left corner from the glyphs', in glyph pixels
     int renderCount_ = 0;
 };
 
