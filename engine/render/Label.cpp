@@ -425,6 +425,10 @@ bool Label::drawMoving(Renderer& renderer, const Transform& world, const DrawSta
 }
 
 void Label::draw(Renderer& renderer, const Transform& world, const DrawState& state) {
+    // The window was resized to another text scale: the glyphs are rendered again, sharp at it.
+    if (picture_ && GraphicsContext::current().textScale() != pictureScale_) {
+        refresh();
+    }
     if (!picture_) {
         return;
     }

@@ -364,20 +364,27 @@ TEST_F(LabelRender, WrapsAtTheWidthAndAlignsInsideTheDimensions) {
 
 TEST_F(LabelRender, ADenserTextScaleKeepsTheDesignSizeWithMorePixels) {
     auto normal = Label::createWithTTF("Lives 5 生命", "", 24.0f, engine::Size{300.0f, 0.0f});
+    const int normalWidth = normal->pictureWidth();
+    const float normalHeight = normal->getContentSize().height;
     engine::GraphicsContext::current().setTextScale(2.0f);
     auto dense = Label::createWithTTF("Lives 5 生命", "", 24.0f, engine::Size{300.0f, 0.0f});
-    engine::GraphicsContext::current().setTextScale(1.0f);
-    EXPECT_NEAR(dense->getContentSize().height, normal->getContentSize().height, 2.0f);
+    EXPECT_NEAR(dense->getContentSize().height, normalHeight, 2.0f);
     EXPECT_EQ(dense->getContentSize().width, 300.0f);
-    EXPECT_NEAR(dense->pictureWidth(), 2 * normal->pictureWidth(), 4);
+    EXPECT_NEAR(dense->pictureWidth(), 2 * normalWidth, 4);
 
     dense->setAnchorPoint(engine::Vec2{0.0f, 0.0f});
     dense->setPosition(0.0f, 300.0f);
     scene->addChild(dense);
+    // A label made before the scale changed renders its glyphs again when next drawn, as after the
+    // window was resized.
+    scene->addChild(normal);
     const auto frame = renderFrame();
+    engine::GraphicsContext::current().setTextScale(1.0f);
     const float height = dense->getContentSize().height;
     EXPECT_GT(inkIn(frame, engine::Rect{0.0f, 300.0f, 300.0f, height}), 300);
     EXPECT_EQ(inkIn(frame, engine::Rect{0.0f, 300.0f + height + 1.0f, 300.0f, height}), 0);
+    EXPECT_EQ(normal->pictureWidth(), dense->pictureWidth());
+    EXPECT_NEAR(normal->getContentSize().height, normalHeight, 2.0f);
 }
 
 TEST_F(LabelRender, EmptyTextHasNoTextureAndTheDimensionsAsSize) {
