@@ -286,7 +286,37 @@ uint8_t multiply(uint8_t a, uint8_t b) {
     return static_cast<uint8_t>((a * b + 127) / 255);
 }
 
+// An outlined picture, whose colours are its own, drawn whole on `corners`, tinted by the node.
+void drawWhole(Renderer& renderer, const TextAtlas::Picture& picture, const Renderer::Quad& corners,
+               const DrawState& state) {
+    const SDL_FPoint uv0 = picture.uvTopLeft();
+    const SDL_FPoint uv1 = picture.uvBottomRight();
+    renderer.drawQuad(picture.texture(), corners,
+                      Renderer::Quad{SDL_FPoint{uv0.x, uv1.y}, SDL_FPoint{uv1.x, uv1.y},
+                                     SDL_FPoint{uv1.x, uv0.y}, SDL_FPoint{uv0.x, uv0.y}},
+                      SDL_Color{state.color.r, state.color.g, state.color.b, state.opacity});
+}
+
 } // namespace
+
+TextAtlas::PicturePtr Label::outlinedPicture(const std::string& key, const GridPlacement& placement,
+                                             SDL_Point& origin) {
+    TextAtlas& atlas = GraphicsContext::current().textAtlas();
+    TextAtlas::PicturePtr picture = atlas.find(key);
+    // The bake's origin follows from its placement alone.
+    origin = SDL_Point{static_cast<int>(std::ceil(placement.left - placement.rim - 0.5f)),
+                       static_cast<int>(std::ceil(placement.top - placement.rim - 0.5f))};
+    if (!picture) {
+        const int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize_ * pictureScale_)));
+        if (SurfacePtr glyphs = renderGlyphs(pixelSize, pictureScale_)) {
+            ++renderCount_;
+            if (SurfacePtr baked = bakeOutlineOnGrid(*glyphs, textColor_, outlineColor_, placement, origin)) {
+                picture = atlas.add(key, *baked);
+            }
+        }
+    }
+    return picture;
+}
 
 std::string Label::outlineKey() const {
     const auto colour = [](Color4B color) {
@@ -344,23 +374,9 @@ bool Label::drawOnGrid(Renderer& renderer, const Transform& world, const DrawSta
         gridWithinPixel_ = withinPixel;
         const std::string key = outlineKey() + " at " + std::to_string(drawnAt.scale) + ' ' +
                                 std::to_string(leftSteps) + ' ' + std::to_string(topSteps);
-        TextAtlas& atlas = GraphicsContext::current().textAtlas();
-        gridPicture_ = atlas.find(key);
-        // The bake's origin follows from its placement alone.
-        gridOrigin_ = SDL_Point{static_cast<int>(std::ceil(onGrid.left - onGrid.rim - 0.5f)),
-                                static_cast<int>(std::ceil(onGrid.top - onGrid.rim - 0.5f))};
-        if (!gridPicture_) {
-            const int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize_ * pictureScale_)));
-            if (SurfacePtr glyphs = renderGlyphs(pixelSize, pictureScale_)) {
-                ++renderCount_;
-                if (SurfacePtr baked =
-                        bakeOutlineOnGrid(*glyphs, textColor_, outlineColor_, onGrid, gridOrigin_)) {
-                    gridPicture_ = atlas.add(key, *baked);
-                }
-            }
-        }
+        gridPicture_ = outlinedPicture(key, onGrid, gridOrigin_);
         // Numbers come to rest at the same few places again and again.
-        atlas.keepForReuse(gridPicture_);
+        GraphicsContext::current().textAtlas().keepForReuse(gridPicture_);
     }
     if (!gridPicture_) {
         return false;
@@ -372,35 +388,17 @@ bool Label::drawOnGrid(Renderer& renderer, const Transform& world, const DrawSta
     const auto corner = [&renderer](float x, float y) {
         return renderer.outputToDesign(x, y);
     };
-    const SDL_FPoint uv0 = gridPicture_->uvTopLeft();
-    const SDL_FPoint uv1 = gridPicture_->uvBottomRight();
-    renderer.drawQuad(
-        gridPicture_->texture(),
+    drawWhole(
+        renderer, *gridPicture_,
         Renderer::Quad{corner(left, bottom), corner(right, bottom), corner(right, top), corner(left, top)},
-        Renderer::Quad{SDL_FPoint{uv0.x, uv1.y}, SDL_FPoint{uv1.x, uv1.y}, SDL_FPoint{uv1.x, uv0.y},
-                       SDL_FPoint{uv0.x, uv0.y}},
-        SDL_Color{state.color.r, state.color.g, state.color.b, state.opacity});
+        state);
     return true;
 }
 
 bool Label::drawMoving(Renderer& renderer, const Transform& world, const DrawState& state) {
     if (!movingPicture_) {
         const GridPlacement ownSize{1.0f, 0.0f, 0.0f, static_cast<float>(outlineSize_) * pictureScale_};
-        const std::string key = outlineKey() + " moving";
-        TextAtlas& atlas = GraphicsContext::current().textAtlas();
-        movingPicture_ = atlas.find(key);
-        movingOrigin_ = SDL_Point{static_cast<int>(std::ceil(-ownSize.rim - 0.5f)),
-                                  static_cast<int>(std::ceil(-ownSize.rim - 0.5f))};
-        if (!movingPicture_) {
-            const int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize_ * pictureScale_)));
-            if (SurfacePtr glyphs = renderGlyphs(pixelSize, pictureScale_)) {
-                ++renderCount_;
-                if (SurfacePtr baked =
-                        bakeOutlineOnGrid(*glyphs, textColor_, outlineColor_, ownSize, movingOrigin_)) {
-                    movingPicture_ = atlas.add(key, *baked);
-                }
-            }
-        }
+        movingPicture_ = outlinedPicture(outlineKey() + " moving", ownSize, movingOrigin_);
     }
     if (!movingPicture_) {
         return false;
@@ -413,14 +411,10 @@ bool Label::drawMoving(Renderer& renderer, const Transform& world, const DrawSta
         const Vec2 design = world.apply(Vec2{x, y});
         return SDL_FPoint{design.x, design.y};
     };
-    const SDL_FPoint uv0 = movingPicture_->uvTopLeft();
-    const SDL_FPoint uv1 = movingPicture_->uvBottomRight();
-    renderer.drawQuad(
-        movingPicture_->texture(),
+    drawWhole(
+        renderer, *movingPicture_,
         Renderer::Quad{corner(left, bottom), corner(right, bottom), corner(right, top), corner(left, top)},
-        Renderer::Quad{SDL_FPoint{uv0.x, uv1.y}, SDL_FPoint{uv1.x, uv1.y}, SDL_FPoint{uv1.x, uv0.y},
-                       SDL_FPoint{uv0.x, uv0.y}},
-        SDL_Color{state.color.r, state.color.g, state.color.b, state.opacity});
+        state);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/render/ImageFile.h"
 #include "engine/render/TextAtlas.h"
+#include "engine/render/TextOutline.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/TextSource.h"
 
@@ -99,6 +100,10 @@ private:
     bool drawMoving(Renderer& renderer, const Transform& world, const DrawState& state);
     // What sets an outlined picture apart from the text's own: the rim and the colours.
     std::string outlineKey() const;
+    // The outlined picture baked for `placement`, found in the atlas under `key` or baked and added
+    // there; `origin` is set to its top-left corner from the glyphs'. Null when it cannot be baked.
+    TextAtlas::PicturePtr outlinedPicture(const std::string& key, const GridPlacement& placement,
+                                          SDL_Point& origin);
     void forgetGridPicture();
 
     std::string text_;

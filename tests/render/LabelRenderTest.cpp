@@ -16,6 +16,25 @@ using rendertest::near;
 
 class LabelRender : public rendertest::RenderTest {};
 
+// An outlined text as it used to be drawn: the glyphs in `rim` at the eight offsets of the rim, then
+// the text over them, nine labels. Returns the text's own.
+std::shared_ptr<Label> addNineCopies(engine::Node& holder, const std::string& number, engine::Color4B text,
+                                     engine::Color4B rim, int size, engine::Color3B tint) {
+    const engine::Vec2 offsets[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
+    for (const engine::Vec2 offset : offsets) {
+        auto copy = Label::createWithTTF(number, "Yuanti.ttf", 44.0f);
+        copy->setTextColor(rim);
+        copy->setColor(tint);
+        copy->setPosition(offset * static_cast<float>(size));
+        holder.addChild(copy);
+    }
+    auto plain = Label::createWithTTF(number, "Yuanti.ttf", 44.0f);
+    plain->setTextColor(text);
+    plain->setColor(tint);
+    holder.addChild(plain);
+    return plain;
+}
+
 TEST_F(LabelRender, ChineseTextDrawsGlyphsInTheTextColour) {
     auto label = Label::createWithTTF("你好，世界", "Yuanti.ttf", 40.0f);
     ASSERT_NE(label, nullptr);
@@ -84,18 +103,7 @@ TEST_F(LabelRender, AnOutlinedLabelLooksAsItsNineCopiesDidInOneQuadAtRest) {
         holder->setPosition(c.centre);
         holder->setScale(c.scale);
         scene->addChild(holder);
-        const engine::Vec2 offsets[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
-        for (const engine::Vec2 offset : offsets) {
-            auto copy = Label::createWithTTF("236", "Yuanti.ttf", 44.0f);
-            copy->setTextColor(rim);
-            copy->setColor(tint);
-            copy->setPosition(offset * static_cast<float>(c.size));
-            holder->addChild(copy);
-        }
-        auto plain = Label::createWithTTF("236", "Yuanti.ttf", 44.0f);
-        plain->setTextColor(text);
-        plain->setColor(tint);
-        holder->addChild(plain);
+        const auto plain = addNineCopies(*holder, "236", text, rim, c.size, tint);
         const auto nineCopies = renderFrame();
         EXPECT_EQ(offscreen->renderer().stats().quads, 9);
         const engine::Rect box = plain->getWorldBoundingBox();
@@ -203,16 +211,7 @@ TEST_F(LabelRender, AMovingOutlinedLabelDrawsOneSharedQuadThatLooksAsItsNineCopi
         holder->setScale(c.scale);
         holder->setRotation(c.rotation);
         scene->addChild(holder);
-        const engine::Vec2 offsets[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
-        for (const engine::Vec2 offset : offsets) {
-            auto copy = Label::createWithTTF("45", "Yuanti.ttf", 44.0f);
-            copy->setTextColor(rim);
-            copy->setPosition(offset * 2.0f);
-            holder->addChild(copy);
-        }
-        auto plain = Label::createWithTTF("45", "Yuanti.ttf", 44.0f);
-        plain->setTextColor(text);
-        holder->addChild(plain);
+        const auto plain = addNineCopies(*holder, "45", text, rim, 2, engine::Color3B{255, 255, 255});
         const auto nineCopies = renderFrame();
         const engine::Rect box = plain->getWorldBoundingBox();
 
