@@ -18,8 +18,8 @@ enum class TextVAlignment { Top, Center, Bottom };
 // system font. The glyphs are rendered once into a picture of the text atlas, shared with every label
 // showing the same text in the same style and kept until the text, the font, its size, the dimensions
 // or the alignment change, or the output's text scale (the window was resized); the text colour and
-// the node's tint are applied when drawing, so recolouring costs nothing. Labels drawing from one atlas page
-// batch into one draw call.
+// the node's tint are applied when drawing, so recolouring costs nothing. Labels drawing from one
+// atlas page batch into one draw call.
 //
 // Without dimensions the content size is the text's size; with a width the text wraps at it and is
 // aligned inside it; with a height too it is aligned vertically inside that box.
