@@ -4,7 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#if defined(__GLIBC__)
+// Under the sanitizers malloc is their own, and glibc's thresholds mean nothing.
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
 #include <malloc.h>
 
 namespace {
