@@ -226,11 +226,20 @@ TextAtlas::PicturePtr TextAtlas::add(const std::string& key, SDL_Surface& pixels
     }
     std::shared_ptr<Page> page;
     std::optional<SDL_Rect> place;
-    for (const std::shared_ptr<Page>& candidate : pages_) {
-        if ((place = candidate->allocate(bordered->w, bordered->h))) {
-            page = candidate;
-            break;
+    const auto findPlace = [&] {
+        for (const std::shared_ptr<Page>& candidate : pages_) {
+            if ((place = candidate->allocate(bordered->w, bordered->h))) {
+                page = candidate;
+                return;
+            }
         }
+    };
+    findPlace();
+    // Pictures kept only for reuse give way before a page is added: a page is a megabyte, a kept
+    // picture only saves a bake.
+    if (!page &&
+        std::erase_if(keptForReuse_, [](const PicturePtr& kept) { return kept.use_count() == 1; }) > 0) {
+        findPlace();
     }
     if (!page) {
         // A picture larger than a page gets a page of its own.

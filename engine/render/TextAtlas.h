@@ -60,8 +60,8 @@ public:
     PicturePtr add(const std::string& key, SDL_Surface& pixels);
 
     // Keeps `picture` findable after its last holder lets go, until `kKeptForReuse` pictures newer
-    // than it have been kept: for pictures that come and go, as an outlined number's picture for each
-    // place it comes to rest at.
+    // than it have been kept or a picture finds no room without a new page: for pictures that come
+    // and go, as an outlined number's picture for each place it comes to rest at.
     void keepForReuse(PicturePtr picture);
     static constexpr size_t kKeptForReuse = 32;
 

@@ -89,6 +89,30 @@ TEST(TextAtlas, APictureKeptForReuseOutlivesItsHoldersUntilNewerOnesPushItOut) {
     EXPECT_EQ(atlas.pictureCount(), TextAtlas::kKeptForReuse);
 }
 
+TEST(TextAtlas, PicturesKeptForReuseGiveWayBeforeAPageIsAdded) {
+    // A page of 64 x 64 holds four pictures of 30 x 30 with their borders.
+    TextAtlas atlas(nullptr, 64);
+    const auto pixels = picture(30, 30);
+    const TextAtlas::PicturePtr held = atlas.add("held", *pixels);
+    const TextAtlas::PicturePtr keptAndHeld = atlas.add("kept and held", *pixels);
+    atlas.keepForReuse(keptAndHeld);
+    atlas.keepForReuse(atlas.add("kept", *pixels));
+    atlas.keepForReuse(atlas.add("kept too", *pixels));
+    ASSERT_EQ(atlas.pageCount(), 1u);
+
+    const TextAtlas::PicturePtr next = atlas.add("next", *pixels);
+    EXPECT_EQ(next->texture(), held->texture());
+    EXPECT_EQ(atlas.pageCount(), 1u);
+    EXPECT_EQ(atlas.find("kept"), nullptr);
+    EXPECT_EQ(atlas.find("kept too"), nullptr);
+    EXPECT_NE(atlas.find("kept and held"), nullptr);
+    // With nothing left to give way, a new page.
+    const TextAtlas::PicturePtr another = atlas.add("another", *pixels);
+    const TextAtlas::PicturePtr third = atlas.add("third", *pixels);
+    EXPECT_NE(third->texture(), held->texture());
+    EXPECT_EQ(atlas.pageCount(), 2u);
+}
+
 TEST(TextAtlas, APictureLargerThanAPageGetsAPageOfItsOwn) {
     TextAtlas atlas(nullptr, 64);
     const auto small = picture(20, 20);
