@@ -15,7 +15,7 @@ double FrameStats::percentile(double fraction) const {
     if (samples_.empty()) {
         return 0.0;
     }
-    std::vector<double> sorted = samples_;
+    std::vector<float> sorted = samples_;
     std::sort(sorted.begin(), sorted.end());
     const auto rank = static_cast<size_t>(std::ceil(fraction * static_cast<double>(sorted.size())));
     return sorted[std::clamp<size_t>(rank, 1, sorted.size()) - 1];

@@ -2,9 +2,9 @@
 // with the same renderer. SDL's offscreen OpenGL renderer, as the headless backend makes it; both
 // atlas pages decoded one at a time and uploaded; every frame the game screen's picture, layer by
 // layer in the order the picture needs (the ripples and sparkles behind the board, the board, the
-// cursor's bands and the top bar, the vacancy marks, the board's rim, the blocks, characters and
-// pause button, the numbers and the score), with every number drawn from one texture of outlined
-// digits, so each layer is one draw call. Prints one line of figures and exits.
+// faint bars of the last merges and the top bar, the vacancy marks, the board's rim, the blocks,
+// characters and pause button, the numbers and the score), with every number drawn from one
+// texture of outlined digits, so each layer is one draw call. Prints one line of figures and exits.
 #include "engine/render/AtlasPlist.h"
 #include "engine/render/ImageFile.h"
 
@@ -36,6 +36,7 @@ constexpr float kBoardLeft = 44.0f;
 constexpr float kBoardTop = 420.0f;
 constexpr int kDigitPixels = 48;
 constexpr int kOutline = 2;
+constexpr std::array<int, 11> kMergedCells{14, 3, 27, 8, 20, 33, 1, 16, 29, 10, 23};
 
 double milliseconds(SteadyClock::duration duration) {
     return std::chrono::duration<double, std::milli>(duration).count();
@@ -334,10 +335,16 @@ int main(int argc, char** argv) {
             behindBoard.add(sparkle, star.at.x, star.at.y, 1.1f, star.color);
         }
         boardLayer.add(boardPicture, boardCentre.x, boardCentre.y, 1.0f, white);
-        plain.addBox(SDL_FRect{kBoardLeft, kBoardTop + 2.0f * kPitch, boardSide, kPitch},
-                     SDL_Color{231, 85, 62, 20});
-        plain.addBox(SDL_FRect{kBoardLeft + 3.0f * kPitch, kBoardTop, kPitch, boardSide},
-                     SDL_Color{231, 85, 62, 20});
+        // The bars across the row and the column of the last eleven merges, as many as the game
+        // screen shows in its median frame.
+        for (const int cell : kMergedCells) {
+            plain.addBox(SDL_FRect{kBoardLeft, kBoardTop + static_cast<float>(cell / kSide) * kPitch,
+                                   boardSide, kPitch},
+                         SDL_Color{231, 85, 62, 20});
+            plain.addBox(SDL_FRect{kBoardLeft + static_cast<float>(cell % kSide) * kPitch, kBoardTop, kPitch,
+                                   boardSide},
+                         SDL_Color{231, 85, 62, 20});
+        }
         plain.addBox(SDL_FRect{0.0f, 0.0f, static_cast<float>(kWidth), 140.0f}, theme);
         const auto markGlow = static_cast<Uint8>(std::abs((frame % 240) - 120) * 2);
         for (const int cell : {0, 16, 24}) {

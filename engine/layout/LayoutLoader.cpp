@@ -37,8 +37,10 @@ constexpr size_t kMaxLoggedProblems = 20;
 // Coordinates and sizes beyond this are faults, not layouts.
 constexpr double kMaxMagnitude = 1e6;
 
+// What a parsed file keeps: only its tree of nodes as JSON, the timeline already read into its own
+// compact form.
 struct Document {
-    Json::Value root;
+    Json::Value rootNode;
     std::shared_ptr<const TimelineData> timeline;
     std::vector<std::string> problems;
 };
@@ -92,29 +94,31 @@ constexpr int kStackLimit = 256;
 
 std::shared_ptr<const Document> parseDocument(std::string_view text, std::vector<std::string>& problems) {
     auto document = std::make_shared<Document>();
+    Json::Value file;
     std::string errors;
     ++parsedDocuments();
-    if (!parseJsonText(text, document->root, &errors, kStackLimit)) {
+    if (!parseJsonText(text, file, &errors, kStackLimit)) {
         std::replace(errors.begin(), errors.end(), '\n', ' ');
         problems.push_back("not readable JSON: " + errors);
         return nullptr;
     }
-    if (!document->root.isObject() || !document->root["root"].isObject()) {
+    if (!file.isObject() || !file["root"].isObject()) {
         problems.push_back("no \"root\" node");
         return nullptr;
     }
-    const Json::Value& format = document->root["format"];
+    const Json::Value& format = file["format"];
     if (!format.isString() || format.asString() != "sixfold-layout") {
         document->problems.push_back("\"format\" is not \"sixfold-layout\"");
     }
-    const Json::Value& version = document->root["version"];
+    const Json::Value& version = file["version"];
     if (!version.isInt() || version.asInt() != 1) {
         document->problems.push_back("\"version\" is not 1");
     }
-    if (document->root.isMember("timeline")) {
-        document->timeline = std::make_shared<const TimelineData>(
-            readTimelineData(document->root["timeline"], document->problems));
+    if (file.isMember("timeline")) {
+        document->timeline =
+            std::make_shared<const TimelineData>(readTimelineData(file["timeline"], document->problems));
     }
+    document->rootNode.swap(file["root"]);
     return document;
 }
 
@@ -284,7 +288,7 @@ public:
 
     LoadedLayout build(const Document& document) {
         LoadedLayout layout;
-        layout.root = buildNode(document.root["root"], "", 0);
+        layout.root = buildNode(document.rootNode, "", 0);
         if (layout.root && document.timeline) {
             layout.timeline = Timeline::attach(document.timeline, layout.root.get());
             registrationFor(layout.root).timeline = layout.timeline;

@@ -10,7 +10,8 @@ namespace engine {
 
 void tuneMallocForFrames() {
 #if defined(__GLIBC__)
-    constexpr int kMapAbove = 16 * 1024 * 1024;
+    // Above the driver's per-draw blocks (64 KB): nothing else a frame of the game asks for is as large.
+    constexpr int kMapAbove = 256 * 1024;
     constexpr int kTrimAbove = 16 * 1024 * 1024;
     mallopt(M_MMAP_THRESHOLD, kMapAbove);
     mallopt(M_TRIM_THRESHOLD, kTrimAbove);

@@ -3,12 +3,14 @@
 namespace engine {
 
 // Fixes glibc's malloc thresholds for a program that draws frames. The graphics driver allocates and
-// frees a large buffer on most draws; with glibc's sliding defaults the freed top of the heap is
+// frees blocks of 64 KB on most draws; with glibc's sliding defaults the freed top of the heap is
 // given back to the kernel after each of them and faulted in again on the next. With fixed
-// thresholds a buffer of a few megabytes is reused from the heap, blocks of 16 MB and more (decoded
-// atlas pages) are mapped on their own and returned when freed, and the heap is trimmed only once
-// more than 16 MB lies free at its top. All threads share at most two arenas. Does nothing with
-// another allocator. Call it once at start.
+// thresholds those blocks are reused from the heap, the heap is trimmed only once more than 16 MB
+// lies free at its top, and blocks of 256 KB and more (decoded bands of pictures, textures, the
+// logo's picture) are mapped on their own and returned to the kernel when freed: kept in the heap,
+// each would leave a hole of megabytes that stays resident (a frame read back for a shot maps its
+// buffers each time). All threads share at most two arenas.
+// Does nothing with another allocator. Call it once at start.
 void tuneMallocForFrames();
 
 } // namespace engine

@@ -26,6 +26,9 @@ bool fileExists(const std::string& path) {
 
 FontCache::FontCache(const FileUtils& files, std::string defaultFont)
     : files_(files), defaultChoice_(std::move(defaultFont)), defaultFont_(locate(defaultChoice_)) {
+    loadAliases();
+    // Every family this cache can ask for is found: fontconfig's configuration and caches can go.
+    releaseFontConfiguration();
     // SDL_ttf counts its users: every cache holds it open while it lives.
     ttfStarted_ = TTF_Init() == 0;
     if (!ttfStarted_) {
@@ -72,7 +75,6 @@ std::optional<FontCache::FontFile> FontCache::locate(const std::string& choice) 
 }
 
 void FontCache::loadAliases() {
-    aliases_.emplace();
     const auto text = files_.getContents("fonts/aliases.json");
     if (!text) {
         return;
@@ -85,16 +87,23 @@ void FontCache::loadAliases() {
     }
     for (const std::string& name : root.getMemberNames()) {
         const Json::Value& paths = root[name];
-        std::vector<std::string>& list = (*aliases_)[name];
+        std::vector<std::string> choices;
         if (paths.isString()) {
-            list.push_back(paths.asString());
+            choices.push_back(paths.asString());
         }
         if (paths.isArray()) {
             for (const Json::Value& path : paths) {
                 if (path.isString()) {
-                    list.push_back(path.asString());
+                    choices.push_back(path.asString());
                 }
             }
+        }
+        Alias& alias = aliases_[name];
+        for (const std::string& choice : choices) {
+            if ((alias.file = locate(choice))) {
+                break;
+            }
+            alias.missing += (alias.missing.empty() ? "\"" : ", \"") + choice + "\"";
         }
     }
 }
@@ -114,16 +123,9 @@ std::optional<FontCache::FontFile> FontCache::resolve(const std::string& name) {
             }
         }
         if (!result) {
-            if (!aliases_) {
-                loadAliases();
-            }
-            if (auto alias = aliases_->find(name); alias != aliases_->end()) {
-                for (const std::string& choice : alias->second) {
-                    if ((result = locate(choice))) {
-                        break;
-                    }
-                    missing += (missing.empty() ? "\"" : ", \"") + choice + "\"";
-                }
+            if (auto alias = aliases_.find(name); alias != aliases_.end()) {
+                result = alias->second.file;
+                missing = alias->second.missing;
             }
         }
     }

@@ -23,7 +23,8 @@ class FileUtils;
 // family name found through fontconfig, with an optional style ("Noto Sans CJK SC:Bold"), or a file
 // path (starting with "/", optionally ending in "#<n>" for face n of a collection). The empty name
 // is the system font, which is the default font. A name that falls through to the default is logged
-// once, with the families that are missing.
+// once, with the families that are missing. The alias table is read and its families found when the
+// cache is made, and fontconfig's configuration is then handed back: no later look-up needs it.
 class FontCache {
 public:
     struct FontFile {
@@ -53,12 +54,18 @@ private:
     static FontFile parsePath(const std::string& path);
     // A family name through fontconfig, or an existing file path.
     static std::optional<FontFile> locate(const std::string& choice);
+    // Finds the first installed choice of every entry of the alias table.
     void loadAliases();
 
     const FileUtils& files_;
     std::string defaultChoice_;
     std::optional<FontFile> defaultFont_;
-    std::optional<std::map<std::string, std::vector<std::string>>> aliases_;
+    struct Alias {
+        std::optional<FontFile> file;
+        // The choices before it that are not installed, quoted, for the log.
+        std::string missing;
+    };
+    std::map<std::string, Alias> aliases_;
     std::map<std::string, std::optional<FontFile>> resolved_;
     struct OpenFace {
         TTF_Font* face = nullptr;

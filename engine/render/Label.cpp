@@ -209,6 +209,7 @@ void Label::disableOutline() {
 
 void Label::forgetGridPicture() {
     gridPicture_.reset();
+    movingPicture_.reset();
     lastDrawnAt_ = DrawnAt{};
 }
 
@@ -285,7 +286,45 @@ uint8_t multiply(uint8_t a, uint8_t b) {
     return static_cast<uint8_t>((a * b + 127) / 255);
 }
 
+// An outlined picture, whose colours are its own, drawn whole on `corners`, tinted by the node.
+void drawWhole(Renderer& renderer, const TextAtlas::Picture& picture, const Renderer::Quad& corners,
+               const DrawState& state) {
+    const SDL_FPoint uv0 = picture.uvTopLeft();
+    const SDL_FPoint uv1 = picture.uvBottomRight();
+    renderer.drawQuad(picture.texture(), corners,
+                      Renderer::Quad{SDL_FPoint{uv0.x, uv1.y}, SDL_FPoint{uv1.x, uv1.y},
+                                     SDL_FPoint{uv1.x, uv0.y}, SDL_FPoint{uv0.x, uv0.y}},
+                      SDL_Color{state.color.r, state.color.g, state.color.b, state.opacity});
+}
+
 } // namespace
+
+TextAtlas::PicturePtr Label::outlinedPicture(const std::string& key, const GridPlacement& placement,
+                                             SDL_Point& origin) {
+    TextAtlas& atlas = GraphicsContext::current().textAtlas();
+    TextAtlas::PicturePtr picture = atlas.find(key);
+    // The bake's origin follows from its placement alone.
+    origin = SDL_Point{static_cast<int>(std::ceil(placement.left - placement.rim - 0.5f)),
+                       static_cast<int>(std::ceil(placement.top - placement.rim - 0.5f))};
+    if (!picture) {
+        const int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize_ * pictureScale_)));
+        if (SurfacePtr glyphs = renderGlyphs(pixelSize, pictureScale_)) {
+            ++renderCount_;
+            if (SurfacePtr baked = bakeOutlineOnGrid(*glyphs, textColor_, outlineColor_, placement, origin)) {
+                picture = atlas.add(key, *baked);
+            }
+        }
+    }
+    return picture;
+}
+
+std::string Label::outlineKey() const {
+    const auto colour = [](Color4B color) {
+        return std::to_string(static_cast<uint32_t>(color.r << 24 | color.g << 16 | color.b << 8 | color.a));
+    };
+    return pictureKey_ + "\x1foutline " + std::to_string(outlineSize_) + ' ' + colour(textColor_) + ' ' +
+           colour(outlineColor_);
+}
 
 bool Label::drawOnGrid(Renderer& renderer, const Transform& world, const DrawState& state) {
     // The glyphs' corners on the output (y down there).
@@ -333,31 +372,11 @@ bool Label::drawOnGrid(Renderer& renderer, const Transform& world, const DrawSta
     const DrawnAt withinPixel{drawnAt.scale, leftSteps, topSteps};
     if (!gridPicture_ || !(withinPixel == gridWithinPixel_)) {
         gridWithinPixel_ = withinPixel;
-        const auto colour = [](Color4B color) {
-            return std::to_string(
-                static_cast<uint32_t>(color.r << 24 | color.g << 16 | color.b << 8 | color.a));
-        };
-        const std::string key = pictureKey_ + "\x1foutline " + std::to_string(outlineSize_) + ' ' +
-                                colour(textColor_) + ' ' + colour(outlineColor_) + " at " +
-                                std::to_string(drawnAt.scale) + ' ' + std::to_string(leftSteps) + ' ' +
-                                std::to_string(topSteps);
-        TextAtlas& atlas = GraphicsContext::current().textAtlas();
-        gridPicture_ = atlas.find(key);
-        // The bake's origin follows from its placement alone.
-        gridOrigin_ = SDL_Point{static_cast<int>(std::ceil(onGrid.left - onGrid.rim - 0.5f)),
-                                static_cast<int>(std::ceil(onGrid.top - onGrid.rim - 0.5f))};
-        if (!gridPicture_) {
-            const int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize_ * pictureScale_)));
-            if (SurfacePtr glyphs = renderGlyphs(pixelSize, pictureScale_)) {
-                ++renderCount_;
-                if (SurfacePtr baked =
-                        bakeOutlineOnGrid(*glyphs, textColor_, outlineColor_, onGrid, gridOrigin_)) {
-                    gridPicture_ = atlas.add(key, *baked);
-                }
-            }
-        }
+        const std::string key = outlineKey() + " at " + std::to_string(drawnAt.scale) + ' ' +
+                                std::to_string(leftSteps) + ' ' + std::to_string(topSteps);
+        gridPicture_ = outlinedPicture(key, onGrid, gridOrigin_);
         // Numbers come to rest at the same few places again and again.
-        atlas.keepForReuse(gridPicture_);
+        GraphicsContext::current().textAtlas().keepForReuse(gridPicture_);
     }
     if (!gridPicture_) {
         return false;
@@ -369,23 +388,47 @@ bool Label::drawOnGrid(Renderer& renderer, const Transform& world, const DrawSta
     const auto corner = [&renderer](float x, float y) {
         return renderer.outputToDesign(x, y);
     };
-    const SDL_FPoint uv0 = gridPicture_->uvTopLeft();
-    const SDL_FPoint uv1 = gridPicture_->uvBottomRight();
-    renderer.drawQuad(
-        gridPicture_->texture(),
+    drawWhole(
+        renderer, *gridPicture_,
         Renderer::Quad{corner(left, bottom), corner(right, bottom), corner(right, top), corner(left, top)},
-        Renderer::Quad{SDL_FPoint{uv0.x, uv1.y}, SDL_FPoint{uv1.x, uv1.y}, SDL_FPoint{uv1.x, uv0.y},
-                       SDL_FPoint{uv0.x, uv0.y}},
-        SDL_Color{state.color.r, state.color.g, state.color.b, state.opacity});
+        state);
+    return true;
+}
+
+bool Label::drawMoving(Renderer& renderer, const Transform& world, const DrawState& state) {
+    if (!movingPicture_) {
+        const GridPlacement ownSize{1.0f, 0.0f, 0.0f, static_cast<float>(outlineSize_) * pictureScale_};
+        movingPicture_ = outlinedPicture(outlineKey() + " moving", ownSize, movingOrigin_);
+    }
+    if (!movingPicture_) {
+        return false;
+    }
+    const float left = textOrigin_.x + static_cast<float>(movingOrigin_.x) / pictureScale_;
+    const float top = textOrigin_.y + textSize_.height - static_cast<float>(movingOrigin_.y) / pictureScale_;
+    const float right = left + static_cast<float>(movingPicture_->width()) / pictureScale_;
+    const float bottom = top - static_cast<float>(movingPicture_->height()) / pictureScale_;
+    const auto corner = [&world](float x, float y) {
+        const Vec2 design = world.apply(Vec2{x, y});
+        return SDL_FPoint{design.x, design.y};
+    };
+    drawWhole(
+        renderer, *movingPicture_,
+        Renderer::Quad{corner(left, bottom), corner(right, bottom), corner(right, top), corner(left, top)},
+        state);
     return true;
 }
 
 void Label::draw(Renderer& renderer, const Transform& world, const DrawState& state) {
+    // The window was resized to another text scale: the glyphs are rendered again, sharp at it.
+    if (picture_ && GraphicsContext::current().textScale() != pictureScale_) {
+        refresh();
+    }
     if (!picture_) {
         return;
     }
     const bool outlined = outlineSize_ > 0;
-    if (outlined && !shadow_ && state.opacity == 255 && drawOnGrid(renderer, world, state)) {
+    if (outlined && !shadow_ && state.opacity == 255 &&
+        (drawOnGrid(renderer, world, state) || drawMoving(renderer, world, state))) {
         return;
     }
     const SDL_FPoint uv0 = picture_->uvTopLeft();
@@ -410,7 +453,7 @@ void Label::draw(Renderer& renderer, const Transform& world, const DrawState& st
         drawAt(textOrigin_ + Vec2{shadowOffset_.width, shadowOffset_.height}, shadowColor_, state.opacity);
     }
     if (outlined) {
-        // Moving, turned or fading: the glyphs in the outline colour at the eight offsets of the rim.
+        // Fading: the glyphs in the outline colour at the eight offsets of the rim.
         static constexpr std::array<Vec2, 8> kDirections{Vec2{1, 0}, Vec2{-1, 0}, Vec2{0, 1},  Vec2{0, -1},
                                                          Vec2{1, 1}, Vec2{1, -1}, Vec2{-1, 1}, Vec2{-1, -1}};
         const Color4B rim = tinted(outlineColor_);

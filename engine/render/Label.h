@@ -2,6 +2,7 @@
 
 #include "engine/render/ImageFile.h"
 #include "engine/render/TextAtlas.h"
+#include "engine/render/TextOutline.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/TextSource.h"
 
@@ -16,8 +17,9 @@ enum class TextVAlignment { Top, Center, Bottom };
 // A text drawn with a TrueType font (by file name, e.g. "Yuanti.ttf", resolved by FontCache) or the
 // system font. The glyphs are rendered once into a picture of the text atlas, shared with every label
 // showing the same text in the same style and kept until the text, the font, its size, the dimensions
-// or the alignment change; the text colour and the node's tint are applied when drawing, so
-// recolouring costs nothing. Labels drawing from one atlas page batch into one draw call.
+// or the alignment change, or the output's text scale (the window was resized); the text colour and
+// the node's tint are applied when drawing, so recolouring costs nothing. Labels drawing from one
+// atlas page batch into one draw call.
 //
 // Without dimensions the content size is the text's size; with a width the text wraps at it and is
 // aligned inside it; with a height too it is aligned vertically inside that box.
@@ -64,8 +66,9 @@ public:
     // A rim of `size` design units around the glyphs, in `color`: the glyphs in `color` at the eight
     // offsets of the rim, under the text. At rest (drawn where it was drawn last, upright and opaque)
     // the label draws one quad of a picture baked once on the output's pixels where it stands, which
-    // looks exactly as the nine copies drawn one after the other; while it moves, scales, turns or
-    // fades it draws the nine copies.
+    // looks exactly as the nine copies drawn one after the other. While it moves, scales or turns it
+    // draws one quad of the picture baked at the glyphs' own size, shared by every label of the same
+    // text and style; a fading label draws the nine copies, so that its rim does not show through.
     void enableOutline(Color4B color, int size);
     void disableOutline();
     Color4B getOutlineColor() const { return outlineColor_; }
@@ -92,6 +95,15 @@ private:
     // Draws the outlined picture baked on the output's pixels where the label stands; false when it
     // is not at rest or not drawn upright.
     bool drawOnGrid(Renderer& renderer, const Transform& world, const DrawState& state);
+    // Draws the outlined picture baked at the glyphs' own size, however the label stands; false when
+    // it cannot be baked.
+    bool drawMoving(Renderer& renderer, const Transform& world, const DrawState& state);
+    // What sets an outlined picture apart from the text's own: the rim and the colours.
+    std::string outlineKey() const;
+    // The outlined picture baked for `placement`, found in the atlas under `key` or baked and added
+    // there; `origin` is set to its top-left corner from the glyphs'. Null when it cannot be baked.
+    TextAtlas::PicturePtr outlinedPicture(const std::string& key, const GridPlacement& placement,
+                                          SDL_Point& origin);
     void forgetGridPicture();
 
     std::string text_;
@@ -123,6 +135,8 @@ private:
     TextAtlas::PicturePtr gridPicture_;
     DrawnAt gridWithinPixel_; // the scale and the corner's place within its pixel it was baked for
     SDL_Point gridOrigin_{};
+    TextAtlas::PicturePtr movingPicture_;
+    SDL_Point movingOrigin_{}; // its top-left corner from the glyphs', in glyph pixels
     int renderCount_ = 0;
 };
 

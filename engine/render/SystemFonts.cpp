@@ -2,6 +2,7 @@
 
 #include <fontconfig/fontconfig.h>
 #include <memory>
+#include <mutex>
 #include <strings.h>
 
 namespace engine {
@@ -12,8 +13,9 @@ struct PatternDeleter {
 };
 using PatternPtr = std::unique_ptr<FcPattern, PatternDeleter>;
 
-// One configuration for the process: reading the font list is the slow part. It is handed back at
-// exit with the library's own caches, which would otherwise outlive the process's last use of them.
+// One configuration for the process while fonts are being looked up: reading the font list is the
+// slow part. Released, it is handed back with the library's own caches (the mapped cache files
+// among them), which would otherwise stay for the whole process after its last use.
 class Configuration {
 public:
     Configuration() : config_(FcInitLoadConfigAndFonts()) {}
@@ -31,10 +33,9 @@ private:
     FcConfig* config_;
 };
 
-FcConfig* configuration() {
-    static const Configuration config;
-    return config.get();
-}
+std::mutex configurationMutex;
+// Loaded at the first look-up; destroyed at exit if it was not released before.
+std::unique_ptr<Configuration> loadedConfiguration;
 
 bool hasFamily(FcPattern* font, const std::string& family) {
     FcChar8* name = nullptr;
@@ -49,8 +50,15 @@ bool hasFamily(FcPattern* font, const std::string& family) {
 } // namespace
 
 std::optional<FontFace> findFontFamily(const std::string& familyAndStyle) {
-    FcConfig* config = configuration();
-    if (config == nullptr || familyAndStyle.empty()) {
+    if (familyAndStyle.empty()) {
+        return std::nullopt;
+    }
+    const std::lock_guard lock(configurationMutex);
+    if (!loadedConfiguration) {
+        loadedConfiguration = std::make_unique<Configuration>();
+    }
+    FcConfig* config = loadedConfiguration->get();
+    if (config == nullptr) {
         return std::nullopt;
     }
     const std::size_t colon = familyAndStyle.find(':');
@@ -75,6 +83,11 @@ std::optional<FontFace> findFontFamily(const std::string& familyAndStyle) {
     }
     FcPatternGetInteger(match.get(), FC_INDEX, 0, &index);
     return FontFace{reinterpret_cast<const char*>(file), index};
+}
+
+void releaseFontConfiguration() {
+    const std::lock_guard lock(configurationMutex);
+    loadedConfiguration.reset();
 }
 
 } // namespace engine

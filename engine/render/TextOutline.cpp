@@ -132,9 +132,12 @@ SurfacePtr bakeOutlineOnGrid(const SDL_Surface& glyphs, Color4B text, Color4B ou
                 picture = over(across.inside && down.inside ? sample(*source, across, down, color) : Layer{},
                                picture);
             }
-            out[0] = toByte(picture.red);
-            out[1] = toByte(picture.green);
-            out[2] = toByte(picture.blue);
+            // Where nothing is drawn the picture keeps the rim's colour, so that filtering it
+            // towards its clear pixels fades the rim rather than darkening it.
+            const bool clear = picture.alpha <= 0.0f;
+            out[0] = clear ? outline.r : toByte(picture.red);
+            out[1] = clear ? outline.g : toByte(picture.green);
+            out[2] = clear ? outline.b : toByte(picture.blue);
             out[3] = toByte(picture.alpha);
         }
     }

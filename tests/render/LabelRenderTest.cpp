@@ -2,8 +2,12 @@
 #include "engine/render/FontCache.h"
 #include "engine/render/GraphicsContext.h"
 #include "engine/render/Label.h"
+#include "engine/render/SystemFonts.h"
 #include "tests/render/RenderFixture.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +17,25 @@ using engine::Label;
 using rendertest::near;
 
 class LabelRender : public rendertest::RenderTest {};
+
+// An outlined text as it used to be drawn: the glyphs in `rim` at the eight offsets of the rim, then
+// the text over them, nine labels. Returns the text's own.
+std::shared_ptr<Label> addNineCopies(engine::Node& holder, const std::string& number, engine::Color4B text,
+                                     engine::Color4B rim, int size, engine::Color3B tint) {
+    const engine::Vec2 offsets[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
+    for (const engine::Vec2 offset : offsets) {
+        auto copy = Label::createWithTTF(number, "Yuanti.ttf", 44.0f);
+        copy->setTextColor(rim);
+        copy->setColor(tint);
+        copy->setPosition(offset * static_cast<float>(size));
+        holder.addChild(copy);
+    }
+    auto plain = Label::createWithTTF(number, "Yuanti.ttf", 44.0f);
+    plain->setTextColor(text);
+    plain->setColor(tint);
+    holder.addChild(plain);
+    return plain;
+}
 
 TEST_F(LabelRender, ChineseTextDrawsGlyphsInTheTextColour) {
     auto label = Label::createWithTTF("你好，世界", "Yuanti.ttf", 40.0f);
@@ -61,8 +84,8 @@ TEST_F(LabelRender, GlyphsRenderAgainOnlyWhenTextFontSizeOrLayoutChange) {
 
 // The outline against the way it used to be drawn: the glyphs in the outline colour at the eight
 // offsets of the rim, then the text over them, nine quads. At rest an outlined label draws one quad
-// baked on the output's pixels, wherever it stands within a pixel and at whatever scale; moving, it
-// draws the nine copies. Tinted as a block's number is during its flash.
+// baked on the output's pixels, wherever it stands within a pixel and at whatever scale; moving, one
+// quad too. Tinted as a block's number is during its flash.
 TEST_F(LabelRender, AnOutlinedLabelLooksAsItsNineCopiesDidInOneQuadAtRest) {
     const engine::Color4B text{250, 250, 245, 255};
     const engine::Color4B rim{120, 60, 40, 255};
@@ -82,18 +105,7 @@ TEST_F(LabelRender, AnOutlinedLabelLooksAsItsNineCopiesDidInOneQuadAtRest) {
         holder->setPosition(c.centre);
         holder->setScale(c.scale);
         scene->addChild(holder);
-        const engine::Vec2 offsets[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
-        for (const engine::Vec2 offset : offsets) {
-            auto copy = Label::createWithTTF("236", "Yuanti.ttf", 44.0f);
-            copy->setTextColor(rim);
-            copy->setColor(tint);
-            copy->setPosition(offset * static_cast<float>(c.size));
-            holder->addChild(copy);
-        }
-        auto plain = Label::createWithTTF("236", "Yuanti.ttf", 44.0f);
-        plain->setTextColor(text);
-        plain->setColor(tint);
-        holder->addChild(plain);
+        const auto plain = addNineCopies(*holder, "236", text, rim, c.size, tint);
         const auto nineCopies = renderFrame();
         EXPECT_EQ(offscreen->renderer().stats().quads, 9);
         const engine::Rect box = plain->getWorldBoundingBox();
@@ -107,10 +119,10 @@ TEST_F(LabelRender, AnOutlinedLabelLooksAsItsNineCopiesDidInOneQuadAtRest) {
         const auto atRest = renderFrame();
         EXPECT_EQ(offscreen->renderer().stats().quads, 1);
         EXPECT_TRUE(outlined->getContentSize() == plain->getContentSize());
-        // Moved, it draws the nine copies; back at rest, one quad again.
+        // Moved, it draws its picture for moving; back at rest, the one baked where it stands.
         holder->setPosition(c.centre + engine::Vec2{0.25f, 0.0f});
         renderFrame();
-        EXPECT_EQ(offscreen->renderer().stats().quads, 9);
+        EXPECT_EQ(offscreen->renderer().stats().quads, 1);
         holder->setPosition(c.centre);
         renderFrame();
         const auto back = renderFrame();
@@ -166,11 +178,83 @@ TEST_F(LabelRender, AnOutlinedNumberComingBackToRestWhereItStoodIsNotBakedAgain)
     };
     restAt({200.3f, 200.0f});
     const int first = label->renderCount();
+    // Its picture for moving, then the one for where it comes to rest.
     restAt({300.6f, 200.0f});
-    EXPECT_EQ(label->renderCount(), first + 1);
+    EXPECT_EQ(label->renderCount(), first + 2);
     restAt({200.3f, 200.0f});
     restAt({300.6f, 200.0f});
-    EXPECT_EQ(label->renderCount(), first + 1);
+    EXPECT_EQ(label->renderCount(), first + 2);
+}
+
+// In motion an outlined label draws one quad of its picture baked at the glyphs' own size, shared by
+// every label of its text and style, where nine copies were drawn. Filtering the baked rim is not
+// filtering each copy, so the two differ a little at the rim's edges, never in the body of a glyph.
+TEST_F(LabelRender, AMovingOutlinedLabelDrawsOneSharedQuadThatLooksAsItsNineCopies) {
+    const engine::Color4B text{250, 250, 245, 255};
+    const engine::Color4B rim{120, 60, 40, 255};
+    struct Case {
+        engine::Vec2 from;
+        engine::Vec2 to;
+        float scale;
+        float rotation;
+        int worstAllowed; // by a whole pixel it draws exactly as the nine copies
+    };
+    for (const Case& c : {Case{{321.0f, 600.0f}, {322.0f, 600.0f}, 1.0f, 0.0f, 2},
+                          Case{{321.0f, 600.0f}, {321.25f, 600.0f}, 1.0f, 0.0f, 50},
+                          Case{{321.0f, 600.0f}, {340.5f, 580.7f}, 1.0f, 0.0f, 50},
+                          Case{{200.0f, 400.0f}, {200.0f, 401.3f}, 0.6f, 0.0f, 50},
+                          Case{{200.0f, 400.0f}, {210.4f, 400.0f}, 1.37f, 0.0f, 50},
+                          Case{{200.0f, 400.0f}, {200.0f, 400.0f}, 1.0f, 20.0f, 50}}) {
+        SCOPED_TRACE(testing::Message() << "to " << c.to.x << ", " << c.to.y << " scale " << c.scale
+                                        << " turned " << c.rotation);
+        scene->removeAllChildren();
+        auto holder = engine::Node::create();
+        holder->setPosition(c.to);
+        holder->setScale(c.scale);
+        holder->setRotation(c.rotation);
+        scene->addChild(holder);
+        const auto plain = addNineCopies(*holder, "45", text, rim, 2, engine::Color3B{255, 255, 255});
+        const auto nineCopies = renderFrame();
+        const engine::Rect box = plain->getWorldBoundingBox();
+
+        holder->removeAllChildren();
+        holder->setPosition(c.from);
+        holder->setRotation(0.0f);
+        std::vector<std::shared_ptr<Label>> outlined;
+        for (int i = 0; i < 2; ++i) {
+            auto label = Label::createWithTTF("45", "Yuanti.ttf", 44.0f);
+            label->setTextColor(text);
+            label->enableOutline(rim, 2);
+            label->setPosition(0.0f, -150.0f * static_cast<float>(i));
+            holder->addChild(label);
+            outlined.push_back(label);
+        }
+        renderFrame();
+        const int rendered = outlined[0]->renderCount() + outlined[1]->renderCount();
+        holder->setPosition(c.to);
+        holder->setRotation(c.rotation);
+        const auto moving = renderFrame();
+        EXPECT_EQ(offscreen->renderer().stats().quads, 2);
+        EXPECT_EQ(outlined[0]->renderCount() + outlined[1]->renderCount(), rendered + 1);
+
+        int inked = 0;
+        int apart = 0;
+        int worst = 0;
+        for (float y = box.getMinY() - 6.0f; y < box.getMaxY() + 6.0f; y += 1.0f) {
+            for (float x = box.getMinX() - 6.0f; x < box.getMaxX() + 6.0f; x += 1.0f) {
+                const SDL_Color before = at(nineCopies, x, y);
+                const SDL_Color now = at(moving, x, y);
+                inked += before.r != 0 || before.g != 0 || before.b != 0 ? 1 : 0;
+                const int difference = std::max(
+                    {std::abs(before.r - now.r), std::abs(before.g - now.g), std::abs(before.b - now.b)});
+                apart += difference > 8 ? 1 : 0;
+                worst = std::max(worst, difference);
+            }
+        }
+        EXPECT_GT(inked, 300);
+        EXPECT_LE(worst, c.worstAllowed);
+        EXPECT_LT(apart * 8, inked);
+    }
 }
 
 TEST_F(LabelRender, LabelsOfOneTextShareOnePictureAndManyLabelsDrawInOneCall) {
@@ -281,20 +365,27 @@ TEST_F(LabelRender, WrapsAtTheWidthAndAlignsInsideTheDimensions) {
 
 TEST_F(LabelRender, ADenserTextScaleKeepsTheDesignSizeWithMorePixels) {
     auto normal = Label::createWithTTF("Lives 5 生命", "", 24.0f, engine::Size{300.0f, 0.0f});
+    const int normalWidth = normal->pictureWidth();
+    const float normalHeight = normal->getContentSize().height;
     engine::GraphicsContext::current().setTextScale(2.0f);
     auto dense = Label::createWithTTF("Lives 5 生命", "", 24.0f, engine::Size{300.0f, 0.0f});
-    engine::GraphicsContext::current().setTextScale(1.0f);
-    EXPECT_NEAR(dense->getContentSize().height, normal->getContentSize().height, 2.0f);
+    EXPECT_NEAR(dense->getContentSize().height, normalHeight, 2.0f);
     EXPECT_EQ(dense->getContentSize().width, 300.0f);
-    EXPECT_NEAR(dense->pictureWidth(), 2 * normal->pictureWidth(), 4);
+    EXPECT_NEAR(dense->pictureWidth(), 2 * normalWidth, 4);
 
     dense->setAnchorPoint(engine::Vec2{0.0f, 0.0f});
     dense->setPosition(0.0f, 300.0f);
     scene->addChild(dense);
+    // A label made before the scale changed renders its glyphs again when next drawn, as after the
+    // window was resized.
+    scene->addChild(normal);
     const auto frame = renderFrame();
+    engine::GraphicsContext::current().setTextScale(1.0f);
     const float height = dense->getContentSize().height;
     EXPECT_GT(inkIn(frame, engine::Rect{0.0f, 300.0f, 300.0f, height}), 300);
     EXPECT_EQ(inkIn(frame, engine::Rect{0.0f, 300.0f + height + 1.0f, 300.0f, height}), 0);
+    EXPECT_EQ(normal->pictureWidth(), dense->pictureWidth());
+    EXPECT_NEAR(normal->getContentSize().height, normalHeight, 2.0f);
 }
 
 TEST_F(LabelRender, EmptyTextHasNoTextureAndTheDimensionsAsSize) {
@@ -344,6 +435,37 @@ TEST_F(FontResolution, AssetsThenAliasesThenTheDefaultFontLoggedOnce) {
         }
     }
     EXPECT_EQ(mentions, 1);
+}
+
+// Whether one of fontconfig's cache files is mapped into this process.
+bool mapsFontconfigCache() {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        if (line.find("fontconfig") != std::string::npos && line.find(".cache-") != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(FontResolution, FontconfigIsHandedBackOnceTheAliasFamiliesAreFound) {
+    ASSERT_TRUE(engine::findFontFamily("DejaVu Sans"));
+    if (!mapsFontconfigCache()) {
+        engine::releaseFontConfiguration();
+        GTEST_SKIP() << "fontconfig keeps no cache files on this machine";
+    }
+    testsupport::writeFile(assets / "fonts/aliases.json",
+                           R"({"Family.ttf": ["No Such Family Sans", "DejaVu Sans:Bold"]})");
+    engine::FontCache fonts(files);
+    EXPECT_FALSE(mapsFontconfigCache());
+    EXPECT_EQ(fonts.resolve("Family.ttf")->path, "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
+    EXPECT_NE(fonts.font("Family.ttf", 20), nullptr);
+    EXPECT_EQ(fonts.resolve("")->path, "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc");
+    EXPECT_FALSE(mapsFontconfigCache());
+    // A look-up after the release loads the configuration again.
+    EXPECT_TRUE(engine::findFontFamily("DejaVu Sans:Bold"));
+    engine::releaseFontConfiguration();
 }
 
 TEST_F(FontResolution, AMissingDefaultFamilyIsAnErrorThatNamesIt) {

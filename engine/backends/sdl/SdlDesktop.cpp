@@ -85,9 +85,6 @@ std::unique_ptr<SdlDesktop> SdlDesktop::create(const FileUtils& files, Director&
         renderer, files, [&queue](std::function<void()> task) { queue.post(std::move(task)); });
     GraphicsContext::install(desktop->graphics_.get());
     desktop->updateFrameSize();
-    // Sharp text for the window as it opens, in half steps; below 1 the glyphs are simply scaled down.
-    const float scale = director.getFrameSize().height / Director::kDesignHeight;
-    desktop->graphics_->setTextScale(std::max(1.0f, std::ceil(scale * 2.0f) / 2.0f));
     return desktop;
 }
 
@@ -123,6 +120,10 @@ void SdlDesktop::updateFrameSize() {
     SDL_GetRendererOutputSize(sdl_, &width, &height);
     if (width > 0 && height > 0) {
         director_.setFrameSize(Size{static_cast<float>(width), static_cast<float>(height)});
+        // Text sharp for the window's size, in half steps, so that a window resized by a little
+        // does not render every text again; below 1 the glyphs are simply scaled down.
+        const float scale = static_cast<float>(height) / Director::kDesignHeight;
+        graphics_->setTextScale(std::max(1.0f, std::ceil(scale * 2.0f) / 2.0f));
     }
 }
 

@@ -546,9 +546,9 @@ void GameRun::gameOverAction(float) {
     }
     unschedule(kGameOverKey);
     if (textContent_ != nullptr) {
+        textContent_->setFontSize(TextMgr::getInstance()->isChinese() ? 36.0f : 32.0f);
         textContent_->setString(TextMgr::VALUE("TID_GAME_OVER"));
         textContent_->setPositionY(textContent_->getPositionY() - kGameOverTextDrop);
-        textContent_->setFontSize(TextMgr::getInstance()->isChinese() ? 36.0f : 32.0f);
     }
     if (textTips_ != nullptr) {
         textTips_->setString(TextMgr::VALUE("TID_GAME_OVER_TITLE"));
@@ -661,8 +661,8 @@ void GameRun::setBubbleText(const std::string& textId, float fontSize) {
     if (followText_ == nullptr) {
         return;
     }
-    followText_->setString(TextMgr::VALUE(textId));
     followText_->setFontSize(fontSize > 0.0f ? fontSize : bubbleFontSize_);
+    followText_->setString(TextMgr::VALUE(textId));
 }
 
 void GameRun::setBoardState(const BoardState& state) {

@@ -127,11 +127,11 @@ std::shared_ptr<engine::Node> BaseUI::createShareCard(unsigned score) {
     }
     if (engine::ui::Text* words = nodes.words) {
         const int line = 1 + static_cast<int>(engine::random().below(kScoreLines));
-        words->setString(themes->getScoreDialogue(line));
-        words->setTextColor(ink);
         if (!TextMgr::getInstance()->isChinese()) {
             words->setFontSize(kEnglishWordsFontSize);
         }
+        words->setString(themes->getScoreDialogue(line));
+        words->setTextColor(ink);
     }
     if (engine::ui::ImageView* face = nodes.face) {
         face->loadTexture("character_" + std::to_string(UserData::getInstance()->getThemesColor()) + ".png");

@@ -107,8 +107,17 @@ bool GameAboutUI::loadLayout() {
 
 void GameAboutUI::setUpTexts() {
     const bool english = !chinese();
-    const auto setText = [](engine::ui::Text* text, const char* id) {
+    // The size and spacing before the string, so that each text is rendered once; 0 keeps the
+    // layout's.
+    const auto setText = [](engine::ui::Text* text, const char* id, float fontSize = 0.0f,
+                            float letterSpacing = 0.0f) {
         if (text != nullptr) {
+            if (fontSize > 0.0f) {
+                text->setFontSize(fontSize);
+            }
+            if (letterSpacing != 0.0f) {
+                text->setLetterSpacing(letterSpacing);
+            }
             text->setString(TextMgr::VALUE(id));
         }
         return text;
@@ -117,20 +126,14 @@ void GameAboutUI::setUpTexts() {
     if (english && nodes_.title != nullptr) {
         nodes_.title->setSpriteFrame("title_en.png");
     }
-    if (engine::ui::Text* rate = setText(nodes_.buttonTexts[AboutLayout::kRate], "TID_ABOUTUS_RATE")) {
-        rate->setLetterSpacing(kButtonLetterSpacing);
-    }
+    setText(nodes_.buttonTexts[AboutLayout::kRate], "TID_ABOUTUS_RATE", 0.0f, kButtonLetterSpacing);
     setText(nodes_.buttonTexts[AboutLayout::kMore], "TID_ABOUTUS_MORE");
     for (const AboutLayout::Button button : {AboutLayout::kFollowA, AboutLayout::kFollowB}) {
-        engine::ui::Text* text = setText(nodes_.buttonTexts[button], "TID_ABOUTUS_FOLLOW");
-        if (text == nullptr) {
-            continue;
-        }
-        if (english) {
-            text->setFontSize(kEnglishFollowSize);
+        engine::ui::Text* text =
+            setText(nodes_.buttonTexts[button], "TID_ABOUTUS_FOLLOW", english ? kEnglishFollowSize : 0.0f,
+                    english ? 0.0f : kButtonLetterSpacing);
+        if (text != nullptr && english) {
             text->setPositionX(text->getPositionX() - kEnglishFollowShift);
-        } else {
-            text->setLetterSpacing(kButtonLetterSpacing);
         }
     }
     engine::Sprite* picture = english ? nodes_.followBPicture : nodes_.followAPicture;
@@ -148,27 +151,23 @@ void GameAboutUI::setUpTexts() {
             }
         });
     }
-    setText(nodes_.followUs, "TID_ABOUTUS_FOLLOWUS");
+    const float footerSize = english ? kEnglishFooterSize : 0.0f;
+    setText(nodes_.followUs, "TID_ABOUTUS_FOLLOWUS", footerSize);
     setText(nodes_.account, "TID_ABOUTUS_OFFICEID");
-    setText(nodes_.websiteTitle, "TID_ABOUTUS_WEBSITE");
+    setText(nodes_.websiteTitle, "TID_ABOUTUS_WEBSITE", footerSize);
     if (english) {
         if (nodes_.followUs != nullptr) {
-            nodes_.followUs->setFontSize(kEnglishFooterSize);
             nodes_.followUs->setPositionY(nodes_.followUs->getPositionY() - kEnglishFollowUsDrop);
         }
         if (nodes_.account != nullptr) {
             nodes_.account->setPositionY(nodes_.account->getPositionY() + kEnglishAccountRise);
         }
         if (nodes_.websiteTitle != nullptr) {
-            nodes_.websiteTitle->setFontSize(kEnglishFooterSize);
             nodes_.websiteTitle->setVisible(false);
         }
     }
     for (size_t index = 0; index < AboutLayout::kCharacters; ++index) {
-        if (engine::ui::Text* text = setText(nodes_.dialogues[index], kCharacters[index].line);
-            text && english) {
-            text->setFontSize(kEnglishDialogueSize);
-        }
+        setText(nodes_.dialogues[index], kCharacters[index].line, english ? kEnglishDialogueSize : 0.0f);
     }
 }
 

@@ -74,11 +74,11 @@ void AchievementUnlockUI::setUpTexts() {
         nodes_.claimText->setString(TextMgr::VALUE("TID_ACHIEVEMENT_REWARD"));
     }
     if (nodes_.heading != nullptr) {
-        nodes_.heading->setString(TextMgr::VALUE("TID_ACHIEVEMENT_UNLOCK"));
-        nodes_.heading->setVisible(true);
         if (!TextMgr::getInstance()->isChinese()) {
             nodes_.heading->setFontSize(kEnglishTitleUpSize);
         }
+        nodes_.heading->setString(TextMgr::VALUE("TID_ACHIEVEMENT_UNLOCK"));
+        nodes_.heading->setVisible(true);
     }
     if (nodes_.title != nullptr) {
         nodes_.title->setVisible(true);

@@ -86,10 +86,10 @@ bool GameAchievementUI::loadLayout() {
 
 void GameAchievementUI::setUpHeader() {
     if (nodes_.title != nullptr) {
-        nodes_.title->setString(TextMgr::VALUE("TID_ACHIEVEMENT_TITLE"));
         if (english()) {
             nodes_.title->setFontSize(kEnglishTitleSize);
         }
+        nodes_.title->setString(TextMgr::VALUE("TID_ACHIEVEMENT_TITLE"));
     }
     if (nodes_.bubble != nullptr) {
         nodes_.bubble->setVisible(false);
@@ -189,10 +189,11 @@ void GameAchievementUI::fillItem(const AchievementMgr::AchievementInfo* info, in
         item.nodes.name->setString(info->title);
     }
     if (item.nodes.condition != nullptr) {
-        item.nodes.condition->setString(AchievementMgr::conditionLine(*info, value));
+        // The size before the string, so that the line is rendered once.
         if (english()) {
             item.nodes.condition->setFontSize(kEnglishConditionSize);
         }
+        item.nodes.condition->setString(AchievementMgr::conditionLine(*info, value));
     }
     showGoal(item, *info, value, true, index);
     if (isFinished(*info, level, true)) {
@@ -252,10 +253,10 @@ void GameAchievementUI::showReached(Item& item, const char* claimTextId) {
         item.nodes.reward->setPositionY(item.badgeY);
     }
     if (item.nodes.claimText != nullptr) {
-        item.nodes.claimText->setString(TextMgr::VALUE(claimTextId));
         if (english()) {
             item.nodes.claimText->setFontSize(kEnglishClaimSize);
         }
+        item.nodes.claimText->setString(TextMgr::VALUE(claimTextId));
     }
 }
 

@@ -143,10 +143,12 @@ void GameOverUI::queueTexts() {
         if (label == nullptr) {
             return;
         }
-        textSteps_.emplace_back([label, text] { label->setString(text); });
-        if (englishSize > 0.0f) {
-            textSteps_.emplace_back([label, englishSize] { label->setFontSize(englishSize); });
-        }
+        textSteps_.emplace_back([label, text, englishSize] {
+            if (englishSize > 0.0f) {
+                label->setFontSize(englishSize);
+            }
+            label->setString(text);
+        });
     };
     setText(nodes_.returnLabel, TextMgr::VALUE("TID_SCORE_RETURN"), english ? kEnglishButtonFontSize : 0.0f);
     setText(nodes_.playAgainLabel, TextMgr::VALUE("TID_SCORE_CONTINUE"),
@@ -175,10 +177,10 @@ void GameOverUI::showCharacterLine() {
     if (label == nullptr) {
         return;
     }
-    label->setString(GameHerlper::getInstance()->getScoreDialogue(line));
     if (!TextMgr::getInstance()->isChinese()) {
         label->setFontSize(kEnglishDialogueFontSize);
     }
+    label->setString(GameHerlper::getInstance()->getScoreDialogue(line));
 }
 
 void GameOverUI::recolour() {

@@ -87,12 +87,12 @@ void GameHpUI::fill() {
     }
     showGauge(gaugePercent_);
     if (nodes_.videoText != nullptr) {
-        nodes_.videoText->setString(TextMgr::VALUE("TID_HP_WATCHINGADS"));
         if (TextMgr::getInstance()->isChinese()) {
             nodes_.videoText->setLetterSpacing(kButtonLetterSpacing);
         } else {
             nodes_.videoText->setFontSize(kEnglishVideoFontSize);
         }
+        nodes_.videoText->setString(TextMgr::VALUE("TID_HP_WATCHINGADS"));
     }
 }
 

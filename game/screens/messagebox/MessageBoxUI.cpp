@@ -172,10 +172,10 @@ void MessageBoxUI::fill() {
             picture_->setSpriteFrame(characterFrame(theme_));
             picture_->setScale(kPortraitScale);
         }
-        setTexts("TID_NEWTHEMES_TEXT", "TID_NEWTHEMES_BUTTON");
         if (message_ != nullptr) {
             message_->setFontSize(kNewThemeMessageSize);
         }
+        setTexts("TID_NEWTHEMES_TEXT", "TID_NEWTHEMES_BUTTON");
         break;
     case Use::LookAds:
         if (picture_ != nullptr) {
@@ -184,12 +184,12 @@ void MessageBoxUI::fill() {
             picture_->setScale(kHeartScale);
             tint(picture_, GameHerlper::getInstance()->getUserThemesColor(0));
         }
+        if (confirmLabel_ != nullptr && !TextMgr::getInstance()->isChinese()) {
+            confirmLabel_->setFontSize(kLookAdsLabelSize);
+        }
         setTexts("TID_MESSAGEBOX_LOOKADS_DES", "TID_MESSAGEBOX_LOOKADS");
         if (message_ != nullptr) {
             message_->setPositionY(lowMessageY);
-        }
-        if (confirmLabel_ != nullptr && !TextMgr::getInstance()->isChinese()) {
-            confirmLabel_->setFontSize(kLookAdsLabelSize);
         }
         break;
     case Use::Follow:

@@ -91,15 +91,15 @@ void GamePauseUI::showScoreHint() {
     }
     const int best = UserData::getInstance()->getHighScore(1);
     const long long score = score_;
+    if (!TextMgr::getInstance()->isChinese()) {
+        hint->setFontSize(kEnglishHintFontSize);
+    }
     if (best == 0) {
         hint->setString(TextMgr::VALUE("TID_PAUSE_TEXT_2"));
     } else if (score < best) {
         hint->setString(formatText(TextMgr::VALUE("TID_PAUSE_TEXT_1"), {best - score}));
     } else {
         hint->setString(formatText(TextMgr::VALUE("TID_PAUSE_TEXT_3"), {score - best}));
-    }
-    if (!TextMgr::getInstance()->isChinese()) {
-        hint->setFontSize(kEnglishHintFontSize);
     }
 }
 

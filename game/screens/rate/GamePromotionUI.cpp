@@ -139,10 +139,10 @@ void GamePromotionUI::setUpButton(engine::ui::ImageView* image, engine::Node* sh
         shade->setColor(color3(theme->getButtonColor()));
     }
     if (auto* text = dynamic_cast<engine::ui::Text*>(face); text != nullptr && textId != nullptr) {
-        text->setString(TextMgr::VALUE(textId));
         if (!TextMgr::getInstance()->isChinese()) {
             text->setFontSize(kEnglishButtonFontSize);
         }
+        text->setString(TextMgr::VALUE(textId));
     }
     auto button = ImageViewToButton::create(image, face);
     if (!button) {

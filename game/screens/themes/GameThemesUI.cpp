@@ -160,8 +160,8 @@ void GameThemesUI::bindThemePanels() {
                 });
         }
         if (panel.name != nullptr) {
-            panel.name->setString(TextMgr::VALUE(kNameTids[i]));
             panel.name->setFontSize(kNameFontSize);
+            panel.name->setString(TextMgr::VALUE(kNameTids[i]));
         }
         if (panel.unlockLabel != nullptr) {
             panel.unlockLabel->setString(TextMgr::VALUE("TID_THEMES_UNLOCK"));
