@@ -41,8 +41,12 @@ TEST(BoardCellSet, CountsPicksAndVisitsTheCellsInAscendingOrder) {
             visited.push_back(n);
         }
         ASSERT_EQ(visited, expected) << std::hex << bits;
+        // Ranked once, the set answers as it does by itself.
+        const BoardCellSet::Ranked ranked(set);
+        ASSERT_EQ(ranked.size(), static_cast<int>(expected.size())) << std::hex << bits;
         for (std::size_t k = 0; k < expected.size(); ++k) {
             ASSERT_EQ(set.at(static_cast<int>(k)), expected[k]) << std::hex << bits << " index " << k;
+            ASSERT_EQ(ranked.at(static_cast<int>(k)), expected[k]) << std::hex << bits << " index " << k;
         }
         if (!expected.empty()) {
             for (const uint32_t number :

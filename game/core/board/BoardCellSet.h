@@ -77,6 +77,18 @@ public:
         return at(static_cast<int>(remainderBelow64(number, static_cast<uint32_t>(prefix >> 56U))), prefix);
     }
 
+    // The set with its counts by byte worked out once, for several lookups by index.
+    class Ranked {
+    public:
+        explicit Ranked(BoardCellSet set) : bits_(set.bits()), prefix_(set.bytePrefixCounts()) {}
+        int size() const { return static_cast<int>(prefix_ >> 56U); }
+        int at(int index) const { return BoardCellSet(bits_).at(index, prefix_); }
+
+    private:
+        uint64_t bits_;
+        uint64_t prefix_;
+    };
+
     constexpr BoardCellSet operator&(BoardCellSet other) const { return BoardCellSet(bits_ & other.bits_); }
     constexpr BoardCellSet operator|(BoardCellSet other) const { return BoardCellSet(bits_ | other.bits_); }
     constexpr BoardCellSet without(BoardCellSet other) const { return BoardCellSet(bits_ & ~other.bits_); }

@@ -498,15 +498,20 @@ void BoardModel::eliminateBlock() {
 }
 
 int BoardModel::drawLevel() {
-    // Summed rather than chosen, so that the random roll meets no branch.
-    const int roll = static_cast<int>(draw() % 100) + 1;
-    if (state_.initialFill || state_.topLevel <= 2) {
-        return 1 + static_cast<int>(roll <= 50);
-    }
-    if (state_.topLevel == 3) {
-        return 1 + static_cast<int>(roll <= 60) + static_cast<int>(roll <= 20);
-    }
-    return 1 + static_cast<int>(roll <= 65) + static_cast<int>(roll <= 30) + static_cast<int>(roll <= 10);
+    return levelOf(draw());
+}
+
+int BoardModel::levelOf(uint32_t number) const {
+    // The rolls of 1 to 100 at or below which a block is one level higher, for a board being filled
+    // or one whose top level is 2 at most, for top level 3, and above; 0 never passes. Summed rather
+    // than chosen, so that neither the roll nor the board's level meets a branch.
+    static constexpr std::array<std::array<int, 3>, 3> kRaisingRolls{{{50, 0, 0}, {60, 20, 0}, {65, 30, 10}}};
+    const int roll = static_cast<int>(number % 100) + 1;
+    const auto hardness =
+        static_cast<std::size_t>(state_.initialFill ? 0 : (state_.topLevel >= 3) + (state_.topLevel >= 4));
+    const std::array<int, 3>& raising = kRaisingRolls[hardness];
+    return 1 + static_cast<int>(roll <= raising[0]) + static_cast<int>(roll <= raising[1]) +
+           static_cast<int>(roll <= raising[2]);
 }
 
 void BoardModel::runEndOfTurnCheck() {
@@ -587,47 +592,51 @@ void BoardModel::markVacancies() {
     for (int cell : state_.vacancies) {
         listed = listed | BoardCellSet::of(cell);
     }
-    const BoardCellSet candidates = emptyCells().without(listed);
+    const BoardCellSet::Ranked candidates(emptyCells().without(listed));
     const int count = candidates.size();
     const int wanted = std::min(kMaxVacancies - state_.vacancies.size(), count);
     // Each cell is drawn among the candidates the earlier ones left. Its place among all the
     // candidates follows from the places taken before it, so the cells are found independently of
-    // one another instead of each waiting for the last, and without a branch on the places, which
-    // are random. With three marks, the last one needs the two places before it.
+    // one another instead of each waiting for the last. With three marks, the last one needs the two
+    // places before it.
     static_assert(kMaxVacancies == 3);
     constexpr int kNoPlace = kBoardCells;
-    int lowerTaken = kNoPlace;
-    int higherTaken = kNoPlace;
-    for (int k = 0; k < wanted; ++k) {
-        int place = static_cast<int>(remainderBelow64(draw(), static_cast<uint32_t>(count - k)));
-        place += lowerTaken <= place ? 1 : 0;
-        place += higherTaken <= place ? 1 : 0;
-        higherTaken = std::min(higherTaken, std::max(lowerTaken, place));
-        lowerTaken = std::min(lowerTaken, place);
-        state_.vacancies.push_back(candidates.at(place));
-    }
+    withGenerator([&](auto& random) {
+        int lowerTaken = kNoPlace;
+        int higherTaken = kNoPlace;
+        for (int k = 0; k < wanted; ++k) {
+            int place = static_cast<int>(remainderBelow64(random.next(), static_cast<uint32_t>(count - k)));
+            place += lowerTaken <= place ? 1 : 0;
+            place += higherTaken <= place ? 1 : 0;
+            higherTaken = std::min(higherTaken, std::max(lowerTaken, place));
+            lowerTaken = std::min(lowerTaken, place);
+            state_.vacancies.push_back(candidates.at(place));
+        }
+    });
     if (hooks_ != nullptr) {
         hooks_->vacancyMarkersShown(state_.vacancies);
     }
 }
 
 void BoardModel::updateVacancy() {
-    for (int block = 0; block < 2; ++block) {
-        if (state_.vacancies.empty() || state_.gameOver) {
-            break;
-        }
-        int index = static_cast<int>(below(state_.vacancies.size()));
-        int cell = state_.vacancies[index];
-        state_.vacancies.erase(index);
-        // A marked cell is empty unless something filled it since; a block is never overwritten.
-        if (state_.board[static_cast<std::size_t>(cell)] == 0) {
-            const int level = drawLevel();
-            setCell(cell, level);
-            if (hooks_ != nullptr) {
-                hooks_->blockAdded(cell, level);
+    // Nothing here ends the game, so the number of blocks is known before they come.
+    const int blocks = state_.gameOver ? 0 : std::min(2, state_.vacancies.size());
+    withGenerator([&](auto& random) {
+        for (int block = 0; block < blocks; ++block) {
+            const auto index = static_cast<int>(
+                remainderBelow64(random.next(), static_cast<uint32_t>(state_.vacancies.size())));
+            const int cell = state_.vacancies[index];
+            state_.vacancies.erase(index);
+            // A marked cell is empty unless something filled it since; a block is never overwritten.
+            if (state_.board[static_cast<std::size_t>(cell)] == 0) {
+                const int level = levelOf(random.next());
+                setCell(cell, level);
+                if (hooks_ != nullptr) {
+                    hooks_->blockAdded(cell, level);
+                }
             }
         }
-    }
+    });
     runEndOfTurnCheck();
 }
 
@@ -647,11 +656,14 @@ void BoardModel::showBoard() {
     if (hooks_ != nullptr) {
         hooks_->boardShown();
     }
-    int top = kBlastLevel;
-    while (top > 2 && cellsByValue_[static_cast<std::size_t>(top)] == 0) {
-        --top;
-    }
-    state_.topLevel = static_cast<int8_t>(top);
+    // The highest level on the board, at least 2, counted up without a branch on the board.
+    const uint64_t fromSix = cellsByValue_[6];
+    const uint64_t fromFive = cellsByValue_[5] | fromSix;
+    const uint64_t fromFour = cellsByValue_[4] | fromFive;
+    const uint64_t fromThree = cellsByValue_[3] | fromFour;
+    state_.topLevel =
+        static_cast<int8_t>(2 + static_cast<int>(fromThree != 0) + static_cast<int>(fromFour != 0) +
+                            static_cast<int>(fromFive != 0) + static_cast<int>(fromSix != 0));
     if (state_.gameOver) {
         return;
     }

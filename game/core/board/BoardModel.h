@@ -149,7 +149,20 @@ private:
     void endGame(const EmptyCellList& emptyCells);
     void showBoard();
     uint32_t draw() { return ownRandom_ != nullptr ? ownRandom_->next() : random_->next(); }
-    uint32_t below(int count) { return remainderBelow64(draw(), static_cast<uint32_t>(count)); }
+    // Runs `steps` with the generator to draw from. The board's own one is copied into a local,
+    // which no write to the board can alias, so that draws in a row stay in registers instead of
+    // each waiting for the last one's store; it is written back after.
+    template <class Steps> void withGenerator(Steps&& steps) {
+        if (ownRandom_ != nullptr) {
+            Pcg32 local = *ownRandom_;
+            steps(local);
+            *ownRandom_ = local;
+        } else {
+            steps(*random_);
+        }
+    }
+    // The level of a new block from a number of the generator, as `drawLevel` draws it.
+    int levelOf(uint32_t number) const;
 
     BoardState state_;
     // Bit n of entry v is set when cell n holds v (values taken modulo 8; only 0 to 6 occur). A new
