@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/JsonText.h"
+#include "engine/render/FontFileStream.h"
 #include "engine/render/SystemFonts.h"
 
 #include <filesystem>
@@ -156,7 +157,8 @@ TTF_Font* FontCache::font(const std::string& name, int size) {
         }
         return open.size == size ? open.face : nullptr;
     }
-    TTF_Font* font = TTF_OpenFontIndex(file->path.c_str(), size, file->faceIndex);
+    SDL_RWops* stream = openFontFileStream(file->path);
+    TTF_Font* font = stream != nullptr ? TTF_OpenFontIndexRW(stream, 1, size, file->faceIndex) : nullptr;
     if (font == nullptr) {
         if (logged_.first(file->path)) {
             warningLog("render: cannot open the font %s (%s)", file->path.c_str(), TTF_GetError());
