@@ -7,16 +7,12 @@
 namespace {
 
 constexpr int kTopLevel = 5;
-constexpr int kBlastLevel = 6;
 constexpr int kInitialBlocks = 14;
 constexpr int kStuckBoardEmptyCells = 27;
-// Past this score the new blocks come from the easiest draw again.
-constexpr int kEasyDrawScore = 39999;
 
-constexpr uint64_t kAllCells = (uint64_t{1} << kBoardCells) - 1;
-// The cells of row 0 and of column 0; a row's cells lie 6 bits apart, a column's side by side.
-constexpr uint64_t kRowZero = 0x041041041ULL;
-constexpr uint64_t kColumnZero = 0x3FULL;
+using board_scan::kAllCells;
+using board_scan::kRowZero;
+using board_scan::kScanLines;
 
 EmptyCellList listOf(BoardCellSet cells) {
     EmptyCellList list;
@@ -109,67 +105,23 @@ BoardModel::BoardModel(BoardRandom& random, BoardHooks& hooks) : random_(&random
 BoardModel::BoardModel(Pcg32& random) : random_(&random), ownRandom_(&random) {}
 
 void BoardModel::setState(const BoardState& state) {
-    state_ = state;
+    core_.state = state;
     rebuildCellSets();
 }
 
-void BoardModel::rebuildCellSets() {
-    liveCellsKnown_ = false;
-    cellsByValue_.fill(0);
+void BoardModel::rebuildCellSets() const {
+    core_.cellsByValue.fill(0);
     for (int n = 0; n < kBoardCells; ++n) {
-        const auto value = static_cast<uint8_t>(state_.board[static_cast<std::size_t>(n)]);
-        cellsByValue_[value & 7U] |= uint64_t{1} << n;
+        const auto value = static_cast<uint8_t>(core_.state.board[static_cast<std::size_t>(n)]);
+        core_.cellsByValue[value & 7U] |= uint64_t{1} << n;
     }
+    core_.emptyCellsKnown = true;
+    known_ = Known::CellSets;
 }
 
 // --- The tap ---------------------------------------------------------------------------------------
 
 namespace {
-
-// For each cell, the cells of its row and of its column that a scan from it passes, the cell
-// itself included: to its right, to its left, above it and below it.
-struct ScanLines {
-    std::array<uint64_t, kBoardCells> right{};
-    std::array<uint64_t, kBoardCells> left{};
-    std::array<uint64_t, kBoardCells> up{};
-    std::array<uint64_t, kBoardCells> down{};
-};
-
-constexpr ScanLines scanLines() {
-    ScanLines lines;
-    for (int n = 0; n < kBoardCells; ++n) {
-        const uint64_t fromHere = ~uint64_t{0} << n;
-        const uint64_t upToHere = ~(fromHere << 1U);
-        const uint64_t row = kRowZero << (n % kBoardRows);
-        const uint64_t column = kColumnZero << (n / kBoardRows * kBoardRows);
-        const auto i = static_cast<std::size_t>(n);
-        lines.right[i] = row & fromHere;
-        lines.left[i] = row & upToHere;
-        lines.up[i] = column & fromHere;
-        lines.down[i] = column & upToHere;
-    }
-    return lines;
-}
-
-constexpr ScanLines kScanLines = scanLines();
-
-// A one in the nibble of a cell's value, by the cell's byte; values are taken modulo 8 as the cell
-// sets take them.
-constexpr std::array<uint32_t, 256> kCountOfLevel = [] {
-    std::array<uint32_t, 256> counts{};
-    for (unsigned byte = 0; byte < 256; ++byte) {
-        counts[byte] = 1U << (4U * (byte & 7U));
-    }
-    return counts;
-}();
-
-constexpr std::array<BoardCell, kBoardCells> kCellAt = [] {
-    std::array<BoardCell, kBoardCells> cells{};
-    for (int n = 0; n < kBoardCells; ++n) {
-        cells[static_cast<std::size_t>(n)] = BoardCell::fromIndex(n);
-    }
-    return cells;
-}();
 
 // The lowest and the highest cell of a set, as a set; none of an empty set. Without a branch, as the
 // board is random.
@@ -205,7 +157,7 @@ BoardModel::Merge BoardModel::mergeAt(int n) const {
     Merge merge{nearestBlocks(n), 0, 0};
     const uint64_t nearest = merge.nearest[0] | merge.nearest[1] | merge.nearest[2] | merge.nearest[3];
     for (int level = kTopLevel; level > 0; --level) {
-        const uint64_t ofLevel = nearest & cellsByValue_[static_cast<std::size_t>(level)];
+        const uint64_t ofLevel = nearest & core_.cellsByValue[static_cast<std::size_t>(level)];
         if ((ofLevel & (ofLevel - 1)) != 0) {
             merge.level = level;
             merge.merging = ofLevel;
@@ -220,16 +172,16 @@ bool BoardModel::allowsSynthesis(int n) const {
     const uint64_t nearest = byDirection[0] | byDirection[1] | byDirection[2] | byDirection[3];
     uint64_t pairs = 0;
     for (std::size_t level = 1; level <= kTopLevel; ++level) {
-        const uint64_t ofLevel = nearest & cellsByValue_[level];
+        const uint64_t ofLevel = nearest & core_.cellsByValue[level];
         pairs |= ofLevel & (ofLevel - 1);
     }
     return pairs != 0;
 }
 
 template <bool Heard> void BoardModel::raiseTopLevel(int n) {
-    const int level = state_.board[static_cast<std::size_t>(n)];
+    const int level = core_.state.board[static_cast<std::size_t>(n)];
     if (level <= kTopLevel) {
-        state_.topLevel = static_cast<int8_t>(std::max<int>(state_.topLevel, level));
+        core_.state.topLevel = static_cast<int8_t>(std::max<int>(core_.state.topLevel, level));
         if constexpr (Heard) {
             hooks_->moveSound();
         }
@@ -237,7 +189,7 @@ template <bool Heard> void BoardModel::raiseTopLevel(int n) {
         hooks_->talkSound();
     }
     if (level == kBlastLevel) {
-        state_.blast = true;
+        core_.state.blast = true;
         if constexpr (Heard) {
             const BoardCell cell = BoardCell::fromIndex(n);
             hooks_->blastBurst(cell.column, cell.row);
@@ -247,7 +199,7 @@ template <bool Heard> void BoardModel::raiseTopLevel(int n) {
 
 void BoardModel::slideOut(int n, bool last) {
     setCell(n, 0);
-    state_.inputEnabled = false;
+    core_.state.inputEnabled = false;
     if (hooks_ != nullptr) {
         const BoardCell cell = BoardCell::fromIndex(n);
         hooks_->slideBlock(cell.column, cell.row, last);
@@ -268,29 +220,30 @@ int BoardModel::synthesisPoints(int size, int newLevel) {
 }
 
 template <bool Heard> void BoardModel::scoreSynthesis(int newLevel) {
-    const int points = synthesisPoints(state_.synthesisSize, newLevel);
+    const int points = synthesisPoints(core_.state.synthesisSize, newLevel);
     if (points == 0) {
         return;
     }
-    state_.score += points;
-    if (newLevel == kBlastLevel && state_.tappedCell.onBoard()) {
-        setCell(state_.tappedCell.index(), 0);
+    core_.state.score += points;
+    if (newLevel == kBlastLevel && core_.state.tappedCell.onBoard()) {
+        setCell(core_.state.tappedCell.index(), 0);
     }
     if constexpr (Heard) {
-        if (state_.synthesisSize >= 3) {
+        if (core_.state.synthesisSize >= 3) {
             hooks_->floatingPoints(points);
         }
-        hooks_->scoreChanged(state_.score);
+        hooks_->scoreChanged(core_.state.score);
     }
-    if (state_.score > kEasyDrawScore) {
-        state_.topLevel = 2;
+    if (core_.state.score > kEasyDrawScore) {
+        core_.state.topLevel = 2;
     }
 }
 
 void BoardModel::resolveHeardTap(int n) {
+    knowCellSets();
     const BoardCell cell = BoardCell::fromIndex(n);
-    state_.blast = false;
-    state_.tappedCell = cell;
+    core_.state.blast = false;
+    core_.state.tappedCell = cell;
     const Merge merge = mergeAt(n);
     if (merge.level == 0) {
         hooks_->touchRipple(cell.column, cell.row);
@@ -312,80 +265,20 @@ void BoardModel::resolveHeardTap(int n) {
         }
     }
     const int merged = sizeOfTwoToFour(merge.merging);
-    state_.synthesisSize = static_cast<int8_t>(merged);
-    if (state_.blast) {
-        state_.pendingBlastSize = static_cast<int8_t>(merged);
+    core_.state.synthesisSize = static_cast<int8_t>(merged);
+    if (core_.state.blast) {
+        core_.state.pendingBlastSize = static_cast<int8_t>(merged);
     }
     scoreSynthesis<true>(merge.level + 1);
-}
-
-// The same rule as resolveHeardTap and the steps it calls, with nothing to tell: the nearest block
-// of each direction is read from the board by its index, the merging level found from a bit per
-// level, the cells written at once.
-void BoardModel::resolveUnheardTap(int n) {
-    const auto i = static_cast<std::size_t>(n);
-    state_.blast = false;
-    state_.tappedCell = kCellAt[i];
-    // The scan lines lie within the board, so the complement of the empty cells needs no mask.
-    const uint64_t filled = ~cellsByValue_[0];
-    const uint64_t right = filled & kScanLines.right[i];
-    const uint64_t left = filled & kScanLines.left[i];
-    const uint64_t up = filled & kScanLines.up[i];
-    const uint64_t down = filled & kScanLines.down[i];
-    // A direction with no block reads the tapped cell, which is empty.
-    const std::size_t atRight = right != 0 ? static_cast<std::size_t>(std::countr_zero(right)) : i;
-    const std::size_t atLeft = left != 0 ? static_cast<std::size_t>(63 ^ std::countl_zero(left)) : i;
-    const std::size_t atUp = up != 0 ? static_cast<std::size_t>(std::countr_zero(up)) : i;
-    const std::size_t atDown = down != 0 ? static_cast<std::size_t>(63 ^ std::countl_zero(down)) : i;
-    BoardCells& board = state_.board;
-    // How many of the four nearest blocks hold each level, a nibble per level.
-    const uint32_t byLevel = kCountOfLevel[static_cast<uint8_t>(board[atRight])] +
-                             kCountOfLevel[static_cast<uint8_t>(board[atLeft])] +
-                             kCountOfLevel[static_cast<uint8_t>(board[atUp])] +
-                             kCountOfLevel[static_cast<uint8_t>(board[atDown])];
-    // Levels 1 to 5 met twice or more: a count of 2 to 4 plus 6 sets the nibble's top bit.
-    const uint32_t pairs = (byLevel + 0x666666U) & 0x888880U;
-    if (pairs == 0) {
-        return;
-    }
-    const auto level = static_cast<unsigned>(31 ^ std::countl_zero(pairs)) >> 2U;
-    const auto merged = static_cast<int>((byLevel >> (4U * level)) & 0xFU);
-    const uint64_t nearest =
-        lowestOf(right) | (uint64_t{1} << atLeft) | lowestOf(up) | (uint64_t{1} << atDown);
-    const uint64_t merging = nearest & cellsByValue_[level];
-    const auto made = static_cast<int>(level) + 1;
-    const bool blast = made == kBlastLevel;
-    // A blast's level 6 leaves the tapped cell within the same tap.
-    const std::size_t kept = blast ? 0 : level + 1;
-    for (const int block : BoardCellSet(merging)) {
-        board[static_cast<std::size_t>(block)] = 0;
-    }
-    board[i] = static_cast<int8_t>(kept);
-    const uint64_t tapped = uint64_t{1} << i;
-    cellsByValue_[level] &= ~merging;
-    cellsByValue_[0] = (cellsByValue_[0] | merging) & ~tapped;
-    cellsByValue_[kept] |= tapped;
-    liveCellsKnown_ = false;
-    state_.inputEnabled = false;
-
-    state_.synthesisSize = static_cast<int8_t>(merged);
-    state_.blast = blast;
-    state_.pendingBlastSize = blast ? static_cast<int8_t>(merged) : state_.pendingBlastSize;
-    // Level 6 is no top level: the tapped cell is empty again.
-    state_.topLevel = static_cast<int8_t>(std::max<int>(state_.topLevel, static_cast<int>(kept)));
-    // synthesisPoints without its branches: 2 blocks score made - 1, 3 made, 4 made + 2, times 50.
-    state_.score += 50 * (made + merged - 3 + static_cast<int>(merged == 4));
-    if (state_.score > kEasyDrawScore) {
-        state_.topLevel = 2;
-    }
 }
 
 bool BoardModel::inspectionIsMaySynthesis(int n) const {
     if (n < 0 || n >= kBoardCells) {
         return true;
     }
+    knowCellSets();
     // On a block, all four scans stop at the block itself, so their values match.
-    return state_.board[static_cast<std::size_t>(n)] == 0 && !allowsSynthesis(n);
+    return core_.state.board[static_cast<std::size_t>(n)] == 0 && !allowsSynthesis(n);
 }
 
 bool BoardModel::getIsOver(const EmptyCellList& cells) const {
@@ -394,7 +287,7 @@ bool BoardModel::getIsOver(const EmptyCellList& cells) const {
 }
 
 void BoardModel::updateArray(BoardCell cell) {
-    if (cell.onBoard() && state_.board[static_cast<std::size_t>(cell.index())] == 0) {
+    if (cell.onBoard() && core_.state.board[static_cast<std::size_t>(cell.index())] == 0) {
         hooks_ != nullptr ? resolveHeardTap(cell.index()) : resolveUnheardTap(cell.index());
     }
 }
@@ -409,38 +302,41 @@ void BoardModel::updateBlack(int column, int row) {
 void BoardModel::hideSprite(int column, int row, bool last) {
     const BoardCell cell{column, row};
     if (cell.onBoard()) {
+        knowCellSets();
         slideOut(cell.index(), last);
     }
 }
 
 void BoardModel::computeGameScore(int newLevel) {
+    knowCellSets();
     hooks_ != nullptr ? scoreSynthesis<true>(newLevel) : scoreSynthesis<false>(newLevel);
 }
 
 // --- The turn --------------------------------------------------------------------------------------
 
 void BoardModel::newGame(bool resetScore) {
-    state_.board.fill(0);
-    liveCellsKnown_ = false;
-    cellsByValue_.fill(0);
-    cellsByValue_[0] = kAllCells;
-    state_.synthesisSize = 0;
+    core_.state.board.fill(0);
+    core_.emptyCellsKnown = true;
+    core_.cellsByValue.fill(0);
+    core_.cellsByValue[0] = kAllCells;
+    known_ = Known::CellSets;
+    core_.state.synthesisSize = 0;
     if (resetScore) {
-        state_.score = 0;
+        core_.state.score = 0;
     }
-    state_.blast = false;
-    state_.pendingBlastSize = 0;
-    state_.inputEnabled = true;
-    state_.gameOver = false;
-    state_.vacancies.clear();
-    state_.tappedCell = BoardCell{};
+    core_.state.blast = false;
+    core_.state.pendingBlastSize = 0;
+    core_.state.inputEnabled = true;
+    core_.state.gameOver = false;
+    core_.state.vacancies.clear();
+    core_.state.tappedCell = BoardCell{};
     if (hooks_ != nullptr) {
         hooks_->vacancyMarkersRemoved();
     }
     initArray();
     showBoard();
     if (hooks_ != nullptr) {
-        hooks_->scoreChanged(state_.score);
+        hooks_->scoreChanged(core_.state.score);
     }
 }
 
@@ -453,20 +349,21 @@ EmptyCellList BoardModel::cellsAllowingSynthesis() const {
 }
 
 BoardCellSet BoardModel::cellSetAllowingSynthesis() const {
-    if (!liveCellsKnown_) {
-        liveCells_ = BoardCellSet(liveEmptyCells<false>(cellsByValue_));
-        liveCellsKnown_ = true;
+    if (known_ != Known::CellSetsAndLiveCells) {
+        knowCellSets();
+        liveCells_ = BoardCellSet(liveEmptyCells<false>(core_.cellsByValue));
+        known_ = Known::CellSetsAndLiveCells;
     }
     return liveCells_;
 }
 
 void BoardModel::eliminateBlock() {
-    int size = state_.pendingBlastSize;
+    int size = core_.state.pendingBlastSize;
     if (size < 2 || size > 4) {
         return;
     }
-    state_.pendingBlastSize = 0;
-    int count = ++state_.blastsBySize[static_cast<std::size_t>(size - 2)];
+    core_.state.pendingBlastSize = 0;
+    int count = ++core_.state.blastsBySize[static_cast<std::size_t>(size - 2)];
     if (hooks_ != nullptr) {
         hooks_->blastSizeCounted(size, count);
     }
@@ -474,7 +371,9 @@ void BoardModel::eliminateBlock() {
     // Two blocks clear level 1, three clear level 2, four clear both.
     bool levelOne = size != 3;
     bool levelTwo = size != 2;
-    const BoardCellSet chosen((levelOne ? cellsByValue_[1] : 0) | (levelTwo ? cellsByValue_[2] : 0));
+    knowCellSets();
+    const BoardCellSet chosen((levelOne ? core_.cellsByValue[1] : 0) |
+                              (levelTwo ? core_.cellsByValue[2] : 0));
     int eliminated = 0;
     for (int n : chosen) {
         setCell(n, 0);
@@ -484,7 +383,7 @@ void BoardModel::eliminateBlock() {
         ++eliminated;
     }
     if (eliminated > 0) {
-        state_.score += kPointsPerEliminatedBlock * eliminated;
+        core_.state.score += kPointsPerEliminatedBlock * eliminated;
         if (hooks_ != nullptr) {
             hooks_->eliminationBonus(eliminated);
         }
@@ -492,8 +391,8 @@ void BoardModel::eliminateBlock() {
     if (hooks_ != nullptr) {
         hooks_->blastCounted();
     }
-    if (!state_.gameOver) {
-        state_.inputEnabled = true;
+    if (!core_.state.gameOver) {
+        core_.state.inputEnabled = true;
     }
 }
 
@@ -507,20 +406,20 @@ int BoardModel::levelOf(uint32_t number) const {
     // than chosen, so that neither the roll nor the board's level meets a branch.
     static constexpr std::array<std::array<int, 3>, 3> kRaisingRolls{{{50, 0, 0}, {60, 20, 0}, {65, 30, 10}}};
     const int roll = static_cast<int>(number % 100) + 1;
-    const auto hardness =
-        static_cast<std::size_t>(state_.initialFill ? 0 : (state_.topLevel >= 3) + (state_.topLevel >= 4));
+    const auto hardness = static_cast<std::size_t>(
+        core_.state.initialFill ? 0 : (core_.state.topLevel >= 3) + (core_.state.topLevel >= 4));
     const std::array<int, 3>& raising = kRaisingRolls[hardness];
     return 1 + static_cast<int>(roll <= raising[0]) + static_cast<int>(roll <= raising[1]) +
            static_cast<int>(roll <= raising[2]);
 }
 
 void BoardModel::runEndOfTurnCheck() {
-    const BoardCellSet empty = emptyCells();
+    const BoardCellSet empty(core_.cellsByValue[0]);
     const int count = empty.size();
     if (count == 0) {
         endGame({});
     } else if (count >= kStuckBoardEmptyCells) {
-        if (!state_.initialFill && cellSetAllowingSynthesis().empty()) {
+        if (!core_.state.initialFill && cellSetAllowingSynthesis().empty()) {
             stuckAsked_ = true;
             if (hooks_ != nullptr) {
                 hooks_->stuckBoard();
@@ -533,28 +432,29 @@ void BoardModel::runEndOfTurnCheck() {
 
 bool BoardModel::anyCellAllowsSynthesis() const {
     // A board being filled changes again at its next block: no one will ask which cells they are.
-    if (state_.initialFill && !liveCellsKnown_) {
-        return liveEmptyCells<true>(cellsByValue_) != 0;
+    if (core_.state.initialFill && known_ != Known::CellSetsAndLiveCells) {
+        return liveEmptyCells<true>(core_.cellsByValue) != 0;
     }
     return !cellSetAllowingSynthesis().empty();
 }
 
 void BoardModel::endGame(const EmptyCellList& emptyCells) {
-    if (state_.gameOver) {
+    if (core_.state.gameOver) {
         return;
     }
-    state_.gameOver = true;
-    state_.inputEnabled = false;
+    core_.state.gameOver = true;
+    core_.state.inputEnabled = false;
     if (hooks_ != nullptr) {
         hooks_->gameOver(emptyCells);
     }
 }
 
 void BoardModel::addBlock() {
-    if (state_.gameOver) {
+    if (core_.state.gameOver) {
         return;
     }
-    const BoardCellSet empty = emptyCells();
+    knowCellSets();
+    const BoardCellSet empty(core_.cellsByValue[0]);
     if (empty.empty()) {
         endGame({});
         return;
@@ -569,7 +469,7 @@ void BoardModel::addBlock() {
 }
 
 void BoardModel::initArray() {
-    state_.initialFill = true;
+    core_.state.initialFill = true;
     for (int i = 0; i < kInitialBlocks; ++i) {
         addBlock();
     }
@@ -584,17 +484,17 @@ void BoardModel::randomAddBlock() {
 }
 
 void BoardModel::markVacancies() {
-    if (state_.gameOver) {
+    if (core_.state.gameOver) {
         return;
     }
     // Cells already listed are left out, so a second marking never lists a cell twice.
     BoardCellSet listed;
-    for (int cell : state_.vacancies) {
+    for (int cell : core_.state.vacancies) {
         listed = listed | BoardCellSet::of(cell);
     }
     const BoardCellSet::Ranked candidates(emptyCells().without(listed));
     const int count = candidates.size();
-    const int wanted = std::min(kMaxVacancies - state_.vacancies.size(), count);
+    const int wanted = std::min(kMaxVacancies - core_.state.vacancies.size(), count);
     // Each cell is drawn among the candidates the earlier ones left. Its place among all the
     // candidates follows from the places taken before it, so the cells are found independently of
     // one another instead of each waiting for the last. With three marks, the last one needs the two
@@ -610,25 +510,26 @@ void BoardModel::markVacancies() {
             place += higherTaken <= place ? 1 : 0;
             higherTaken = std::min(higherTaken, std::max(lowerTaken, place));
             lowerTaken = std::min(lowerTaken, place);
-            state_.vacancies.push_back(candidates.at(place));
+            core_.state.vacancies.push_back(candidates.at(place));
         }
     });
     if (hooks_ != nullptr) {
-        hooks_->vacancyMarkersShown(state_.vacancies);
+        hooks_->vacancyMarkersShown(core_.state.vacancies);
     }
 }
 
 void BoardModel::updateVacancy() {
+    knowCellSets();
     // Nothing here ends the game, so the number of blocks is known before they come.
-    const int blocks = state_.gameOver ? 0 : std::min(2, state_.vacancies.size());
+    const int blocks = core_.state.gameOver ? 0 : std::min(2, core_.state.vacancies.size());
     withGenerator([&](auto& random) {
         for (int block = 0; block < blocks; ++block) {
             const auto index = static_cast<int>(
-                remainderBelow64(random.next(), static_cast<uint32_t>(state_.vacancies.size())));
-            const int cell = state_.vacancies[index];
-            state_.vacancies.erase(index);
+                remainderBelow64(random.next(), static_cast<uint32_t>(core_.state.vacancies.size())));
+            const int cell = core_.state.vacancies[index];
+            core_.state.vacancies.erase(index);
             // A marked cell is empty unless something filled it since; a block is never overwritten.
-            if (state_.board[static_cast<std::size_t>(cell)] == 0) {
+            if (core_.state.board[static_cast<std::size_t>(cell)] == 0) {
                 const int level = levelOf(random.next());
                 setCell(cell, level);
                 if (hooks_ != nullptr) {
@@ -644,11 +545,11 @@ void BoardModel::endTurn() {
     if (hooks_ != nullptr) {
         hooks_->vacancyMarkersRemoved();
     }
-    if (state_.tappedCell.onBoard()) {
-        state_.vacancies.removeFirst(state_.tappedCell.index());
+    if (core_.state.tappedCell.onBoard()) {
+        core_.state.vacancies.removeFirst(core_.state.tappedCell.index());
     }
     updateVacancy();
-    state_.vacancies.clear();
+    core_.state.vacancies.clear();
     showBoard();
 }
 
@@ -657,22 +558,22 @@ void BoardModel::showBoard() {
         hooks_->boardShown();
     }
     // The highest level on the board, at least 2, counted up without a branch on the board.
-    const uint64_t fromSix = cellsByValue_[6];
-    const uint64_t fromFive = cellsByValue_[5] | fromSix;
-    const uint64_t fromFour = cellsByValue_[4] | fromFive;
-    const uint64_t fromThree = cellsByValue_[3] | fromFour;
-    state_.topLevel =
+    const uint64_t fromSix = core_.cellsByValue[6];
+    const uint64_t fromFive = core_.cellsByValue[5] | fromSix;
+    const uint64_t fromFour = core_.cellsByValue[4] | fromFive;
+    const uint64_t fromThree = core_.cellsByValue[3] | fromFour;
+    core_.state.topLevel =
         static_cast<int8_t>(2 + static_cast<int>(fromThree != 0) + static_cast<int>(fromFour != 0) +
                             static_cast<int>(fromFive != 0) + static_cast<int>(fromSix != 0));
-    if (state_.gameOver) {
+    if (core_.state.gameOver) {
         return;
     }
-    state_.inputEnabled = true;
-    if (!state_.initialFill) {
+    core_.state.inputEnabled = true;
+    if (!core_.state.initialFill) {
         randomAddBlock();
     }
 }
 
 void BoardModel::addStuckBoardBonus() {
-    state_.score += kStuckBoardBonus;
+    core_.state.score += kStuckBoardBonus;
 }
