@@ -105,17 +105,17 @@ BoardModel::BoardModel(BoardRandom& random, BoardHooks& hooks) : random_(&random
 BoardModel::BoardModel(Pcg32& random) : random_(&random), ownRandom_(&random) {}
 
 void BoardModel::setState(const BoardState& state) {
-    core_.state = state;
+    state_ = state;
     rebuildCellSets();
 }
 
 void BoardModel::rebuildCellSets() const {
-    core_.cellsByValue.fill(0);
+    cellsByValue_.fill(0);
     for (int n = 0; n < kBoardCells; ++n) {
-        const auto value = static_cast<uint8_t>(core_.state.board[static_cast<std::size_t>(n)]);
-        core_.cellsByValue[value & 7U] |= uint64_t{1} << n;
+        const auto value = static_cast<uint8_t>(state_.board[static_cast<std::size_t>(n)]);
+        cellsByValue_[value & 7U] |= uint64_t{1} << n;
     }
-    core_.emptyCellsKnown = true;
+    emptyCellsKnown_ = true;
     known_ = Known::CellSets;
 }
 
@@ -157,7 +157,7 @@ BoardModel::Merge BoardModel::mergeAt(int n) const {
     Merge merge{nearestBlocks(n), 0, 0};
     const uint64_t nearest = merge.nearest[0] | merge.nearest[1] | merge.nearest[2] | merge.nearest[3];
     for (int level = kTopLevel; level > 0; --level) {
-        const uint64_t ofLevel = nearest & core_.cellsByValue[static_cast<std::size_t>(level)];
+        const uint64_t ofLevel = nearest & cellsByValue_[static_cast<std::size_t>(level)];
         if ((ofLevel & (ofLevel - 1)) != 0) {
             merge.level = level;
             merge.merging = ofLevel;
@@ -172,16 +172,16 @@ bool BoardModel::allowsSynthesis(int n) const {
     const uint64_t nearest = byDirection[0] | byDirection[1] | byDirection[2] | byDirection[3];
     uint64_t pairs = 0;
     for (std::size_t level = 1; level <= kTopLevel; ++level) {
-        const uint64_t ofLevel = nearest & core_.cellsByValue[level];
+        const uint64_t ofLevel = nearest & cellsByValue_[level];
         pairs |= ofLevel & (ofLevel - 1);
     }
     return pairs != 0;
 }
 
 template <bool Heard> void BoardModel::raiseTopLevel(int n) {
-    const int level = core_.state.board[static_cast<std::size_t>(n)];
+    const int level = state_.board[static_cast<std::size_t>(n)];
     if (level <= kTopLevel) {
-        core_.state.topLevel = static_cast<int8_t>(std::max<int>(core_.state.topLevel, level));
+        state_.topLevel = static_cast<int8_t>(std::max<int>(state_.topLevel, level));
         if constexpr (Heard) {
             hooks_->moveSound();
         }
@@ -189,7 +189,7 @@ template <bool Heard> void BoardModel::raiseTopLevel(int n) {
         hooks_->talkSound();
     }
     if (level == kBlastLevel) {
-        core_.state.blast = true;
+        state_.blast = true;
         if constexpr (Heard) {
             const BoardCell cell = BoardCell::fromIndex(n);
             hooks_->blastBurst(cell.column, cell.row);
@@ -199,7 +199,7 @@ template <bool Heard> void BoardModel::raiseTopLevel(int n) {
 
 void BoardModel::slideOut(int n, bool last) {
     setCell(n, 0);
-    core_.state.inputEnabled = false;
+    state_.inputEnabled = false;
     if (hooks_ != nullptr) {
         const BoardCell cell = BoardCell::fromIndex(n);
         hooks_->slideBlock(cell.column, cell.row, last);
@@ -220,30 +220,30 @@ int BoardModel::synthesisPoints(int size, int newLevel) {
 }
 
 template <bool Heard> void BoardModel::scoreSynthesis(int newLevel) {
-    const int points = synthesisPoints(core_.state.synthesisSize, newLevel);
+    const int points = synthesisPoints(state_.synthesisSize, newLevel);
     if (points == 0) {
         return;
     }
-    core_.state.score += points;
-    if (newLevel == kBlastLevel && core_.state.tappedCell.onBoard()) {
-        setCell(core_.state.tappedCell.index(), 0);
+    state_.score += points;
+    if (newLevel == kBlastLevel && state_.tappedCell.onBoard()) {
+        setCell(state_.tappedCell.index(), 0);
     }
     if constexpr (Heard) {
-        if (core_.state.synthesisSize >= 3) {
+        if (state_.synthesisSize >= 3) {
             hooks_->floatingPoints(points);
         }
-        hooks_->scoreChanged(core_.state.score);
+        hooks_->scoreChanged(state_.score);
     }
-    if (core_.state.score > kEasyDrawScore) {
-        core_.state.topLevel = 2;
+    if (state_.score > kEasyDrawScore) {
+        state_.topLevel = 2;
     }
 }
 
 void BoardModel::resolveHeardTap(int n) {
     knowCellSets();
     const BoardCell cell = BoardCell::fromIndex(n);
-    core_.state.blast = false;
-    core_.state.tappedCell = cell;
+    state_.blast = false;
+    state_.tappedCell = cell;
     const Merge merge = mergeAt(n);
     if (merge.level == 0) {
         hooks_->touchRipple(cell.column, cell.row);
@@ -265,9 +265,9 @@ void BoardModel::resolveHeardTap(int n) {
         }
     }
     const int merged = sizeOfTwoToFour(merge.merging);
-    core_.state.synthesisSize = static_cast<int8_t>(merged);
-    if (core_.state.blast) {
-        core_.state.pendingBlastSize = static_cast<int8_t>(merged);
+    state_.synthesisSize = static_cast<int8_t>(merged);
+    if (state_.blast) {
+        state_.pendingBlastSize = static_cast<int8_t>(merged);
     }
     scoreSynthesis<true>(merge.level + 1);
 }
@@ -278,7 +278,7 @@ bool BoardModel::inspectionIsMaySynthesis(int n) const {
     }
     knowCellSets();
     // On a block, all four scans stop at the block itself, so their values match.
-    return core_.state.board[static_cast<std::size_t>(n)] == 0 && !allowsSynthesis(n);
+    return state_.board[static_cast<std::size_t>(n)] == 0 && !allowsSynthesis(n);
 }
 
 bool BoardModel::getIsOver(const EmptyCellList& cells) const {
@@ -287,7 +287,7 @@ bool BoardModel::getIsOver(const EmptyCellList& cells) const {
 }
 
 void BoardModel::updateArray(BoardCell cell) {
-    if (cell.onBoard() && core_.state.board[static_cast<std::size_t>(cell.index())] == 0) {
+    if (cell.onBoard() && state_.board[static_cast<std::size_t>(cell.index())] == 0) {
         hooks_ != nullptr ? resolveHeardTap(cell.index()) : resolveUnheardTap(cell.index());
     }
 }
@@ -315,28 +315,28 @@ void BoardModel::computeGameScore(int newLevel) {
 // --- The turn --------------------------------------------------------------------------------------
 
 void BoardModel::newGame(bool resetScore) {
-    core_.state.board.fill(0);
-    core_.emptyCellsKnown = true;
-    core_.cellsByValue.fill(0);
-    core_.cellsByValue[0] = kAllCells;
+    state_.board.fill(0);
+    emptyCellsKnown_ = true;
+    cellsByValue_.fill(0);
+    cellsByValue_[0] = kAllCells;
     known_ = Known::CellSets;
-    core_.state.synthesisSize = 0;
+    state_.synthesisSize = 0;
     if (resetScore) {
-        core_.state.score = 0;
+        state_.score = 0;
     }
-    core_.state.blast = false;
-    core_.state.pendingBlastSize = 0;
-    core_.state.inputEnabled = true;
-    core_.state.gameOver = false;
-    core_.state.vacancies.clear();
-    core_.state.tappedCell = BoardCell{};
+    state_.blast = false;
+    state_.pendingBlastSize = 0;
+    state_.inputEnabled = true;
+    state_.gameOver = false;
+    state_.vacancies.clear();
+    state_.tappedCell = BoardCell{};
     if (hooks_ != nullptr) {
         hooks_->vacancyMarkersRemoved();
     }
     initArray();
     showBoard();
     if (hooks_ != nullptr) {
-        hooks_->scoreChanged(core_.state.score);
+        hooks_->scoreChanged(state_.score);
     }
 }
 
@@ -351,19 +351,19 @@ EmptyCellList BoardModel::cellsAllowingSynthesis() const {
 BoardCellSet BoardModel::cellSetAllowingSynthesis() const {
     if (known_ != Known::CellSetsAndLiveCells) {
         knowCellSets();
-        liveCells_ = BoardCellSet(liveEmptyCells<false>(core_.cellsByValue));
+        liveCells_ = BoardCellSet(liveEmptyCells<false>(cellsByValue_));
         known_ = Known::CellSetsAndLiveCells;
     }
     return liveCells_;
 }
 
 void BoardModel::eliminateBlock() {
-    int size = core_.state.pendingBlastSize;
+    int size = state_.pendingBlastSize;
     if (size < 2 || size > 4) {
         return;
     }
-    core_.state.pendingBlastSize = 0;
-    int count = ++core_.state.blastsBySize[static_cast<std::size_t>(size - 2)];
+    state_.pendingBlastSize = 0;
+    int count = ++state_.blastsBySize[static_cast<std::size_t>(size - 2)];
     if (hooks_ != nullptr) {
         hooks_->blastSizeCounted(size, count);
     }
@@ -372,8 +372,8 @@ void BoardModel::eliminateBlock() {
     bool levelOne = size != 3;
     bool levelTwo = size != 2;
     knowCellSets();
-    const BoardCellSet chosen((levelOne ? core_.cellsByValue[1] : 0) |
-                              (levelTwo ? core_.cellsByValue[2] : 0));
+    const BoardCellSet chosen((levelOne ? cellsByValue_[1] : 0) |
+                              (levelTwo ? cellsByValue_[2] : 0));
     int eliminated = 0;
     for (int n : chosen) {
         setCell(n, 0);
@@ -383,7 +383,7 @@ void BoardModel::eliminateBlock() {
         ++eliminated;
     }
     if (eliminated > 0) {
-        core_.state.score += kPointsPerEliminatedBlock * eliminated;
+        state_.score += kPointsPerEliminatedBlock * eliminated;
         if (hooks_ != nullptr) {
             hooks_->eliminationBonus(eliminated);
         }
@@ -391,8 +391,8 @@ void BoardModel::eliminateBlock() {
     if (hooks_ != nullptr) {
         hooks_->blastCounted();
     }
-    if (!core_.state.gameOver) {
-        core_.state.inputEnabled = true;
+    if (!state_.gameOver) {
+        state_.inputEnabled = true;
     }
 }
 
@@ -407,19 +407,19 @@ int BoardModel::levelOf(uint32_t number) const {
     static constexpr std::array<std::array<int, 3>, 3> kRaisingRolls{{{50, 0, 0}, {60, 20, 0}, {65, 30, 10}}};
     const int roll = static_cast<int>(number % 100) + 1;
     const auto hardness = static_cast<std::size_t>(
-        core_.state.initialFill ? 0 : (core_.state.topLevel >= 3) + (core_.state.topLevel >= 4));
+        state_.initialFill ? 0 : (state_.topLevel >= 3) + (state_.topLevel >= 4));
     const std::array<int, 3>& raising = kRaisingRolls[hardness];
     return 1 + static_cast<int>(roll <= raising[0]) + static_cast<int>(roll <= raising[1]) +
            static_cast<int>(roll <= raising[2]);
 }
 
 void BoardModel::runEndOfTurnCheck() {
-    const BoardCellSet empty(core_.cellsByValue[0]);
+    const BoardCellSet empty(cellsByValue_[0]);
     const int count = empty.size();
     if (count == 0) {
         endGame({});
     } else if (count >= kStuckBoardEmptyCells) {
-        if (!core_.state.initialFill && cellSetAllowingSynthesis().empty()) {
+        if (!state_.initialFill && cellSetAllowingSynthesis().empty()) {
             stuckAsked_ = true;
             if (hooks_ != nullptr) {
                 hooks_->stuckBoard();
@@ -432,29 +432,29 @@ void BoardModel::runEndOfTurnCheck() {
 
 bool BoardModel::anyCellAllowsSynthesis() const {
     // A board being filled changes again at its next block: no one will ask which cells they are.
-    if (core_.state.initialFill && known_ != Known::CellSetsAndLiveCells) {
-        return liveEmptyCells<true>(core_.cellsByValue) != 0;
+    if (state_.initialFill && known_ != Known::CellSetsAndLiveCells) {
+        return liveEmptyCells<true>(cellsByValue_) != 0;
     }
     return !cellSetAllowingSynthesis().empty();
 }
 
 void BoardModel::endGame(const EmptyCellList& emptyCells) {
-    if (core_.state.gameOver) {
+    if (state_.gameOver) {
         return;
     }
-    core_.state.gameOver = true;
-    core_.state.inputEnabled = false;
+    state_.gameOver = true;
+    state_.inputEnabled = false;
     if (hooks_ != nullptr) {
         hooks_->gameOver(emptyCells);
     }
 }
 
 void BoardModel::addBlock() {
-    if (core_.state.gameOver) {
+    if (state_.gameOver) {
         return;
     }
     knowCellSets();
-    const BoardCellSet empty(core_.cellsByValue[0]);
+    const BoardCellSet empty(cellsByValue_[0]);
     if (empty.empty()) {
         endGame({});
         return;
@@ -469,7 +469,7 @@ void BoardModel::addBlock() {
 }
 
 void BoardModel::initArray() {
-    core_.state.initialFill = true;
+    state_.initialFill = true;
     for (int i = 0; i < kInitialBlocks; ++i) {
         addBlock();
     }
@@ -484,17 +484,17 @@ void BoardModel::randomAddBlock() {
 }
 
 void BoardModel::markVacancies() {
-    if (core_.state.gameOver) {
+    if (state_.gameOver) {
         return;
     }
     // Cells already listed are left out, so a second marking never lists a cell twice.
     BoardCellSet listed;
-    for (int cell : core_.state.vacancies) {
+    for (int cell : state_.vacancies) {
         listed = listed | BoardCellSet::of(cell);
     }
     const BoardCellSet::Ranked candidates(emptyCells().without(listed));
     const int count = candidates.size();
-    const int wanted = std::min(kMaxVacancies - core_.state.vacancies.size(), count);
+    const int wanted = std::min(kMaxVacancies - state_.vacancies.size(), count);
     // Each cell is drawn among the candidates the earlier ones left. Its place among all the
     // candidates follows from the places taken before it, so the cells are found independently of
     // one another instead of each waiting for the last. With three marks, the last one needs the two
@@ -510,26 +510,26 @@ void BoardModel::markVacancies() {
             place += higherTaken <= place ? 1 : 0;
             higherTaken = std::min(higherTaken, std::max(lowerTaken, place));
             lowerTaken = std::min(lowerTaken, place);
-            core_.state.vacancies.push_back(candidates.at(place));
+            state_.vacancies.push_back(candidates.at(place));
         }
     });
     if (hooks_ != nullptr) {
-        hooks_->vacancyMarkersShown(core_.state.vacancies);
+        hooks_->vacancyMarkersShown(state_.vacancies);
     }
 }
 
 void BoardModel::updateVacancy() {
     knowCellSets();
     // Nothing here ends the game, so the number of blocks is known before they come.
-    const int blocks = core_.state.gameOver ? 0 : std::min(2, core_.state.vacancies.size());
+    const int blocks = state_.gameOver ? 0 : std::min(2, state_.vacancies.size());
     withGenerator([&](auto& random) {
         for (int block = 0; block < blocks; ++block) {
             const auto index = static_cast<int>(
-                remainderBelow64(random.next(), static_cast<uint32_t>(core_.state.vacancies.size())));
-            const int cell = core_.state.vacancies[index];
-            core_.state.vacancies.erase(index);
+                remainderBelow64(random.next(), static_cast<uint32_t>(state_.vacancies.size())));
+            const int cell = state_.vacancies[index];
+            state_.vacancies.erase(index);
             // A marked cell is empty unless something filled it since; a block is never overwritten.
-            if (core_.state.board[static_cast<std::size_t>(cell)] == 0) {
+            if (state_.board[static_cast<std::size_t>(cell)] == 0) {
                 const int level = levelOf(random.next());
                 setCell(cell, level);
                 if (hooks_ != nullptr) {
@@ -545,11 +545,11 @@ void BoardModel::endTurn() {
     if (hooks_ != nullptr) {
         hooks_->vacancyMarkersRemoved();
     }
-    if (core_.state.tappedCell.onBoard()) {
-        core_.state.vacancies.removeFirst(core_.state.tappedCell.index());
+    if (state_.tappedCell.onBoard()) {
+        state_.vacancies.removeFirst(state_.tappedCell.index());
     }
     updateVacancy();
-    core_.state.vacancies.clear();
+    state_.vacancies.clear();
     showBoard();
 }
 
@@ -558,22 +558,22 @@ void BoardModel::showBoard() {
         hooks_->boardShown();
     }
     // The highest level on the board, at least 2, counted up without a branch on the board.
-    const uint64_t fromSix = core_.cellsByValue[6];
-    const uint64_t fromFive = core_.cellsByValue[5] | fromSix;
-    const uint64_t fromFour = core_.cellsByValue[4] | fromFive;
-    const uint64_t fromThree = core_.cellsByValue[3] | fromFour;
-    core_.state.topLevel =
+    const uint64_t fromSix = cellsByValue_[6];
+    const uint64_t fromFive = cellsByValue_[5] | fromSix;
+    const uint64_t fromFour = cellsByValue_[4] | fromFive;
+    const uint64_t fromThree = cellsByValue_[3] | fromFour;
+    state_.topLevel =
         static_cast<int8_t>(2 + static_cast<int>(fromThree != 0) + static_cast<int>(fromFour != 0) +
                             static_cast<int>(fromFive != 0) + static_cast<int>(fromSix != 0));
-    if (core_.state.gameOver) {
+    if (state_.gameOver) {
         return;
     }
-    core_.state.inputEnabled = true;
-    if (!core_.state.initialFill) {
+    state_.inputEnabled = true;
+    if (!state_.initialFill) {
         randomAddBlock();
     }
 }
 
 void BoardModel::addStuckBoardBonus() {
-    core_.state.score += kStuckBoardBonus;
+    state_.score += kStuckBoardBonus;
 }

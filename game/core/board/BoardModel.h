@@ -12,8 +12,6 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <type_traits>
 
 // The rules of the board with no screen attached. The turn driver (TurnDriver.h) calls the steps at
 // their moments; a screen hears what they do through BoardHooks, which are called only when one is
@@ -43,13 +41,15 @@ public:
         bool stuckBoard = false;
     };
 
-    const BoardState& state() const { return core_.state; }
+    const BoardState& state() const { return state_; }
     void setState(const BoardState& state);
-    // The state of another model; the random source and hooks stay this model's.
+    // The state of another model and its empty cells, all that a tap reads; the random source and
+    // hooks stay this model's. Member by member, so that a tap right after it takes the empty cells
+    // from the copy's register instead of loading them again from the store just made.
     void copyBoardOf(const BoardModel& other) {
-        core_.state = other.core_.state;
-        core_.emptyCellsKnown = other.core_.emptyCellsKnown;
-        core_.cellsByValue[0] = other.core_.cellsByValue[0];
+        state_ = other.state_;
+        emptyCellsKnown_ = other.emptyCellsKnown_;
+        cellsByValue_[0] = other.cellsByValue_[0];
         known_ = Known::Nothing;
     }
     // Null: no one listens.
@@ -67,12 +67,12 @@ public:
     // empty cell of the board; anything else changes nothing and gives false. Inline with the tap that
     // no one hears, so that a player trying taps on copies of a board makes no call.
     [[gnu::always_inline]] bool touchLayoutCallBack(int n) {
-        if (static_cast<unsigned>(n) >= static_cast<unsigned>(kBoardCells) || !core_.state.inputEnabled ||
-            core_.state.gameOver || core_.state.board[static_cast<std::size_t>(n)] != 0) {
+        if (static_cast<unsigned>(n) >= static_cast<unsigned>(kBoardCells) || !state_.inputEnabled ||
+            state_.gameOver || state_.board[static_cast<std::size_t>(n)] != 0) {
             return false;
         }
-        core_.state.initialFill = false;
-        core_.state.synthesisSize = 0;
+        state_.initialFill = false;
+        state_.synthesisSize = 0;
         if (hooks_ != nullptr) {
             resolveHeardTap(n);
         } else {
@@ -81,7 +81,7 @@ public:
         return true;
     }
     // True when the arrival of a slide ends the turn: the block marked last, with no blast.
-    bool arrivalEndsTurn(bool last) const { return last && !core_.state.blast; }
+    bool arrivalEndsTurn(bool last) const { return last && !state_.blast; }
     // The elimination after a blast; does nothing when no blast awaits it.
     void eliminateBlock();
     // The end of a synthesis turn: new blocks on marked cells, the end-of-turn check, new marks asked.
@@ -91,9 +91,9 @@ public:
     // The stuck-board bonus: 1000 points.
     void addStuckBoardBonus();
     // The screen's own gates: a pause or a speech bubble turns input off and on again.
-    void setInputEnabled(bool enabled) { core_.state.inputEnabled = enabled; }
+    void setInputEnabled(bool enabled) { state_.inputEnabled = enabled; }
     // Re-theming ends the fill's reveal.
-    void setInitialFill(bool initialFill) { core_.state.initialFill = initialFill; }
+    void setInitialFill(bool initialFill) { state_.initialFill = initialFill; }
 
     // Steps of the rules above, usable on their own.
     EmptyCellList getMapEmptySeat() const;
@@ -102,10 +102,10 @@ public:
     // The empty cells where a tap makes a synthesis, ascending.
     EmptyCellList cellsAllowingSynthesis() const;
     BoardCellSet emptyCells() const {
-        if (!core_.emptyCellsKnown) {
+        if (!emptyCellsKnown_) {
             rebuildCellSets();
         }
-        return BoardCellSet(core_.cellsByValue[0]);
+        return BoardCellSet(cellsByValue_[0]);
     }
     BoardCellSet cellSetAllowingSynthesis() const;
     // True when every listed cell is dead; an empty list gives true.
@@ -134,9 +134,9 @@ private:
     // sets starts with `knowCellSets`, so that what it calls finds them known.
     void setCell(int n, int value) {
         const uint64_t bit = uint64_t{1} << n;
-        int8_t& cell = core_.state.board[static_cast<std::size_t>(n)];
-        core_.cellsByValue[static_cast<uint8_t>(cell) & 7U] &= ~bit;
-        core_.cellsByValue[static_cast<uint8_t>(value) & 7U] |= bit;
+        int8_t& cell = state_.board[static_cast<std::size_t>(n)];
+        cellsByValue_[static_cast<uint8_t>(cell) & 7U] &= ~bit;
+        cellsByValue_[static_cast<uint8_t>(value) & 7U] |= bit;
         cell = static_cast<int8_t>(value);
         known_ = Known::CellSets;
     }
@@ -147,7 +147,7 @@ private:
     }
     // The cells of each value and the empty cells, worked out from the board.
     void rebuildCellSets() const;
-    uint64_t filledCells() const { return ~core_.cellsByValue[0] & ((uint64_t{1} << kBoardCells) - 1); }
+    uint64_t filledCells() const { return ~cellsByValue_[0] & ((uint64_t{1} << kBoardCells) - 1); }
     // The nearest blocks of cell n in the order right, left, up, down, each as a set of one cell
     // (none where a direction has no block), and the level a tap there merges: the highest level
     // found in two or more directions, 0 when there is none. Every block is of level 1 to 5 when a
@@ -191,18 +191,14 @@ private:
     // The level of a new block from a number of the generator, as `drawLevel` draws it.
     int levelOf(uint32_t number) const;
 
-    struct alignas(16) Core {
-        BoardState state;
-        mutable bool emptyCellsKnown = true;
-        // Bit n of entry v is set when cell n holds v (values taken modulo 8; only 0 to 6 occur), entry
-        // 0 being the empty cells. A new model's board is empty.
-        mutable std::array<uint64_t, 8> cellsByValue{(uint64_t{1} << kBoardCells) - 1};
-    };
-    // What a copy brings: the rules' data and its empty cells, five whole 16-byte moves. A tap on a
-    // copy leaves the empty cells behind, to be worked out when asked for.
-    static constexpr std::size_t kCopiedBytes = offsetof(Core, cellsByValue) + sizeof(uint64_t);
-    static_assert(kCopiedBytes == 80 && std::is_trivially_copyable_v<Core>);
-    Core core_;
+    // Aligned, so that a copy moves it in whole 16-byte words.
+    alignas(16) BoardState state_;
+    // Whether entry 0 of the cell sets, the empty cells, is known: a copy brings it along, and a tap
+    // on a copy leaves it behind, to be worked out when asked for.
+    mutable bool emptyCellsKnown_ = true;
+    // Bit n of entry v is set when cell n holds v (values taken modulo 8; only 0 to 6 occur), entry
+    // 0 being the empty cells. A new model's board is empty.
+    mutable std::array<uint64_t, 8> cellsByValue_{(uint64_t{1} << kBoardCells) - 1};
     // How much of what follows from the board is known beside the state: the cells of each value,
     // and with them the empty cells that allow a synthesis, which last only until a cell changes.
     // Knowing the cell sets means knowing the empty cells. A copy knows neither.
@@ -227,14 +223,14 @@ void BoardModel::resolveUnheardTap(int n) {
     using board_scan::kCountOfLevel;
     using board_scan::kScanLines;
     const auto i = static_cast<std::size_t>(n);
-    BoardState& state = core_.state;
+    BoardState& state = state_;
     state.tappedCell = board_scan::kCellAt[i];
     // A model that knows its cell sets knows its empty cells. The scan lines lie within the board,
     // so the complement of the empty cells needs no mask.
-    if (known_ == Known::Nothing && !core_.emptyCellsKnown) {
+    if (known_ == Known::Nothing && !emptyCellsKnown_) {
         rebuildCellSets();
     }
-    const uint64_t filled = ~core_.cellsByValue[0];
+    const uint64_t filled = ~cellsByValue_[0];
     const uint64_t right = filled & kScanLines.right[i];
     const uint64_t left = filled & kScanLines.left[i];
     const uint64_t up = filled & kScanLines.up[i];
@@ -287,13 +283,13 @@ void BoardModel::resolveUnheardTap(int n) {
     if (known_ != Known::Nothing) {
         const uint64_t nearest = (uint64_t{1} << atRight) | (uint64_t{1} << atLeft) | (uint64_t{1} << atUp) |
                                  (uint64_t{1} << atDown);
-        const uint64_t merging = nearest & core_.cellsByValue[level];
+        const uint64_t merging = nearest & cellsByValue_[level];
         const uint64_t tappedCell = uint64_t{1} << tapped;
-        core_.cellsByValue[level] &= ~merging;
-        core_.cellsByValue[0] = (core_.cellsByValue[0] | merging) & ~tappedCell;
-        core_.cellsByValue[kept] |= tappedCell;
+        cellsByValue_[level] &= ~merging;
+        cellsByValue_[0] = (cellsByValue_[0] | merging) & ~tappedCell;
+        cellsByValue_[kept] |= tappedCell;
         known_ = Known::CellSets;
     } else {
-        core_.emptyCellsKnown = false;
+        emptyCellsKnown_ = false;
     }
 }
