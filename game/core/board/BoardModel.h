@@ -20,7 +20,7 @@
 // All the rules' data is the one value BoardState. Beside it the model keeps the cells of each value
 // as bit sets, so that finding the nearest blocks, the empty cells or a random one of them never
 // walks the board; every step keeps them up to date. To try a tap, copy a model (`copyBoardOf`):
-// only the state and its empty cells come along, 80 bytes, which is all a tap reads. A tap on a copy
+// only the state and its empty cells come along, 77 bytes, which is all a tap reads. A tap on a copy
 // writes only the state; the sets it leaves behind are worked out from the board when a step first
 // needs them.
 class BoardModel {
