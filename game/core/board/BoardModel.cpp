@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -110,11 +113,29 @@ void BoardModel::setState(const BoardState& state) {
 }
 
 void BoardModel::rebuildCellSets() const {
+#if defined(__SSE2__)
+    // Every cell compared with each value at once, in three 16-byte words over the board (the last one
+    // overlapping the middle one), the matches gathered a bit per cell.
+    const int8_t* cells = state_.board.data();
+    const __m128i seven = _mm_set1_epi8(7);
+    const __m128i low = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cells)), seven);
+    const __m128i middle =
+        _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + 16)), seven);
+    const __m128i high = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + 20)), seven);
+    const auto matches = [](__m128i word, __m128i value) {
+        return static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(word, value))));
+    };
+    for (std::size_t value = 0; value < cellsByValue_.size(); ++value) {
+        const __m128i all = _mm_set1_epi8(static_cast<char>(value));
+        cellsByValue_[value] = matches(low, all) | matches(middle, all) << 16U | matches(high, all) << 20U;
+    }
+#else
     cellsByValue_.fill(0);
     for (int n = 0; n < kBoardCells; ++n) {
         const auto value = static_cast<uint8_t>(state_.board[static_cast<std::size_t>(n)]);
         cellsByValue_[value & 7U] |= uint64_t{1} << n;
     }
+#endif
     emptyCellsKnown_ = true;
     known_ = Known::CellSets;
 }
@@ -372,8 +393,7 @@ void BoardModel::eliminateBlock() {
     bool levelOne = size != 3;
     bool levelTwo = size != 2;
     knowCellSets();
-    const BoardCellSet chosen((levelOne ? cellsByValue_[1] : 0) |
-                              (levelTwo ? cellsByValue_[2] : 0));
+    const BoardCellSet chosen((levelOne ? cellsByValue_[1] : 0) | (levelTwo ? cellsByValue_[2] : 0));
     int eliminated = 0;
     for (int n : chosen) {
         setCell(n, 0);
@@ -406,8 +426,8 @@ int BoardModel::levelOf(uint32_t number) const {
     // than chosen, so that neither the roll nor the board's level meets a branch.
     static constexpr std::array<std::array<int, 3>, 3> kRaisingRolls{{{50, 0, 0}, {60, 20, 0}, {65, 30, 10}}};
     const int roll = static_cast<int>(number % 100) + 1;
-    const auto hardness = static_cast<std::size_t>(
-        state_.initialFill ? 0 : (state_.topLevel >= 3) + (state_.topLevel >= 4));
+    const auto hardness =
+        static_cast<std::size_t>(state_.initialFill ? 0 : (state_.topLevel >= 3) + (state_.topLevel >= 4));
     const std::array<int, 3>& raising = kRaisingRolls[hardness];
     return 1 + static_cast<int>(roll <= raising[0]) + static_cast<int>(roll <= raising[1]) +
            static_cast<int>(roll <= raising[2]);
