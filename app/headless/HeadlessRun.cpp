@@ -9,6 +9,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/platform/QuitSignals.h"
+#include "engine/platform/ResidentMemory.h"
 #include "engine/scene/Director.h"
 
 #include <SDL.h>
@@ -16,7 +17,6 @@
 #include <ctime>
 #include <optional>
 #include <string>
-#include <sys/resource.h>
 
 namespace {
 
@@ -37,12 +37,6 @@ double threadCpuMilliseconds() {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
-double peakMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
 }
 
 class ShotTaker {
@@ -201,7 +195,8 @@ int runHeadless(engine::Application& application, engine::Director& director,
                     "screens %zu (%s), stuck %s, peak memory %.1f MB\n",
                     counts.total(), counts.taps, counts.drags, counts.twoFinger, counts.backs, all.count(),
                     monkey->screensSeen().size(), screens.c_str(),
-                    monkey->stuckScreen() ? monkey->stuckScreen()->c_str() : "none", peakMegabytes());
+                    monkey->stuckScreen() ? monkey->stuckScreen()->c_str() : "none",
+                    engine::peakResidentMegabytes());
         return monkey->stuckScreen() ? 3 : 0;
     }
     if (options.tour) {
@@ -221,10 +216,14 @@ int runHeadless(engine::Application& application, engine::Director& director,
         "ms\n",
         gameDraw.count(), gameDrawCalls.percentile(0.5), gameDrawCalls.max(), gameQuads.percentile(0.5),
         gameQuads.max(), gameUpdate.percentile(0.5), gameDraw.percentile(0.5), gameUpdateCpu.max());
+    if (const std::optional<engine::ResidentMemory> resident = engine::residentMemoryNow()) {
+        std::printf("autoplay: resident at the end: data %.1f MB, mapped files %.1f MB\n", resident->data,
+                    resident->mappedFiles);
+    }
     std::printf(
         "autoplay: taps %d, games %d, score %d, frames %zu, mean %.3f ms, p99 %.3f ms, first frame %.0f ms, "
         "peak memory %.1f MB\n",
         bot.tapsMade(), bot.games(), bot.bestScore(), all.count(), all.mean(), all.percentile(0.99),
-        firstFrameMs, peakMegabytes());
+        firstFrameMs, engine::peakResidentMegabytes());
     return options.taps > 0 && !bot.finished() && signal == 0 ? 1 : 0;
 }

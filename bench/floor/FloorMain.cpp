@@ -5,6 +5,7 @@
 // faint bars of the last merges and the top bar, the vacancy marks, the board's rim, the blocks,
 // characters and pause button, the numbers and the score), with every number drawn from one
 // texture of outlined digits, so each layer is one draw call. Prints one line of figures and exits.
+#include "engine/platform/ResidentMemory.h"
 #include "engine/render/AtlasPlist.h"
 #include "engine/render/ImageFile.h"
 
@@ -19,9 +20,9 @@
 #include <fstream>
 #include <malloc.h>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -40,12 +41,6 @@ constexpr std::array<int, 11> kMergedCells{14, 3, 27, 8, 20, 33, 1, 16, 29, 10, 
 
 double milliseconds(SteadyClock::duration duration) {
     return std::chrono::duration<double, std::milli>(duration).count();
-}
-
-double peakMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
 double percentile(std::vector<double> samples, double fraction) {
@@ -392,10 +387,15 @@ int main(int argc, char** argv) {
             engine::savePng(shot.get(), shotPath);
         }
     }
+    if (const std::optional<engine::ResidentMemory> resident = engine::residentMemoryNow()) {
+        std::printf("floor: resident at the end: data %.1f MB, mapped files %.1f MB\n", resident->data,
+                    resident->mappedFiles);
+    }
     std::printf("floor: frames %d, draw calls %d, quads %d, submission median %.3f ms, p99 %.3f ms, "
                 "update max %.3f ms, first frame %.0f ms, peak memory %.1f MB\n",
                 frames, drawCalls, quads, percentile(submissions, 0.5), percentile(submissions, 0.99),
-                *std::max_element(updates.begin(), updates.end()), firstFrameMs, peakMegabytes());
+                *std::max_element(updates.begin(), updates.end()), firstFrameMs,
+                engine::peakResidentMegabytes());
     for (Page& page : pages) {
         SDL_DestroyTexture(page.texture);
     }

@@ -21,6 +21,9 @@ struct Figures {
     double updateCpuMax = 0.0;
     double firstFrameMs = 0.0;
     double peakMegabytes = 0.0;
+    // Resident at the end of the run; zero where the run did not say.
+    double residentData = 0.0;
+    double residentMappedFiles = 0.0;
 };
 
 // The whole standard output of `command`, or nothing when it failed.
@@ -50,6 +53,15 @@ std::optional<double> numberAfter(const std::string& text, const std::string& ke
     return std::strtod(text.c_str() + at + key.size(), nullptr);
 }
 
+void readResident(const std::string& output, const std::string& line, Figures& figures) {
+    const size_t at = output.find(line);
+    if (at == std::string::npos) {
+        return;
+    }
+    figures.residentData = numberAfter(output, "data ", at).value_or(0.0);
+    figures.residentMappedFiles = numberAfter(output, "mapped files ", at).value_or(0.0);
+}
+
 std::optional<Figures> floorFigures(const std::string& output) {
     const auto calls = numberAfter(output, "draw calls ");
     const auto quads = numberAfter(output, "quads ");
@@ -61,7 +73,9 @@ std::optional<Figures> floorFigures(const std::string& output) {
     if (!calls || !quads || !median || !p99 || !update || !first || !peak) {
         return std::nullopt;
     }
-    return Figures{*calls, *quads, *median, *p99, *update, *update, *first, *peak};
+    Figures figures{*calls, *quads, *median, *p99, *update, *update, *first, *peak};
+    readResident(output, "floor: resident at the end: ", figures);
+    return figures;
 }
 
 std::optional<Figures> gameFigures(const std::string& output) {
@@ -82,7 +96,9 @@ std::optional<Figures> gameFigures(const std::string& output) {
     if (!calls || !quads || !median || !p99 || !update || !updateCpu || !first || !peak) {
         return std::nullopt;
     }
-    return Figures{*calls, *quads, *median, *p99, *update, *updateCpu, *first, *peak};
+    Figures figures{*calls, *quads, *median, *p99, *update, *updateCpu, *first, *peak};
+    readResident(output, "autoplay: resident at the end: ", figures);
+    return figures;
 }
 
 void printRow(const char* name, const char* unit, double game, double floor) {
@@ -134,5 +150,7 @@ int main(int argc, char** argv) {
     printRow("update max, main thread CPU", "ms", measured->updateCpuMax, floor->updateCpuMax);
     printRow("start-up to first frame", "ms", measured->firstFrameMs, floor->firstFrameMs);
     printRow("peak memory", "MB", measured->peakMegabytes, floor->peakMegabytes);
+    printRow("  resident data at the end", "MB", measured->residentData, floor->residentData);
+    printRow("  resident code and files", "MB", measured->residentMappedFiles, floor->residentMappedFiles);
     return 0;
 }
