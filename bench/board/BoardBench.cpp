@@ -56,6 +56,24 @@ void tapOnMidGameBoard(benchmark::State& bench) {
 }
 BENCHMARK(tapOnMidGameBoard);
 
+// The same, with the cell hidden from the compiler: the tap is inline, and on a cell it knows the
+// compiler folds that cell's scan lines into the loop, which a player walking its candidate cells
+// never gets.
+void tapOnMidGameBoardAtAnUnknownCell(benchmark::State& bench) {
+    Pcg32 random(1, 0);
+    BoardModel start(random);
+    start.setState(midGameState());
+    BoardModel model(random);
+    int cell = kMidGameTap;
+    for (auto _ : bench) {
+        benchmark::DoNotOptimize(cell);
+        model.copyBoardOf(start);
+        model.touchLayoutCallBack(cell);
+        benchmark::DoNotOptimize(model.state().score);
+    }
+}
+BENCHMARK(tapOnMidGameBoardAtAnUnknownCell);
+
 // The same tap on the same board, written plainly (PlainTap.h): the peer of the one above.
 void tapOnMidGameBoardPlainReference(benchmark::State& bench) {
     const BoardState state = midGameState();

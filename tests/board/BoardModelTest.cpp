@@ -80,6 +80,35 @@ TEST_P(Synthesis, MergesTheNearestBlocksOfTheChosenLevel) {
     EXPECT_EQ(random.draws(), 0) << "a tap draws nothing before the end of the turn";
 }
 
+// A copy taps knowing only the state and its empty cells, and leaves its cell sets to be worked out
+// later. A copy of such a copy, tapping again, must see the board the first tap left.
+TEST_P(Synthesis, ACopyOfATappedCopyTapsEveryCellAsARebuiltModel) {
+    const SynthesisCase& c = GetParam();
+    SCOPED_TRACE(c.name);
+    ScriptedRandom noDraws;
+    BoardModel model(noDraws);
+    model.setState(playingState(c.before));
+    BoardModel copy(noDraws);
+    copy.copyBoardOf(model);
+    ASSERT_TRUE(copy.touchLayoutCallBack(c.tap.index()));
+    copy.setInputEnabled(true);
+    BoardModel rebuilt(noDraws);
+    rebuilt.setState(copy.state());
+    for (int n = 0; n < kBoardCells; ++n) {
+        BoardModel again(noDraws);
+        again.copyBoardOf(copy);
+        BoardModel expected(noDraws);
+        expected.copyBoardOf(rebuilt);
+        ASSERT_EQ(again.touchLayoutCallBack(n), expected.touchLayoutCallBack(n)) << n;
+        ASSERT_EQ(again.state(), expected.state()) << n;
+        ASSERT_EQ(again.emptyCells(), expected.emptyCells()) << n;
+        again.eliminateBlock();
+        expected.eliminateBlock();
+        ASSERT_EQ(again.cellSetAllowingSynthesis(), expected.cellSetAllowingSynthesis()) << n;
+    }
+    EXPECT_EQ(copy.emptyCells(), rebuilt.emptyCells());
+}
+
 INSTANTIATE_TEST_SUITE_P(Board, Synthesis, ::testing::ValuesIn(kSyntheses));
 
 TEST(Board, TheFirstOfTheNewLevelRaisesTheTopLevel) {
@@ -271,6 +300,30 @@ TEST_P(Blast, LevelSixBurstsAndEliminatesBySynthesisSize) {
     log.lines.clear();
     model.eliminateBlock();
     EXPECT_TRUE(log.lines.empty()) << "one blast, one elimination";
+}
+
+// The elimination on a copy that tapped without knowing its cell sets works them out first.
+TEST_P(Blast, ACopyEliminatesAsTheModelDoes) {
+    const BlastCase& c = GetParam();
+    SCOPED_TRACE(c.name);
+    ScriptedRandom noDraws;
+    BoardModel model(noDraws);
+    model.setState(playingState(c.before));
+    BoardModel copy(noDraws);
+    copy.copyBoardOf(model);
+    ASSERT_TRUE(model.touchLayoutCallBack(c.tap.index()));
+    ASSERT_TRUE(copy.touchLayoutCallBack(c.tap.index()));
+    BoardModel copyOfCopy(noDraws);
+    copyOfCopy.copyBoardOf(copy);
+    model.eliminateBlock();
+    copy.eliminateBlock();
+    copyOfCopy.eliminateBlock();
+    EXPECT_EQ(boardToRows(copy.state().board), boardToRows(cellsFromRows(c.afterElimination)));
+    for (const BoardModel* other : {&copy, &copyOfCopy}) {
+        EXPECT_EQ(other->state(), model.state());
+        EXPECT_EQ(other->emptyCells(), model.emptyCells());
+        EXPECT_EQ(other->cellSetAllowingSynthesis(), model.cellSetAllowingSynthesis());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Board, Blast, ::testing::ValuesIn(kBlasts));

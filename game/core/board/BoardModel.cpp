@@ -3,20 +3,19 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
 constexpr int kTopLevel = 5;
-constexpr int kBlastLevel = 6;
 constexpr int kInitialBlocks = 14;
 constexpr int kStuckBoardEmptyCells = 27;
-// Past this score the new blocks come from the easiest draw again.
-constexpr int kEasyDrawScore = 39999;
 
-constexpr uint64_t kAllCells = (uint64_t{1} << kBoardCells) - 1;
-// The cells of row 0 and of column 0; a row's cells lie 6 bits apart, a column's side by side.
-constexpr uint64_t kRowZero = 0x041041041ULL;
-constexpr uint64_t kColumnZero = 0x3FULL;
+using board_scan::kAllCells;
+using board_scan::kRowZero;
+using board_scan::kScanLines;
 
 EmptyCellList listOf(BoardCellSet cells) {
     EmptyCellList list;
@@ -113,63 +112,37 @@ void BoardModel::setState(const BoardState& state) {
     rebuildCellSets();
 }
 
-void BoardModel::rebuildCellSets() {
-    liveCellsKnown_ = false;
+void BoardModel::rebuildCellSets() const {
+#if defined(__SSE2__)
+    // Every cell compared with each value at once, in three 16-byte words over the board (the last one
+    // overlapping the middle one), the matches gathered a bit per cell.
+    const int8_t* cells = state_.board.data();
+    const __m128i seven = _mm_set1_epi8(7);
+    const __m128i low = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cells)), seven);
+    const __m128i middle =
+        _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + 16)), seven);
+    const __m128i high = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + 20)), seven);
+    const auto matches = [](__m128i word, __m128i value) {
+        return static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(word, value))));
+    };
+    for (std::size_t value = 0; value < cellsByValue_.size(); ++value) {
+        const __m128i all = _mm_set1_epi8(static_cast<char>(value));
+        cellsByValue_[value] = matches(low, all) | matches(middle, all) << 16U | matches(high, all) << 20U;
+    }
+#else
     cellsByValue_.fill(0);
     for (int n = 0; n < kBoardCells; ++n) {
         const auto value = static_cast<uint8_t>(state_.board[static_cast<std::size_t>(n)]);
         cellsByValue_[value & 7U] |= uint64_t{1} << n;
     }
+#endif
+    emptyCellsKnown_ = true;
+    known_ = Known::CellSets;
 }
 
 // --- The tap ---------------------------------------------------------------------------------------
 
 namespace {
-
-// For each cell, the cells of its row and of its column that a scan from it passes, the cell
-// itself included: to its right, to its left, above it and below it.
-struct ScanLines {
-    std::array<uint64_t, kBoardCells> right{};
-    std::array<uint64_t, kBoardCells> left{};
-    std::array<uint64_t, kBoardCells> up{};
-    std::array<uint64_t, kBoardCells> down{};
-};
-
-constexpr ScanLines scanLines() {
-    ScanLines lines;
-    for (int n = 0; n < kBoardCells; ++n) {
-        const uint64_t fromHere = ~uint64_t{0} << n;
-        const uint64_t upToHere = ~(fromHere << 1U);
-        const uint64_t row = kRowZero << (n % kBoardRows);
-        const uint64_t column = kColumnZero << (n / kBoardRows * kBoardRows);
-        const auto i = static_cast<std::size_t>(n);
-        lines.right[i] = row & fromHere;
-        lines.left[i] = row & upToHere;
-        lines.up[i] = column & fromHere;
-        lines.down[i] = column & upToHere;
-    }
-    return lines;
-}
-
-constexpr ScanLines kScanLines = scanLines();
-
-// A one in the nibble of a cell's value, by the cell's byte; values are taken modulo 8 as the cell
-// sets take them.
-constexpr std::array<uint32_t, 256> kCountOfLevel = [] {
-    std::array<uint32_t, 256> counts{};
-    for (unsigned byte = 0; byte < 256; ++byte) {
-        counts[byte] = 1U << (4U * (byte & 7U));
-    }
-    return counts;
-}();
-
-constexpr std::array<BoardCell, kBoardCells> kCellAt = [] {
-    std::array<BoardCell, kBoardCells> cells{};
-    for (int n = 0; n < kBoardCells; ++n) {
-        cells[static_cast<std::size_t>(n)] = BoardCell::fromIndex(n);
-    }
-    return cells;
-}();
 
 // The lowest and the highest cell of a set, as a set; none of an empty set. Without a branch, as the
 // board is random.
@@ -288,6 +261,7 @@ template <bool Heard> void BoardModel::scoreSynthesis(int newLevel) {
 }
 
 void BoardModel::resolveHeardTap(int n) {
+    knowCellSets();
     const BoardCell cell = BoardCell::fromIndex(n);
     state_.blast = false;
     state_.tappedCell = cell;
@@ -319,71 +293,11 @@ void BoardModel::resolveHeardTap(int n) {
     scoreSynthesis<true>(merge.level + 1);
 }
 
-// The same rule as resolveHeardTap and the steps it calls, with nothing to tell: the nearest block
-// of each direction is read from the board by its index, the merging level found from a bit per
-// level, the cells written at once.
-void BoardModel::resolveUnheardTap(int n) {
-    const auto i = static_cast<std::size_t>(n);
-    state_.blast = false;
-    state_.tappedCell = kCellAt[i];
-    // The scan lines lie within the board, so the complement of the empty cells needs no mask.
-    const uint64_t filled = ~cellsByValue_[0];
-    const uint64_t right = filled & kScanLines.right[i];
-    const uint64_t left = filled & kScanLines.left[i];
-    const uint64_t up = filled & kScanLines.up[i];
-    const uint64_t down = filled & kScanLines.down[i];
-    // A direction with no block reads the tapped cell, which is empty.
-    const std::size_t atRight = right != 0 ? static_cast<std::size_t>(std::countr_zero(right)) : i;
-    const std::size_t atLeft = left != 0 ? static_cast<std::size_t>(63 ^ std::countl_zero(left)) : i;
-    const std::size_t atUp = up != 0 ? static_cast<std::size_t>(std::countr_zero(up)) : i;
-    const std::size_t atDown = down != 0 ? static_cast<std::size_t>(63 ^ std::countl_zero(down)) : i;
-    BoardCells& board = state_.board;
-    // How many of the four nearest blocks hold each level, a nibble per level.
-    const uint32_t byLevel = kCountOfLevel[static_cast<uint8_t>(board[atRight])] +
-                             kCountOfLevel[static_cast<uint8_t>(board[atLeft])] +
-                             kCountOfLevel[static_cast<uint8_t>(board[atUp])] +
-                             kCountOfLevel[static_cast<uint8_t>(board[atDown])];
-    // Levels 1 to 5 met twice or more: a count of 2 to 4 plus 6 sets the nibble's top bit.
-    const uint32_t pairs = (byLevel + 0x666666U) & 0x888880U;
-    if (pairs == 0) {
-        return;
-    }
-    const auto level = static_cast<unsigned>(31 ^ std::countl_zero(pairs)) >> 2U;
-    const auto merged = static_cast<int>((byLevel >> (4U * level)) & 0xFU);
-    const uint64_t nearest =
-        lowestOf(right) | (uint64_t{1} << atLeft) | lowestOf(up) | (uint64_t{1} << atDown);
-    const uint64_t merging = nearest & cellsByValue_[level];
-    const auto made = static_cast<int>(level) + 1;
-    const bool blast = made == kBlastLevel;
-    // A blast's level 6 leaves the tapped cell within the same tap.
-    const std::size_t kept = blast ? 0 : level + 1;
-    for (const int block : BoardCellSet(merging)) {
-        board[static_cast<std::size_t>(block)] = 0;
-    }
-    board[i] = static_cast<int8_t>(kept);
-    const uint64_t tapped = uint64_t{1} << i;
-    cellsByValue_[level] &= ~merging;
-    cellsByValue_[0] = (cellsByValue_[0] | merging) & ~tapped;
-    cellsByValue_[kept] |= tapped;
-    liveCellsKnown_ = false;
-    state_.inputEnabled = false;
-
-    state_.synthesisSize = static_cast<int8_t>(merged);
-    state_.blast = blast;
-    state_.pendingBlastSize = blast ? static_cast<int8_t>(merged) : state_.pendingBlastSize;
-    // Level 6 is no top level: the tapped cell is empty again.
-    state_.topLevel = static_cast<int8_t>(std::max<int>(state_.topLevel, static_cast<int>(kept)));
-    // synthesisPoints without its branches: 2 blocks score made - 1, 3 made, 4 made + 2, times 50.
-    state_.score += 50 * (made + merged - 3 + static_cast<int>(merged == 4));
-    if (state_.score > kEasyDrawScore) {
-        state_.topLevel = 2;
-    }
-}
-
 bool BoardModel::inspectionIsMaySynthesis(int n) const {
     if (n < 0 || n >= kBoardCells) {
         return true;
     }
+    knowCellSets();
     // On a block, all four scans stop at the block itself, so their values match.
     return state_.board[static_cast<std::size_t>(n)] == 0 && !allowsSynthesis(n);
 }
@@ -409,11 +323,13 @@ void BoardModel::updateBlack(int column, int row) {
 void BoardModel::hideSprite(int column, int row, bool last) {
     const BoardCell cell{column, row};
     if (cell.onBoard()) {
+        knowCellSets();
         slideOut(cell.index(), last);
     }
 }
 
 void BoardModel::computeGameScore(int newLevel) {
+    knowCellSets();
     hooks_ != nullptr ? scoreSynthesis<true>(newLevel) : scoreSynthesis<false>(newLevel);
 }
 
@@ -421,9 +337,10 @@ void BoardModel::computeGameScore(int newLevel) {
 
 void BoardModel::newGame(bool resetScore) {
     state_.board.fill(0);
-    liveCellsKnown_ = false;
+    emptyCellsKnown_ = true;
     cellsByValue_.fill(0);
     cellsByValue_[0] = kAllCells;
+    known_ = Known::CellSets;
     state_.synthesisSize = 0;
     if (resetScore) {
         state_.score = 0;
@@ -453,9 +370,10 @@ EmptyCellList BoardModel::cellsAllowingSynthesis() const {
 }
 
 BoardCellSet BoardModel::cellSetAllowingSynthesis() const {
-    if (!liveCellsKnown_) {
+    if (known_ != Known::CellSetsAndLiveCells) {
+        knowCellSets();
         liveCells_ = BoardCellSet(liveEmptyCells<false>(cellsByValue_));
-        liveCellsKnown_ = true;
+        known_ = Known::CellSetsAndLiveCells;
     }
     return liveCells_;
 }
@@ -474,6 +392,7 @@ void BoardModel::eliminateBlock() {
     // Two blocks clear level 1, three clear level 2, four clear both.
     bool levelOne = size != 3;
     bool levelTwo = size != 2;
+    knowCellSets();
     const BoardCellSet chosen((levelOne ? cellsByValue_[1] : 0) | (levelTwo ? cellsByValue_[2] : 0));
     int eliminated = 0;
     for (int n : chosen) {
@@ -515,7 +434,7 @@ int BoardModel::levelOf(uint32_t number) const {
 }
 
 void BoardModel::runEndOfTurnCheck() {
-    const BoardCellSet empty = emptyCells();
+    const BoardCellSet empty(cellsByValue_[0]);
     const int count = empty.size();
     if (count == 0) {
         endGame({});
@@ -533,7 +452,7 @@ void BoardModel::runEndOfTurnCheck() {
 
 bool BoardModel::anyCellAllowsSynthesis() const {
     // A board being filled changes again at its next block: no one will ask which cells they are.
-    if (state_.initialFill && !liveCellsKnown_) {
+    if (state_.initialFill && known_ != Known::CellSetsAndLiveCells) {
         return liveEmptyCells<true>(cellsByValue_) != 0;
     }
     return !cellSetAllowingSynthesis().empty();
@@ -554,7 +473,8 @@ void BoardModel::addBlock() {
     if (state_.gameOver) {
         return;
     }
-    const BoardCellSet empty = emptyCells();
+    knowCellSets();
+    const BoardCellSet empty(cellsByValue_[0]);
     if (empty.empty()) {
         endGame({});
         return;
@@ -619,6 +539,7 @@ void BoardModel::markVacancies() {
 }
 
 void BoardModel::updateVacancy() {
+    knowCellSets();
     // Nothing here ends the game, so the number of blocks is known before they come.
     const int blocks = state_.gameOver ? 0 : std::min(2, state_.vacancies.size());
     withGenerator([&](auto& random) {

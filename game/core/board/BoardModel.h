@@ -3,19 +3,26 @@
 #include "game/core/board/BoardCellSet.h"
 #include "game/core/board/BoardHooks.h"
 #include "game/core/board/BoardRandom.h"
+#include "game/core/board/BoardScanTables.h"
 #include "game/core/board/BoardState.h"
 #include "game/core/board/Pcg32.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
 
 // The rules of the board with no screen attached. The turn driver (TurnDriver.h) calls the steps at
 // their moments; a screen hears what they do through BoardHooks, which are called only when one is
 // set, so a tap with no screen makes no virtual call. Tests and the tap policies call the steps
 // directly.
-// All the rules' data is the one value BoardState; beside it the model keeps the cells of each value
-// as bit sets, which `setState` rebuilds and every step keeps up to date, so that finding the
-// nearest blocks, the empty cells or a random one of them never walks the board. To try a tap,
-// copy a model (`copyBoardOf`): the cell sets come along and nothing is rebuilt.
+// All the rules' data is the one value BoardState. Beside it the model keeps the cells of each value
+// as bit sets, so that finding the nearest blocks, the empty cells or a random one of them never
+// walks the board; every step keeps them up to date. To try a tap, copy a model (`copyBoardOf`):
+// only the state and its empty cells come along, 77 bytes, which is all a tap reads. A tap on a copy
+// writes only the state; the sets it leaves behind are worked out from the board when a step first
+// needs them.
 class BoardModel {
 public:
     // Points of the stuck-board bonus, and of each block a blast eliminates.
@@ -36,12 +43,14 @@ public:
 
     const BoardState& state() const { return state_; }
     void setState(const BoardState& state);
-    // The state of another model, with its cell sets; the random source and hooks stay this model's.
+    // The state of another model and its empty cells, all that a tap reads; the random source and
+    // hooks stay this model's. Member by member, so that a tap right after it takes the empty cells
+    // from the copy's register instead of loading them again from the store just made.
     void copyBoardOf(const BoardModel& other) {
         state_ = other.state_;
-        cellsByValue_ = other.cellsByValue_;
-        liveCells_ = other.liveCells_;
-        liveCellsKnown_ = other.liveCellsKnown_;
+        emptyCellsKnown_ = other.emptyCellsKnown_;
+        cellsByValue_[0] = other.cellsByValue_[0];
+        known_ = Known::Nothing;
     }
     // Null: no one listens.
     void setHooks(BoardHooks* hooks) { hooks_ = hooks; }
@@ -55,9 +64,9 @@ public:
     // A clear board filled afresh; the score is kept unless `resetScore`. The blast counts are kept.
     void newGame(bool resetScore);
     // The tap on cell n. Taken only while input is enabled and the game is not over, and only on an
-    // empty cell of the board; anything else changes nothing and gives false. Inline, so that a
-    // player trying taps on copies of a board makes one call a try.
-    bool touchLayoutCallBack(int n) {
+    // empty cell of the board; anything else changes nothing and gives false. Inline with the tap that
+    // no one hears, so that a player trying taps on copies of a board makes no call.
+    [[gnu::always_inline]] bool touchLayoutCallBack(int n) {
         if (static_cast<unsigned>(n) >= static_cast<unsigned>(kBoardCells) || !state_.inputEnabled ||
             state_.gameOver || state_.board[static_cast<std::size_t>(n)] != 0) {
             return false;
@@ -92,7 +101,12 @@ public:
     bool inspectionIsMaySynthesis(int n) const;
     // The empty cells where a tap makes a synthesis, ascending.
     EmptyCellList cellsAllowingSynthesis() const;
-    BoardCellSet emptyCells() const { return BoardCellSet(cellsByValue_[0]); }
+    BoardCellSet emptyCells() const {
+        if (!emptyCellsKnown_) {
+            rebuildCellSets();
+        }
+        return BoardCellSet(cellsByValue_[0]);
+    }
     BoardCellSet cellSetAllowingSynthesis() const;
     // True when every listed cell is dead; an empty list gives true.
     bool getIsOver(const EmptyCellList& cells) const;
@@ -111,16 +125,28 @@ public:
     static int synthesisPoints(int size, int newLevel);
 
 private:
-    // Writes a cell and keeps the cell sets in step with it.
+    // The level that bursts instead of staying on the board.
+    static constexpr int kBlastLevel = 6;
+    // Past this score the new blocks come from the easiest draw again.
+    static constexpr int kEasyDrawScore = 39999;
+
+    // Writes a cell and keeps the cell sets in step with it. Every step that reads or writes the cell
+    // sets starts with `knowCellSets`, so that what it calls finds them known.
     void setCell(int n, int value) {
         const uint64_t bit = uint64_t{1} << n;
         int8_t& cell = state_.board[static_cast<std::size_t>(n)];
         cellsByValue_[static_cast<uint8_t>(cell) & 7U] &= ~bit;
         cellsByValue_[static_cast<uint8_t>(value) & 7U] |= bit;
         cell = static_cast<int8_t>(value);
-        liveCellsKnown_ = false;
+        known_ = Known::CellSets;
     }
-    void rebuildCellSets();
+    void knowCellSets() const {
+        if (known_ == Known::Nothing) {
+            rebuildCellSets();
+        }
+    }
+    // The cells of each value and the empty cells, worked out from the board.
+    void rebuildCellSets() const;
     uint64_t filledCells() const { return ~cellsByValue_[0] & ((uint64_t{1} << kBoardCells) - 1); }
     // The nearest blocks of cell n in the order right, left, up, down, each as a set of one cell
     // (none where a direction has no block), and the level a tap there merges: the highest level
@@ -139,8 +165,9 @@ private:
     // The bodies of updateArray, updateBlack, hideSprite and computeGameScore, on a cell known to be
     // on the board; `Heard` when a screen listens, so that with none a step holds no hook call.
     void resolveHeardTap(int n);
-    // The tap on an empty cell when no one listens: the same rule with no call at all.
-    void resolveUnheardTap(int n);
+    // The tap on an empty cell when no one listens: the same rule with no call at all, made part of
+    // the caller's code (the compiler would otherwise keep it a call for its size).
+    [[gnu::always_inline]] inline void resolveUnheardTap(int n);
     template <bool Heard> void raiseTopLevel(int n);
     void slideOut(int n, bool last);
     template <bool Heard> void scoreSynthesis(int newLevel);
@@ -164,14 +191,22 @@ private:
     // The level of a new block from a number of the generator, as `drawLevel` draws it.
     int levelOf(uint32_t number) const;
 
-    BoardState state_;
-    // Bit n of entry v is set when cell n holds v (values taken modulo 8; only 0 to 6 occur). A new
-    // model's board is empty, so a player's probe, copied into before each try, builds nothing.
-    std::array<uint64_t, 8> cellsByValue_{(uint64_t{1} << kBoardCells) - 1};
-    // The empty cells that allow a synthesis, once asked for, until a cell changes: the end of a
-    // turn asks whether there are any, and a player (the simulator's) which they are.
+    // Aligned, so that a copy moves it in whole 16-byte words.
+    alignas(16) BoardState state_;
+    // Whether entry 0 of the cell sets, the empty cells, is known: a copy brings it along, and a tap
+    // on a copy leaves it behind, to be worked out when asked for.
+    mutable bool emptyCellsKnown_ = true;
+    // Bit n of entry v is set when cell n holds v (values taken modulo 8; only 0 to 6 occur), entry
+    // 0 being the empty cells. A new model's board is empty.
+    mutable std::array<uint64_t, 8> cellsByValue_{(uint64_t{1} << kBoardCells) - 1};
+    // How much of what follows from the board is known beside the state: the cells of each value,
+    // and with them the empty cells that allow a synthesis, which last only until a cell changes.
+    // Knowing the cell sets means knowing the empty cells. A copy knows neither.
+    enum class Known : uint8_t { Nothing, CellSets, CellSetsAndLiveCells };
+    mutable Known known_ = Known::CellSets;
+    // The empty cells that allow a synthesis: the end of a turn asks whether there are any, and a
+    // player (the simulator's) which they are.
     mutable BoardCellSet liveCells_;
-    mutable bool liveCellsKnown_ = false;
     BoardRandom* random_;
     // Set when `random_` is the board's own generator, whose draws then inline.
     Pcg32* ownRandom_ = nullptr;
@@ -179,3 +214,82 @@ private:
     int marksAsked_ = 0;
     bool stuckAsked_ = false;
 };
+
+// The same rule as resolveHeardTap and the steps it calls, with nothing to tell: the nearest block of
+// each direction is read from the board by its index, the merging level found from a nibble per
+// level, the cells written without a branch. A copy, which does not know its cell sets, writes only
+// its state.
+void BoardModel::resolveUnheardTap(int n) {
+    using board_scan::kCountOfLevel;
+    using board_scan::kScanLines;
+    const auto i = static_cast<std::size_t>(n);
+    BoardState& state = state_;
+    state.tappedCell = board_scan::kCellAt[i];
+    // A model that knows its cell sets knows its empty cells. The scan lines lie within the board,
+    // so the complement of the empty cells needs no mask.
+    if (known_ == Known::Nothing && !emptyCellsKnown_) {
+        rebuildCellSets();
+    }
+    const uint64_t filled = ~cellsByValue_[0];
+    const uint64_t right = filled & kScanLines.right[i];
+    const uint64_t left = filled & kScanLines.left[i];
+    const uint64_t up = filled & kScanLines.up[i];
+    const uint64_t down = filled & kScanLines.down[i];
+    // A direction with no block reads the tapped cell, which is empty.
+    const auto tapped = static_cast<unsigned>(n);
+    const unsigned atRight = right != 0 ? static_cast<unsigned>(std::countr_zero(right)) : tapped;
+    const unsigned atLeft = left != 0 ? static_cast<unsigned>(63 ^ std::countl_zero(left)) : tapped;
+    const unsigned atUp = up != 0 ? static_cast<unsigned>(std::countr_zero(up)) : tapped;
+    const unsigned atDown = down != 0 ? static_cast<unsigned>(63 ^ std::countl_zero(down)) : tapped;
+    BoardCells& board = state.board;
+    const int8_t onRight = board[atRight];
+    const int8_t onLeft = board[atLeft];
+    const int8_t onUp = board[atUp];
+    const int8_t onDown = board[atDown];
+    // How many of the four nearest blocks hold each level, a nibble per level.
+    const uint32_t byLevel =
+        kCountOfLevel[static_cast<uint8_t>(onRight)] + kCountOfLevel[static_cast<uint8_t>(onLeft)] +
+        kCountOfLevel[static_cast<uint8_t>(onUp)] + kCountOfLevel[static_cast<uint8_t>(onDown)];
+    // Levels 1 to 5 met twice or more: a count of 2 to 4 plus 6 sets the nibble's top bit.
+    const uint32_t pairs = (byLevel + 0x666666U) & 0x888880U;
+    if (pairs == 0) {
+        state.blast = false;
+        return;
+    }
+    const auto level = static_cast<unsigned>(31 ^ std::countl_zero(pairs)) >> 2U;
+    const auto merged = static_cast<int>((byLevel >> (4U * level)) & 0xFU);
+    const bool blast = level + 1 == kBlastLevel;
+    // A blast's level 6 leaves the tapped cell within the same tap.
+    const unsigned kept = blast ? 0 : level + 1;
+    state.inputEnabled = false;
+    state.synthesisSize = static_cast<int8_t>(merged);
+    state.blast = blast;
+    state.pendingBlastSize = blast ? static_cast<int8_t>(merged) : state.pendingBlastSize;
+    // Level 6 is no top level: the tapped cell is empty again.
+    state.topLevel = static_cast<int8_t>(std::max<int>(state.topLevel, static_cast<int>(kept)));
+    // synthesisPoints without its branches: of the level made, level + 1, 2 blocks score it minus 1,
+    // 3 blocks it and 4 blocks it plus 2, times 50.
+    state.score += 50 * (static_cast<int>(level) + merged - 2 + static_cast<int>(merged == 4));
+    if (state.score > kEasyDrawScore) {
+        state.topLevel = 2;
+    }
+    // The empty tapped cell, read where a direction has no block, is never of the level.
+    const auto ofLevel = static_cast<int8_t>(level);
+    board[atRight] = onRight == ofLevel ? 0 : onRight;
+    board[atLeft] = onLeft == ofLevel ? 0 : onLeft;
+    board[atUp] = onUp == ofLevel ? 0 : onUp;
+    board[atDown] = onDown == ofLevel ? 0 : onDown;
+    board[i] = static_cast<int8_t>(kept);
+    if (known_ != Known::Nothing) {
+        const uint64_t nearest = (uint64_t{1} << atRight) | (uint64_t{1} << atLeft) | (uint64_t{1} << atUp) |
+                                 (uint64_t{1} << atDown);
+        const uint64_t merging = nearest & cellsByValue_[level];
+        const uint64_t tappedCell = uint64_t{1} << tapped;
+        cellsByValue_[level] &= ~merging;
+        cellsByValue_[0] = (cellsByValue_[0] | merging) & ~tappedCell;
+        cellsByValue_[kept] |= tappedCell;
+        known_ = Known::CellSets;
+    } else {
+        emptyCellsKnown_ = false;
+    }
+}
