@@ -4,7 +4,9 @@
 
 // What the board tells the screen. Every hook is called synchronously from inside a board step, in
 // the order the rules give; the defaults do nothing. A hook must not call back into the board's
-// steps: it schedules whatever follows (the driver owns every delay).
+// steps: it schedules whatever follows (the driver owns every delay). Nor may it draw from the
+// board's own generator: a step that draws works on a copy of it, written back when the step ends,
+// so the hook's draw would be lost.
 class BoardHooks {
 public:
     virtual ~BoardHooks() = default;
