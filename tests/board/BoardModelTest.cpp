@@ -52,6 +52,17 @@ const SynthesisCase kSyntheses[] = {
 
 class Synthesis : public ::testing::TestWithParam<SynthesisCase> {};
 
+// A model set to a board and a copy of it, neither drawing anything.
+struct ModelAndCopy {
+    explicit ModelAndCopy(const BoardState& state) {
+        model.setState(state);
+        copy.copyBoardOf(model);
+    }
+    ScriptedRandom noDraws;
+    BoardModel model{noDraws};
+    BoardModel copy{noDraws};
+};
+
 TEST_P(Synthesis, MergesTheNearestBlocksOfTheChosenLevel) {
     const SynthesisCase& c = GetParam();
     SCOPED_TRACE(c.name);
@@ -85,19 +96,16 @@ TEST_P(Synthesis, MergesTheNearestBlocksOfTheChosenLevel) {
 TEST_P(Synthesis, ACopyOfATappedCopyTapsEveryCellAsARebuiltModel) {
     const SynthesisCase& c = GetParam();
     SCOPED_TRACE(c.name);
-    ScriptedRandom noDraws;
-    BoardModel model(noDraws);
-    model.setState(playingState(c.before));
-    BoardModel copy(noDraws);
-    copy.copyBoardOf(model);
+    ModelAndCopy boards(playingState(c.before));
+    BoardModel& copy = boards.copy;
     ASSERT_TRUE(copy.touchLayoutCallBack(c.tap.index()));
     copy.setInputEnabled(true);
-    BoardModel rebuilt(noDraws);
+    BoardModel rebuilt(boards.noDraws);
     rebuilt.setState(copy.state());
     for (int n = 0; n < kBoardCells; ++n) {
-        BoardModel again(noDraws);
+        BoardModel again(boards.noDraws);
         again.copyBoardOf(copy);
-        BoardModel expected(noDraws);
+        BoardModel expected(boards.noDraws);
         expected.copyBoardOf(rebuilt);
         ASSERT_EQ(again.touchLayoutCallBack(n), expected.touchLayoutCallBack(n)) << n;
         ASSERT_EQ(again.state(), expected.state()) << n;
@@ -306,14 +314,12 @@ TEST_P(Blast, LevelSixBurstsAndEliminatesBySynthesisSize) {
 TEST_P(Blast, ACopyEliminatesAsTheModelDoes) {
     const BlastCase& c = GetParam();
     SCOPED_TRACE(c.name);
-    ScriptedRandom noDraws;
-    BoardModel model(noDraws);
-    model.setState(playingState(c.before));
-    BoardModel copy(noDraws);
-    copy.copyBoardOf(model);
+    ModelAndCopy boards(playingState(c.before));
+    BoardModel& model = boards.model;
+    BoardModel& copy = boards.copy;
     ASSERT_TRUE(model.touchLayoutCallBack(c.tap.index()));
     ASSERT_TRUE(copy.touchLayoutCallBack(c.tap.index()));
-    BoardModel copyOfCopy(noDraws);
+    BoardModel copyOfCopy(boards.noDraws);
     copyOfCopy.copyBoardOf(copy);
     model.eliminateBlock();
     copy.eliminateBlock();
