@@ -13,9 +13,9 @@ constexpr int kTopLevel = 5;
 constexpr int kInitialBlocks = 14;
 constexpr int kStuckBoardEmptyCells = 27;
 
-using board_scan::kAllCells;
-using board_scan::kRowZero;
-using board_scan::kScanLines;
+using board_tap::kAllCells;
+using board_tap::kRowZero;
+using board_tap::kTables;
 
 EmptyCellList listOf(BoardCellSet cells) {
     EmptyCellList list;
@@ -168,8 +168,8 @@ std::array<uint64_t, 4> BoardModel::nearestBlocks(int n) const {
     // direction is the lowest or the highest filled cell of its line.
     const auto i = static_cast<std::size_t>(n);
     const uint64_t filled = filledCells();
-    return {lowestOf(filled & kScanLines.right[i]), highestOf(filled & kScanLines.left[i]),
-            lowestOf(filled & kScanLines.up[i]), highestOf(filled & kScanLines.down[i])};
+    return {lowestOf(filled & kTables.right[i]), highestOf(filled & kTables.left[i]),
+            lowestOf(filled & kTables.up[i]), highestOf(filled & kTables.down[i])};
 }
 
 // Two or more of the nearest blocks at one level make a synthesis; with two pairs the higher pair
@@ -227,17 +227,8 @@ void BoardModel::slideOut(int n, bool last) {
     }
 }
 
-int BoardModel::synthesisPoints(int size, int newLevel) {
-    switch (size) {
-    case 2:
-        return 50 * (newLevel - 1);
-    case 3:
-        return 50 * newLevel;
-    case 4:
-        return 50 * (newLevel + 2);
-    default:
-        return 0;
-    }
+void BoardModel::resolveUnheardTapOutOfLine(int n) {
+    resolveUnheardTap(n);
 }
 
 template <bool Heard> void BoardModel::scoreSynthesis(int newLevel) {

@@ -3,8 +3,8 @@
 #include "game/core/board/BoardCellSet.h"
 #include "game/core/board/BoardHooks.h"
 #include "game/core/board/BoardRandom.h"
-#include "game/core/board/BoardScanTables.h"
 #include "game/core/board/BoardState.h"
+#include "game/core/board/BoardTapTables.h"
 #include "game/core/board/Pcg32.h"
 
 #include <algorithm>
@@ -122,7 +122,9 @@ public:
     int drawLevel();
 
     // Points of a synthesis of `size` blocks making `newLevel`; 0 for a size that is not 2, 3 or 4.
-    static int synthesisPoints(int size, int newLevel);
+    static constexpr int synthesisPoints(int size, int newLevel) {
+        return board_tap::synthesisPoints(size, newLevel);
+    }
 
 private:
     // The level that bursts instead of staying on the board.
@@ -168,6 +170,8 @@ private:
     // The tap on an empty cell when no one listens: the same rule with no call at all, made part of
     // the caller's code (the compiler would otherwise keep it a call for its size).
     [[gnu::always_inline]] inline void resolveUnheardTap(int n);
+    // The same tap as a call, for the rare model that works out its cell sets first.
+    void resolveUnheardTapOutOfLine(int n);
     template <bool Heard> void raiseTopLevel(int n);
     void slideOut(int n, bool last);
     template <bool Heard> void scoreSynthesis(int newLevel);
@@ -217,74 +221,86 @@ private:
 
 // The same rule as resolveHeardTap and the steps it calls, with nothing to tell: the nearest block of
 // each direction is read from the board by its index, the merging level found from a nibble per
-// level, the cells written without a branch. A copy, which does not know its cell sets, writes only
-// its state.
+// level, the cells written without a branch, the points read from a table. A copy, which does not
+// know its cell sets, writes only its state.
 void BoardModel::resolveUnheardTap(int n) {
-    using board_scan::kCountOfLevel;
-    using board_scan::kScanLines;
+    using board_tap::kTables;
     const auto i = static_cast<std::size_t>(n);
-    BoardState& state = state_;
-    state.tappedCell = board_scan::kCellAt[i];
-    // A model that knows its cell sets knows its empty cells. The scan lines lie within the board,
-    // so the complement of the empty cells needs no mask.
-    if (known_ == Known::Nothing && !emptyCellsKnown_) {
+    // A model that knows its cell sets knows its empty cells. A copy of a tapped copy works them out
+    // and takes the tap out of line, so that the tap of a copy, inline in a player's loop, holds no
+    // code for the cell sets.
+    if (!emptyCellsKnown_) {
         rebuildCellSets();
+        resolveUnheardTapOutOfLine(n);
+        return;
     }
+    // Read before the board's bytes are written, which could be taken to change it: right after a
+    // copy, the compiler then knows that the cell sets are not known.
+    const bool setsKnown = known_ != Known::Nothing;
+    BoardState& state = state_;
+    state.tappedCell = kTables.cellAt[i];
+    // The scan lines lie within the board, so the complement of the empty cells needs no mask.
     const uint64_t filled = ~cellsByValue_[0];
-    const uint64_t right = filled & kScanLines.right[i];
-    const uint64_t left = filled & kScanLines.left[i];
-    const uint64_t up = filled & kScanLines.up[i];
-    const uint64_t down = filled & kScanLines.down[i];
+    const uint64_t right = filled & kTables.right[i];
+    const uint64_t left = filled & kTables.left[i];
+    const uint64_t up = filled & kTables.up[i];
+    const uint64_t down = filled & kTables.down[i];
     // A direction with no block reads the tapped cell, which is empty.
-    const auto tapped = static_cast<unsigned>(n);
-    const unsigned atRight = right != 0 ? static_cast<unsigned>(std::countr_zero(right)) : tapped;
-    const unsigned atLeft = left != 0 ? static_cast<unsigned>(63 ^ std::countl_zero(left)) : tapped;
-    const unsigned atUp = up != 0 ? static_cast<unsigned>(std::countr_zero(up)) : tapped;
-    const unsigned atDown = down != 0 ? static_cast<unsigned>(63 ^ std::countl_zero(down)) : tapped;
+    const auto lowest = [i](uint64_t cells) -> std::size_t {
+        return cells != 0 ? static_cast<unsigned>(std::countr_zero(cells)) : i;
+    };
+    const auto highest = [i](uint64_t cells) -> std::size_t {
+        return cells != 0 ? static_cast<unsigned>(std::bit_width(cells) - 1) : i;
+    };
+    const std::size_t atRight = lowest(right);
+    const std::size_t atLeft = highest(left);
+    const std::size_t atUp = lowest(up);
+    const std::size_t atDown = highest(down);
     BoardCells& board = state.board;
-    const int8_t onRight = board[atRight];
-    const int8_t onLeft = board[atLeft];
-    const int8_t onUp = board[atUp];
-    const int8_t onDown = board[atDown];
+    const auto valueAt = [&board](std::size_t at) {
+        return static_cast<uint8_t>(board[at]);
+    };
     // How many of the four nearest blocks hold each level, a nibble per level.
-    const uint32_t byLevel =
-        kCountOfLevel[static_cast<uint8_t>(onRight)] + kCountOfLevel[static_cast<uint8_t>(onLeft)] +
-        kCountOfLevel[static_cast<uint8_t>(onUp)] + kCountOfLevel[static_cast<uint8_t>(onDown)];
+    const uint32_t byLevel = kTables.countOfLevel[valueAt(atRight)] + kTables.countOfLevel[valueAt(atLeft)] +
+                             kTables.countOfLevel[valueAt(atUp)] + kTables.countOfLevel[valueAt(atDown)];
     // Levels 1 to 5 met twice or more: a count of 2 to 4 plus 6 sets the nibble's top bit.
     const uint32_t pairs = (byLevel + 0x666666U) & 0x888880U;
     if (pairs == 0) {
         state.blast = false;
         return;
     }
-    const auto level = static_cast<unsigned>(31 ^ std::countl_zero(pairs)) >> 2U;
-    const auto merged = static_cast<int>((byLevel >> (4U * level)) & 0xFU);
-    const bool blast = level + 1 == kBlastLevel;
+    const auto top = static_cast<unsigned>(std::bit_width(pairs) - 1);
+    const unsigned level = top >> 2U;
+    const unsigned nibble = top & ~3U;
+    const auto merged = static_cast<int>((byLevel >> nibble) & 0xFU);
+    // The nearest blocks of the level leave; a direction that does not merge writes the tapped cell
+    // instead, which is written last. The empty tapped cell, read where a direction has no block, is
+    // never of the level. The values are read again rather than kept, so that the cells stay in
+    // registers.
+    board[valueAt(atRight) == level ? atRight : i] = 0;
+    board[valueAt(atLeft) == level ? atLeft : i] = 0;
+    board[valueAt(atUp) == level ? atUp : i] = 0;
+    board[valueAt(atDown) == level ? atDown : i] = 0;
     // A blast's level 6 leaves the tapped cell within the same tap.
+    const bool blast = level + 1 == kBlastLevel;
     const unsigned kept = blast ? 0 : level + 1;
+    board[i] = static_cast<int8_t>(kept);
     state.inputEnabled = false;
     state.synthesisSize = static_cast<int8_t>(merged);
     state.blast = blast;
-    state.pendingBlastSize = blast ? static_cast<int8_t>(merged) : state.pendingBlastSize;
-    // Level 6 is no top level: the tapped cell is empty again.
-    state.topLevel = static_cast<int8_t>(std::max<int>(state.topLevel, static_cast<int>(kept)));
-    // synthesisPoints without its branches: of the level made, level + 1, 2 blocks score it minus 1,
-    // 3 blocks it and 4 blocks it plus 2, times 50.
-    state.score += 50 * (static_cast<int>(level) + merged - 2 + static_cast<int>(merged == 4));
-    if (state.score > kEasyDrawScore) {
-        state.topLevel = 2;
+    if (blast) {
+        state.pendingBlastSize = static_cast<int8_t>(merged);
     }
-    // The empty tapped cell, read where a direction has no block, is never of the level.
-    const auto ofLevel = static_cast<int8_t>(level);
-    board[atRight] = onRight == ofLevel ? 0 : onRight;
-    board[atLeft] = onLeft == ofLevel ? 0 : onLeft;
-    board[atUp] = onUp == ofLevel ? 0 : onUp;
-    board[atDown] = onDown == ofLevel ? 0 : onDown;
-    board[i] = static_cast<int8_t>(kept);
-    if (known_ != Known::Nothing) {
+    const int score = state.score + kTables.pointsOfSynthesis[nibble + static_cast<unsigned>(merged)];
+    state.score = score;
+    // Level 6 is no top level: the tapped cell is empty again.
+    const int topLevel = std::max<int>(state.topLevel, static_cast<int>(kept));
+    state.topLevel = static_cast<int8_t>(score > kEasyDrawScore ? 2 : topLevel);
+    if (setsKnown) {
         const uint64_t nearest = (uint64_t{1} << atRight) | (uint64_t{1} << atLeft) | (uint64_t{1} << atUp) |
                                  (uint64_t{1} << atDown);
         const uint64_t merging = nearest & cellsByValue_[level];
-        const uint64_t tappedCell = uint64_t{1} << tapped;
+        const uint64_t tappedCell = uint64_t{1} << i;
         cellsByValue_[level] &= ~merging;
         cellsByValue_[0] = (cellsByValue_[0] | merging) & ~tappedCell;
         cellsByValue_[kept] |= tappedCell;
