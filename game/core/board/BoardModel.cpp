@@ -136,7 +136,6 @@ void BoardModel::rebuildCellSets() const {
         cellsByValue_[value & 7U] |= uint64_t{1} << n;
     }
 #endif
-    emptyCellsKnown_ = true;
     known_ = Known::CellSets;
 }
 
@@ -328,7 +327,6 @@ void BoardModel::computeGameScore(int newLevel) {
 
 void BoardModel::newGame(bool resetScore) {
     state_.board.fill(0);
-    emptyCellsKnown_ = true;
     cellsByValue_.fill(0);
     cellsByValue_[0] = kAllCells;
     known_ = Known::CellSets;

@@ -48,9 +48,8 @@ public:
     // from the copy's register instead of loading them again from the store just made.
     void copyBoardOf(const BoardModel& other) {
         state_ = other.state_;
-        emptyCellsKnown_ = other.emptyCellsKnown_;
         cellsByValue_[0] = other.cellsByValue_[0];
-        known_ = Known::Nothing;
+        known_ = knownByACopy(other.known_);
     }
     // Null: no one listens.
     void setHooks(BoardHooks* hooks) { hooks_ = hooks; }
@@ -102,7 +101,7 @@ public:
     // The empty cells where a tap makes a synthesis, ascending.
     EmptyCellList cellsAllowingSynthesis() const;
     BoardCellSet emptyCells() const {
-        if (!emptyCellsKnown_) {
+        if (known_ == Known::Nothing) {
             rebuildCellSets();
         }
         return BoardCellSet(cellsByValue_[0]);
@@ -143,7 +142,7 @@ private:
         known_ = Known::CellSets;
     }
     void knowCellSets() const {
-        if (known_ == Known::Nothing) {
+        if (known_ < Known::CellSets) {
             rebuildCellSets();
         }
     }
@@ -197,17 +196,19 @@ private:
 
     // Aligned, so that a copy moves it in whole 16-byte words.
     alignas(16) BoardState state_;
-    // Whether entry 0 of the cell sets, the empty cells, is known: a copy brings it along, and a tap
-    // on a copy leaves it behind, to be worked out when asked for.
-    mutable bool emptyCellsKnown_ = true;
+    // How much of what follows from the board is known beside the state, each stage knowing what the
+    // ones before it know: entry 0 of the cell sets, the empty cells; all the cell sets; and the empty
+    // cells that allow a synthesis, which last only until a cell changes. A copy knows the empty
+    // cells if its model does, and a tap on a copy leaves them behind, to be worked out when asked
+    // for. Each stage's bits hold those of the stages before it, so that what a copy knows is one AND.
+    enum class Known : uint8_t { Nothing = 0, EmptyCells = 1, CellSets = 3, CellSetsAndLiveCells = 7 };
+    static constexpr Known knownByACopy(Known known) {
+        return static_cast<Known>(static_cast<uint8_t>(known) & static_cast<uint8_t>(Known::EmptyCells));
+    }
+    mutable Known known_ = Known::CellSets;
     // Bit n of entry v is set when cell n holds v (values taken modulo 8; only 0 to 6 occur), entry
     // 0 being the empty cells. A new model's board is empty.
     mutable std::array<uint64_t, 8> cellsByValue_{(uint64_t{1} << kBoardCells) - 1};
-    // How much of what follows from the board is known beside the state: the cells of each value,
-    // and with them the empty cells that allow a synthesis, which last only until a cell changes.
-    // Knowing the cell sets means knowing the empty cells. A copy knows neither.
-    enum class Known : uint8_t { Nothing, CellSets, CellSetsAndLiveCells };
-    mutable Known known_ = Known::CellSets;
     // The empty cells that allow a synthesis: the end of a turn asks whether there are any, and a
     // player (the simulator's) which they are.
     mutable BoardCellSet liveCells_;
@@ -226,17 +227,16 @@ private:
 void BoardModel::resolveUnheardTap(int n) {
     using board_tap::kTables;
     const auto i = static_cast<std::size_t>(n);
-    // A model that knows its cell sets knows its empty cells. A copy of a tapped copy works them out
-    // and takes the tap out of line, so that the tap of a copy, inline in a player's loop, holds no
-    // code for the cell sets.
-    if (!emptyCellsKnown_) {
+    // A copy of a tapped copy works out its cell sets and takes the tap out of line, so that the tap of a
+    // copy, inline in a player's loop, holds no code for the cell sets.
+    if (known_ == Known::Nothing) {
         rebuildCellSets();
         resolveUnheardTapOutOfLine(n);
         return;
     }
     // Read before the board's bytes are written, which could be taken to change it: right after a
     // copy, the compiler then knows that the cell sets are not known.
-    const bool setsKnown = known_ != Known::Nothing;
+    const bool setsKnown = known_ >= Known::CellSets;
     BoardState& state = state_;
     state.tappedCell = kTables.cellAt[i];
     // The scan lines lie within the board, so the complement of the empty cells needs no mask.
@@ -306,6 +306,6 @@ void BoardModel::resolveUnheardTap(int n) {
         cellsByValue_[kept] |= tappedCell;
         known_ = Known::CellSets;
     } else {
-        emptyCellsKnown_ = false;
+        known_ = Known::Nothing;
     }
 }
