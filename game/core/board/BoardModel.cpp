@@ -163,7 +163,7 @@ int sizeOfTwoToFour(uint64_t cells) {
 } // namespace
 
 std::array<uint64_t, 4> BoardModel::nearestBlocks(int n) const {
-    // Each scan starts at the cell itself and stops at the first block: the nearest block of a
+    // Each scan starts beside the empty cell and stops at the first block: the nearest block of a
     // direction is the lowest or the highest filled cell of its line.
     const auto i = static_cast<std::size_t>(n);
     const uint64_t filled = filledCells();
@@ -288,7 +288,7 @@ bool BoardModel::inspectionIsMaySynthesis(int n) const {
         return true;
     }
     knowCellSets();
-    // On a block, all four scans stop at the block itself, so their values match.
+    // A block is no dead cell; the scans look out from an empty one.
     return state_.board[static_cast<std::size_t>(n)] == 0 && !allowsSynthesis(n);
 }
 

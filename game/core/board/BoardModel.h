@@ -239,23 +239,20 @@ void BoardModel::resolveUnheardTap(int n) {
     const bool setsKnown = known_ >= Known::CellSets;
     BoardState& state = state_;
     state.tappedCell = kTables.cellAt[i];
-    // The scan lines lie within the board, so the complement of the empty cells needs no mask.
-    const uint64_t filled = ~cellsByValue_[0];
-    const uint64_t right = filled & kTables.right[i];
-    const uint64_t left = filled & kTables.left[i];
-    const uint64_t up = filled & kTables.up[i];
-    const uint64_t down = filled & kTables.down[i];
-    // A direction with no block reads the tapped cell, which is empty.
-    const auto lowest = [i](uint64_t cells) -> std::size_t {
-        return cells != 0 ? static_cast<unsigned>(std::countr_zero(cells)) : i;
+    // Where a scan stops: at a block or at the end of its line, which is empty when no block stops
+    // it, so that no scan needs a branch. The scan lines lie within the board, so the complement of
+    // the empty cells needs no mask.
+    const uint64_t stops = ~cellsByValue_[0] | kTables.lineEnds[i];
+    const auto lowest = [](uint64_t cells) -> std::size_t {
+        return static_cast<unsigned>(__builtin_ctzll(cells));
     };
-    const auto highest = [i](uint64_t cells) -> std::size_t {
-        return cells != 0 ? static_cast<unsigned>(std::bit_width(cells) - 1) : i;
+    const auto highest = [](uint64_t cells) -> std::size_t {
+        return static_cast<unsigned>(63 ^ __builtin_clzll(cells));
     };
-    const std::size_t atRight = lowest(right);
-    const std::size_t atLeft = highest(left);
-    const std::size_t atUp = lowest(up);
-    const std::size_t atDown = highest(down);
+    const std::size_t atRight = lowest(stops & kTables.right[i]);
+    const std::size_t atLeft = highest(stops & kTables.left[i]);
+    const std::size_t atUp = lowest(stops & kTables.up[i]);
+    const std::size_t atDown = highest(stops & kTables.down[i]);
     BoardCells& board = state.board;
     const auto valueAt = [&board](std::size_t at) {
         return static_cast<uint8_t>(board[at]);
@@ -274,13 +271,17 @@ void BoardModel::resolveUnheardTap(int n) {
     const unsigned nibble = top & ~3U;
     const auto merged = static_cast<int>((byLevel >> nibble) & 0xFU);
     // The nearest blocks of the level leave; a direction that does not merge writes the tapped cell
-    // instead, which is written last. The empty tapped cell, read where a direction has no block, is
-    // never of the level. The values are read again rather than kept, so that the cells stay in
-    // registers.
-    board[valueAt(atRight) == level ? atRight : i] = 0;
-    board[valueAt(atLeft) == level ? atLeft : i] = 0;
-    board[valueAt(atUp) == level ? atUp : i] = 0;
-    board[valueAt(atDown) == level ? atDown : i] = 0;
+    // instead, which is written last. The empty cell read where a direction has no block is never of
+    // the level. All four are chosen before any is written: a read after a write whose cell is not
+    // known yet would make the processor guess.
+    const std::size_t leavingRight = valueAt(atRight) == level ? atRight : i;
+    const std::size_t leavingLeft = valueAt(atLeft) == level ? atLeft : i;
+    const std::size_t leavingUp = valueAt(atUp) == level ? atUp : i;
+    const std::size_t leavingDown = valueAt(atDown) == level ? atDown : i;
+    board[leavingRight] = 0;
+    board[leavingLeft] = 0;
+    board[leavingUp] = 0;
+    board[leavingDown] = 0;
     // A blast's level 6 leaves the tapped cell within the same tap.
     const bool blast = level + 1 == kBlastLevel;
     const unsigned kept = blast ? 0 : level + 1;

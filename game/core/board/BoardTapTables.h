@@ -3,6 +3,7 @@
 #include "game/core/board/BoardState.h"
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -30,12 +31,15 @@ constexpr int synthesisPoints(int size, int newLevel) {
 
 // One object, so that the tap finds all of them from one address.
 struct Tables {
-    // For each cell, the cells of its row and of its column that a scan from it passes, the cell
-    // itself included: to its right, to its left, above it and below it.
+    // For each cell, the cells of its row and of its column that a scan from it passes: to its right,
+    // to its left, above it and below it; the cell itself on a side with none.
     std::array<uint64_t, kBoardCells> right{};
     std::array<uint64_t, kBoardCells> left{};
     std::array<uint64_t, kBoardCells> up{};
     std::array<uint64_t, kBoardCells> down{};
+    // For each cell, the far end of each of its four lines. A line with no block is empty up to its
+    // end, so a scan that stops at the first block or at the end never finds none.
+    std::array<uint64_t, kBoardCells> lineEnds{};
     // A one in the nibble of a cell's value, by the cell's byte; values are taken modulo 8 as the
     // cell sets take them.
     std::array<uint32_t, 256> countOfLevel{};
@@ -48,15 +52,27 @@ struct Tables {
 inline constexpr Tables kTables = [] {
     Tables tables;
     for (int n = 0; n < kBoardCells; ++n) {
-        const uint64_t fromHere = ~uint64_t{0} << n;
-        const uint64_t upToHere = ~(fromHere << 1U);
+        const uint64_t cell = uint64_t{1} << n;
+        const uint64_t above = ~uint64_t{0} << n << 1U;
+        const uint64_t below = cell - 1;
         const uint64_t row = kRowZero << (n % kBoardRows);
         const uint64_t column = kColumnZero << (n / kBoardRows * kBoardRows);
+        const auto orTheCell = [cell](uint64_t line) {
+            return line != 0 ? line : cell;
+        };
         const auto i = static_cast<std::size_t>(n);
-        tables.right[i] = row & fromHere;
-        tables.left[i] = row & upToHere;
-        tables.up[i] = column & fromHere;
-        tables.down[i] = column & upToHere;
+        tables.right[i] = orTheCell(row & above);
+        tables.left[i] = orTheCell(row & below);
+        tables.up[i] = orTheCell(column & above);
+        tables.down[i] = orTheCell(column & below);
+        const auto highest = [](uint64_t line) {
+            return uint64_t{1} << (63 - std::countl_zero(line));
+        };
+        const auto lowest = [](uint64_t line) {
+            return line & (~line + 1);
+        };
+        tables.lineEnds[i] = highest(tables.right[i]) | lowest(tables.left[i]) | highest(tables.up[i]) |
+                             lowest(tables.down[i]);
         tables.cellAt[i] = BoardCell::fromIndex(n);
     }
     for (unsigned byte = 0; byte < 256; ++byte) {
