@@ -367,7 +367,7 @@ BoardCellSet BoardModel::cellSetAllowingSynthesis() const {
     return liveCells_;
 }
 
-void BoardModel::eliminateBlock() {
+void BoardModel::eliminateAwaitedBlock() {
     int size = state_.pendingBlastSize;
     if (size < 2 || size > 4) {
         return;

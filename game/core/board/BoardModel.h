@@ -81,8 +81,13 @@ public:
     }
     // True when the arrival of a slide ends the turn: the block marked last, with no blast.
     bool arrivalEndsTurn(bool last) const { return last && !state_.blast; }
-    // The elimination after a blast; does nothing when no blast awaits it.
-    void eliminateBlock();
+    // The elimination after a blast; does nothing when no blast awaits it. Inline up to that test, so
+    // that a player trying taps on copies makes no call after a tap with no blast.
+    void eliminateBlock() {
+        if (state_.pendingBlastSize != 0) {
+            eliminateAwaitedBlock();
+        }
+    }
     // The end of a synthesis turn: new blocks on marked cells, the end-of-turn check, new marks asked.
     void endTurn();
     // The delayed half of `randomAddBlock`: marks up to three empty cells for the next blocks.
@@ -171,6 +176,7 @@ private:
     [[gnu::always_inline]] inline void resolveUnheardTap(int n);
     // The same tap as a call, for the rare model that works out its cell sets first.
     void resolveUnheardTapOutOfLine(int n);
+    void eliminateAwaitedBlock();
     template <bool Heard> void raiseTopLevel(int n);
     void slideOut(int n, bool last);
     template <bool Heard> void scoreSynthesis(int newLevel);
