@@ -176,6 +176,7 @@ private:
     [[gnu::always_inline]] inline void resolveUnheardTap(int n);
     // The same tap as a call, for the rare model that works out its cell sets first.
     void resolveUnheardTapOutOfLine(int n);
+    // The body of eliminateBlock, past its test.
     void eliminateAwaitedBlock();
     template <bool Heard> void raiseTopLevel(int n);
     void slideOut(int n, bool last);
@@ -249,6 +250,7 @@ void BoardModel::resolveUnheardTap(int n) {
     // it, so that no scan needs a branch. The scan lines lie within the board, so the complement of
     // the empty cells needs no mask.
     const uint64_t stops = ~cellsByValue_[0] | kTables.lineEnds[i];
+    // No search meets an empty set, so none needs the test for one that the standard's have.
     const auto lowest = [](uint64_t cells) -> std::size_t {
         return static_cast<unsigned>(__builtin_ctzll(cells));
     };
