@@ -54,8 +54,8 @@ SurfacePtr withBorder(SDL_Surface& source) {
 } // namespace
 
 // One texture and the free places left in it. Pictures are packed on shelves: rows of one height,
-// filled from the left; a freed place goes back to its shelf, and the top shelves once empty go
-// back to the page.
+// kept in order from the top and filled from the left. A freed place goes back to its shelf, empty
+// neighbouring shelves join, and the top shelves once empty go back to the page.
 class TextAtlas::Page {
 public:
     Page(SDL_Renderer* sdl, int width, int height, size_t index)
@@ -73,39 +73,29 @@ public:
         if (width > width_ || height > height_) {
             return std::nullopt;
         }
-        // The lowest shelf that fits without wasting more than a quarter of its height, then a new
-        // shelf, then any empty shelf tall enough.
-        Shelf* best = nullptr;
-        for (Shelf& shelf : shelves_) {
-            if (shelf.height >= height && shelf.height <= height + std::max(kShelfStep, height / 4) &&
-                shelf.widest() >= width && (best == nullptr || shelf.height < best->height)) {
-                best = &shelf;
-            }
-        }
-        if (best == nullptr && top_ + height <= height_) {
+        Shelf* shelf = fittingShelf(width, height);
+        if (shelf == nullptr && top_ + height <= height_) {
             const int shelfHeight = std::min(roundUp(height, kShelfStep), height_ - top_);
             shelves_.push_back(Shelf{top_, shelfHeight, {Span{0, width_}}});
             top_ += shelfHeight;
-            best = &shelves_.back();
+            shelf = &shelves_.back();
         }
-        if (best == nullptr) {
-            for (Shelf& shelf : shelves_) {
-                if (shelf.height >= height && shelf.widest() == width_) {
-                    best = &shelf;
-                    break;
-                }
-            }
+        if (shelf == nullptr) {
+            shelf = emptyShelfCutTo(height);
         }
-        if (best == nullptr) {
+        if (shelf == nullptr) {
+            shelf = shortestShelfWithRoom(width, height);
+        }
+        if (shelf == nullptr) {
             return std::nullopt;
         }
-        const auto span = std::find_if(best->free.begin(), best->free.end(),
+        const auto span = std::find_if(shelf->free.begin(), shelf->free.end(),
                                        [width](const Span& free) { return free.width >= width; });
-        const SDL_Rect place{span->x, best->y, width, height};
+        const SDL_Rect place{span->x, shelf->y, width, height};
         span->x += width;
         span->width -= width;
         if (span->width == 0) {
-            best->free.erase(span);
+            shelf->free.erase(span);
         }
         ++held_;
         return place;
@@ -135,7 +125,8 @@ public:
                 free.erase(inserted);
             }
         }
-        while (!shelves_.empty() && shelves_.back().widest() == width_) {
+        joinEmptyShelves();
+        while (!shelves_.empty() && isEmpty(shelves_.back())) {
             top_ = shelves_.back().y;
             shelves_.pop_back();
         }
@@ -169,6 +160,66 @@ private:
             return widest;
         }
     };
+
+    bool isEmpty(const Shelf& shelf) const { return shelf.widest() == width_; }
+
+    // The lowest shelf that fits without wasting more than a quarter of its height.
+    Shelf* fittingShelf(int width, int height) {
+        Shelf* best = nullptr;
+        for (Shelf& shelf : shelves_) {
+            if (shelf.height >= height && shelf.height <= height + std::max(kShelfStep, height / 4) &&
+                shelf.widest() >= width && (best == nullptr || shelf.height < best->height)) {
+                best = &shelf;
+            }
+        }
+        return best;
+    }
+
+    // The shortest empty shelf tall enough, cut to the picture's height; the rest of it stays an
+    // empty shelf below, for the next texts.
+    Shelf* emptyShelfCutTo(int height) {
+        const int needed = roundUp(height, kShelfStep);
+        auto best = shelves_.end();
+        for (auto shelf = shelves_.begin(); shelf != shelves_.end(); ++shelf) {
+            if (isEmpty(*shelf) && shelf->height >= height &&
+                (best == shelves_.end() || shelf->height < best->height)) {
+                best = shelf;
+            }
+        }
+        if (best == shelves_.end()) {
+            return nullptr;
+        }
+        if (best->height - needed >= kShelfStep) {
+            const Shelf rest{best->y + needed, best->height - needed, {Span{0, width_}}};
+            best->height = needed;
+            best = shelves_.insert(std::next(best), rest) - 1;
+        }
+        return &*best;
+    }
+
+    // Before the page gives up: the shortest shelf tall enough with room, whatever height it wastes.
+    Shelf* shortestShelfWithRoom(int width, int height) {
+        Shelf* best = nullptr;
+        for (Shelf& shelf : shelves_) {
+            if (shelf.height >= height && shelf.widest() >= width &&
+                (best == nullptr || shelf.height < best->height)) {
+                best = &shelf;
+            }
+        }
+        return best;
+    }
+
+    // Neighbouring empty shelves become one, so that a taller text fits where shorter ones were.
+    void joinEmptyShelves() {
+        for (size_t i = 0; i + 1 < shelves_.size();) {
+            if (isEmpty(shelves_[i]) && isEmpty(shelves_[i + 1])) {
+                shelves_[i].height += shelves_[i + 1].height;
+                shelves_.erase(shelves_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            } else {
+                ++i;
+            }
+        }
+    }
 
     TexturePtr texture_;
     int width_;
@@ -242,9 +293,12 @@ TextAtlas::PicturePtr TextAtlas::add(const std::string& key, SDL_Surface& pixels
         findPlace();
     }
     if (!page) {
-        // A picture larger than a page gets a page of its own.
-        page = std::make_shared<Page>(sdl_, std::max(pageSize_, bordered->w),
-                                      std::max(pageSize_, bordered->h), pages_.size());
+        // A large picture that finds no room gets a page of its own, sized to it: a page is a
+        // megabyte, and such texts (a title, a big number shown for a moment) are few. The first page
+        // is always a whole one, or larger for a picture larger than a page.
+        const bool large = !pages_.empty() && (bordered->w > pageSize_ / 2 || bordered->h > pageSize_ / 4);
+        page = std::make_shared<Page>(sdl_, large ? bordered->w : std::max(pageSize_, bordered->w),
+                                      large ? bordered->h : std::max(pageSize_, bordered->h), pages_.size());
         if (!page->usable() || !(place = page->allocate(bordered->w, bordered->h))) {
             return nullptr;
         }

@@ -16,7 +16,8 @@ namespace engine {
 // once.
 //
 // A picture stays while a label holds it; its place in the page is reused once the last holder lets
-// go. Pages are added as they fill; a picture larger than a page gets a page of its own, sized to it.
+// go. Pages are added as they fill; a large picture that finds no room (wider than half a page, or
+// taller than a quarter) gets a page of its own, sized to it.
 // Each picture has a one-pixel border repeating its edge, so that filtering at its edges reads what
 // it would read at the edges of a texture of its own.
 class TextAtlas {

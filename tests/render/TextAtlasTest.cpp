@@ -113,18 +113,65 @@ TEST(TextAtlas, PicturesKeptForReuseGiveWayBeforeAPageIsAdded) {
     EXPECT_EQ(atlas.pageCount(), 2u);
 }
 
-TEST(TextAtlas, APictureLargerThanAPageGetsAPageOfItsOwn) {
+TEST(TextAtlas, FreedShelvesTakeTextsOfOtherHeightsBeforeAPageIsAdded) {
+    // Pictures of 58 x 12 take shelves 16 high; four fill a page of 64 x 64.
+    TextAtlas atlas(nullptr, 64);
+    const auto line = picture(58, 12);
+    std::vector<TextAtlas::PicturePtr> lines;
+    for (int i = 0; i < 4; ++i) {
+        lines.push_back(atlas.add("line " + std::to_string(i), *line));
+    }
+    const engine::Texture* page = lines[0]->texture();
+    const auto onThePage = [&](const TextAtlas::PicturePtr& added, int y) {
+        ASSERT_NE(added, nullptr);
+        EXPECT_EQ(added->texture(), page);
+        EXPECT_EQ(added->rect().y, y);
+    };
+    // The two middle shelves, emptied, join and take a taller text.
+    lines[1].reset();
+    lines[2].reset();
+    TextAtlas::PicturePtr tall = atlas.add("tall", *picture(58, 28));
+    onThePage(tall, 17);
+    // Emptied again, the joined shelf is cut to the height of each shorter text.
+    tall.reset();
+    std::vector<TextAtlas::PicturePtr> cut{atlas.add("cut 1", *line), atlas.add("cut 2", *line)};
+    onThePage(cut[0], 17);
+    onThePage(cut[1], 33);
+    // With no shelf of its height and no empty one, a text takes the room left on a taller shelf.
+    cut.clear();
+    const TextAtlas::PicturePtr narrow = atlas.add("narrow", *picture(30, 28));
+    const TextAtlas::PicturePtr small = atlas.add("small", *picture(20, 6));
+    onThePage(narrow, 17);
+    onThePage(small, 17);
+    EXPECT_EQ(small->rect().x, narrow->rect().x + narrow->width() + 2);
+    EXPECT_EQ(atlas.pageCount(), 1u);
+}
+
+TEST(TextAtlas, ALargePictureThatFindsNoRoomGetsAPageSizedToIt) {
     TextAtlas atlas(nullptr, 64);
     const auto small = picture(20, 20);
-    const auto wide = picture(300, 40);
     const TextAtlas::PicturePtr a = atlas.add("a", *small);
-    const TextAtlas::PicturePtr paragraph = atlas.add("paragraph", *wide);
+    const TextAtlas::PicturePtr paragraph = atlas.add("paragraph", *picture(300, 40));
+    const TextAtlas::PicturePtr number = atlas.add("big number", *picture(20, 40));
     const TextAtlas::PicturePtr b = atlas.add("b", *small);
     ASSERT_NE(paragraph, nullptr);
-    EXPECT_GE(paragraph->texture()->width(), 302);
+    ASSERT_NE(number, nullptr);
+    EXPECT_EQ(paragraph->texture()->width(), 302);
+    EXPECT_EQ(paragraph->texture()->height(), 42);
+    EXPECT_EQ(number->texture()->width(), 22);
+    EXPECT_EQ(number->texture()->height(), 42);
     EXPECT_NE(paragraph->texture(), a->texture());
     EXPECT_EQ(b->texture(), a->texture());
-    EXPECT_EQ(atlas.pageCount(), 2u);
+    EXPECT_EQ(atlas.pageCount(), 3u);
+
+    // A small one that finds no room starts a whole page.
+    const auto smaller = picture(10, 10);
+    std::vector<TextAtlas::PicturePtr> held;
+    while (held.empty() || held.back()->texture() == a->texture()) {
+        held.push_back(atlas.add("small " + std::to_string(held.size()), *smaller));
+    }
+    EXPECT_EQ(held.back()->texture()->width(), 64);
+    EXPECT_EQ(held.back()->texture()->height(), 64);
 }
 
 } // namespace
