@@ -9,6 +9,11 @@ std::unique_ptr<WalCheckpointer> WalCheckpointer::start(const std::filesystem::p
         sqlite3_close(db);
         return nullptr;
     }
+    // A connection finds the log at its first read; until then a checkpoint has no log to copy.
+    if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return nullptr;
+    }
     return std::unique_ptr<WalCheckpointer>(new WalCheckpointer(db));
 }
 

@@ -392,6 +392,22 @@ TEST_F(LeaderboardStoreTest, ScoresSurviveTheLogBeingCopiedBackWhileReporting) {
     EXPECT_EQ(store->page("board", 0, 1).entries.at(0).playerId, "p" + std::to_string(reports - 1));
 }
 
+// The checkpointer copies the log into the file while the store stays open, not only at the close:
+// a fresh file holds only its first page until then.
+TEST_F(LeaderboardStoreTest, TheLogIsCopiedBackWhileTheStoreIsOpen) {
+    auto store = openStore();
+    const auto file = dir / "leaderboard.db";
+    const auto sizeAtOpening = std::filesystem::file_size(file);
+    for (int n = 0; n < WalCheckpointer::kCommitsPerCheckpoint; ++n) {
+        ASSERT_TRUE(store->reportScore("board", {"p" + std::to_string(n), "P", n}));
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::filesystem::file_size(file) == sizeAtOpening && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_GT(std::filesystem::file_size(file), sizeAtOpening);
+}
+
 // Texts that would change the meaning of spliced SQL are stored and read back as they are.
 TEST_F(LeaderboardStoreTest, HostileTextsAreStoredAsPlainValues) {
     auto store = openStore();
