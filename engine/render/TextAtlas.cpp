@@ -163,29 +163,32 @@ private:
 
     bool isEmpty(const Shelf& shelf) const { return shelf.widest() == width_; }
 
-    // The lowest shelf that fits without wasting more than a quarter of its height.
-    Shelf* fittingShelf(int width, int height) {
-        Shelf* best = nullptr;
-        for (Shelf& shelf : shelves_) {
-            if (shelf.height >= height && shelf.height <= height + std::max(kShelfStep, height / 4) &&
-                shelf.widest() >= width && (best == nullptr || shelf.height < best->height)) {
-                best = &shelf;
+    // The shortest shelf for which `suits` holds, or the end.
+    template <class Suits> std::vector<Shelf>::iterator shortestShelfWhere(Suits suits) {
+        auto best = shelves_.end();
+        for (auto shelf = shelves_.begin(); shelf != shelves_.end(); ++shelf) {
+            if (suits(*shelf) && (best == shelves_.end() || shelf->height < best->height)) {
+                best = shelf;
             }
         }
         return best;
+    }
+    Shelf* orNull(std::vector<Shelf>::iterator shelf) { return shelf != shelves_.end() ? &*shelf : nullptr; }
+
+    // The shortest shelf that fits without wasting more than a quarter of its height.
+    Shelf* fittingShelf(int width, int height) {
+        return orNull(shortestShelfWhere([&](const Shelf& shelf) {
+            return shelf.height >= height && shelf.height <= height + std::max(kShelfStep, height / 4) &&
+                   shelf.widest() >= width;
+        }));
     }
 
     // The shortest empty shelf tall enough, cut to the picture's height; the rest of it stays an
     // empty shelf below, for the next texts.
     Shelf* emptyShelfCutTo(int height) {
         const int needed = roundUp(height, kShelfStep);
-        auto best = shelves_.end();
-        for (auto shelf = shelves_.begin(); shelf != shelves_.end(); ++shelf) {
-            if (isEmpty(*shelf) && shelf->height >= height &&
-                (best == shelves_.end() || shelf->height < best->height)) {
-                best = shelf;
-            }
-        }
+        auto best =
+            shortestShelfWhere([&](const Shelf& shelf) { return isEmpty(shelf) && shelf.height >= height; });
         if (best == shelves_.end()) {
             return nullptr;
         }
@@ -199,14 +202,8 @@ private:
 
     // Before the page gives up: the shortest shelf tall enough with room, whatever height it wastes.
     Shelf* shortestShelfWithRoom(int width, int height) {
-        Shelf* best = nullptr;
-        for (Shelf& shelf : shelves_) {
-            if (shelf.height >= height && shelf.widest() >= width &&
-                (best == nullptr || shelf.height < best->height)) {
-                best = &shelf;
-            }
-        }
-        return best;
+        return orNull(shortestShelfWhere(
+            [&](const Shelf& shelf) { return shelf.height >= height && shelf.widest() >= width; }));
     }
 
     // Neighbouring empty shelves become one, so that a taller text fits where shorter ones were.
