@@ -29,3 +29,18 @@ if(SIXFOLD_FUZZ)
     add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined)
 endif()
+
+# Most of the program runs at events (a screen opening, a tap, a save), and its code pages stay
+# resident whether or not they run again: that code is built for size. The frame path (the scene,
+# its actions, the renderer, the backends), the board's rule and the players that replay it stay
+# built for speed.
+set(SIXFOLD_FOR_SIZE "$<$<CONFIG:Release,RelWithDebInfo>:-Os>")
+
+function(sixfold_build_for_size target)
+    target_compile_options(${target} PRIVATE ${SIXFOLD_FOR_SIZE})
+endfunction()
+
+function(sixfold_add_sources_built_for_size target)
+    target_sources(${target} PRIVATE ${ARGN})
+    set_source_files_properties(${ARGN} TARGET_DIRECTORY ${target} PROPERTIES COMPILE_OPTIONS "${SIXFOLD_FOR_SIZE}")
+endfunction()

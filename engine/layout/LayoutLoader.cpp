@@ -462,8 +462,9 @@ private:
         if (reader.has("outline")) {
             const Json::Value& outline = reader.value("outline");
             const NodeReader outlineReader(outline, reader.where() + " outline", problems_);
-            const auto color = outline.isObject() ? outlineReader.color("color") : std::nullopt;
-            const auto size = outline.isObject() ? outlineReader.integer("size") : std::nullopt;
+            const bool object = outline.isObject();
+            const auto color = object ? outlineReader.color("color") : std::nullopt;
+            const auto size = object ? outlineReader.integer("size") : std::nullopt;
             if (color && size && *size >= 0 && *size <= 16) {
                 text->enableOutline(Color4B{*color, 255}, *size);
             } else {

@@ -8,7 +8,11 @@
 namespace engine {
 namespace {
 
-std::optional<TimelineProperty> propertyNamed(const std::string& name) {
+std::optional<TimelineProperty> propertyNamed(const Json::Value& value) {
+    if (!value.isString()) {
+        return std::nullopt;
+    }
+    const std::string name = value.asString();
     static const std::pair<const char*, TimelineProperty> kProperties[] = {
         {"position", TimelineProperty::Position}, {"scale", TimelineProperty::Scale},
         {"rotation", TimelineProperty::Rotation}, {"opacity", TimelineProperty::Opacity},
@@ -98,8 +102,7 @@ std::optional<TimelineTrack> readTrack(const Json::Value& track, size_t index,
         problems.push_back(where + " is not an object");
         return std::nullopt;
     }
-    const Json::Value& propertyName = track["property"];
-    const auto property = propertyName.isString() ? propertyNamed(propertyName.asString()) : std::nullopt;
+    const auto property = propertyNamed(track["property"]);
     if (!property) {
         problems.push_back(where + " has an unknown property");
         return std::nullopt;
