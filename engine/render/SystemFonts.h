@@ -16,8 +16,8 @@ struct FontFace {
 // substitute for a family that is not installed is no answer.
 std::optional<FontFace> findFontFamily(const std::string& familyAndStyle);
 
-// Hands back fontconfig's configuration and caches once every family needed is found; a later
-// findFontFamily loads them again.
+// Hands back fontconfig's configuration and caches, and unloads the library, once every family
+// needed is found; a later findFontFamily loads them again.
 void releaseFontConfiguration();
 
 } // namespace engine

@@ -5,6 +5,7 @@
 #include "engine/render/SystemFonts.h"
 #include "tests/render/RenderFixture.h"
 
+#include <dlfcn.h>
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -449,23 +450,31 @@ bool mapsFontconfigCache() {
     return false;
 }
 
-TEST_F(FontResolution, FontconfigIsHandedBackOnceTheAliasFamiliesAreFound) {
-    ASSERT_TRUE(engine::findFontFamily("DejaVu Sans"));
-    if (!mapsFontconfigCache()) {
-        engine::releaseFontConfiguration();
-        GTEST_SKIP() << "fontconfig keeps no cache files on this machine";
+// Whether fontconfig's library is loaded into this process.
+bool loadsFontconfig() {
+    void* library = dlopen("libfontconfig.so.1", RTLD_NOW | RTLD_NOLOAD);
+    if (library != nullptr) {
+        dlclose(library);
     }
+    return library != nullptr;
+}
+
+TEST_F(FontResolution, FontconfigIsUnloadedOnceTheAliasFamiliesAreFound) {
+    ASSERT_TRUE(engine::findFontFamily("DejaVu Sans"));
+    EXPECT_TRUE(loadsFontconfig());
     testsupport::writeFile(assets / "fonts/aliases.json",
                            R"({"Family.ttf": ["No Such Family Sans", "DejaVu Sans:Bold"]})");
     engine::FontCache fonts(files);
+    EXPECT_FALSE(loadsFontconfig());
     EXPECT_FALSE(mapsFontconfigCache());
     EXPECT_EQ(fonts.resolve("Family.ttf")->path, "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
     EXPECT_NE(fonts.font("Family.ttf", 20), nullptr);
     EXPECT_EQ(fonts.resolve("")->path, "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc");
-    EXPECT_FALSE(mapsFontconfigCache());
-    // A look-up after the release loads the configuration again.
+    // A look-up after the release loads the library and its configuration again.
     EXPECT_TRUE(engine::findFontFamily("DejaVu Sans:Bold"));
+    EXPECT_TRUE(loadsFontconfig());
     engine::releaseFontConfiguration();
+    EXPECT_FALSE(loadsFontconfig());
 }
 
 TEST_F(FontResolution, AMissingDefaultFamilyIsAnErrorThatNamesIt) {
