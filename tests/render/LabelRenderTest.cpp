@@ -5,9 +5,9 @@
 #include "engine/render/SystemFonts.h"
 #include "tests/render/RenderFixture.h"
 
-#include <dlfcn.h>
 #include <algorithm>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <fstream>
 #include <string>
 #include <vector>
